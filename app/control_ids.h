@@ -1,0 +1,51 @@
+#pragma once
+// Every control has a fixed numeric id; handlers address controls by these ids only.
+using ControlId = int;
+
+namespace Id {
+constexpr ControlId MainTabs = 1;
+// FilesPage
+constexpr ControlId LoadListButton = 2;
+constexpr ControlId FileStatusText = 3;
+constexpr ControlId FileCvList = 4;
+constexpr ControlId CvValueList = 5;
+constexpr ControlId SaveListButton = 6;
+constexpr ControlId PreviewCanvas = 7;
+constexpr ControlId PreviewFrame = 8;
+constexpr ControlId LocoNumberLabel = 9;
+// ControllerPage
+constexpr ControlId TestPortButton = 20;
+constexpr ControlId ReadButton = 21;
+constexpr ControlId WriteButton = 22;
+constexpr ControlId ReportFrame = 23;
+constexpr ControlId ReportList = 24;
+constexpr ControlId SaveReportButton = 25;
+constexpr ControlId ProgressBar = 26;
+constexpr ControlId ClearReportButton = 27;
+constexpr ControlId PortCombo = 28;
+// MotorPage
+constexpr ControlId LocoNumberFrame = 40;
+constexpr ControlId InertiaFrame = 41;
+constexpr ControlId PwmFrame = 42;
+constexpr ControlId CurveFrame = 43;
+constexpr ControlId StartLightModeFrame = 44;
+constexpr ControlId CurveCanvas = 50;
+constexpr ControlId ComputeCurveButton = 51;
+constexpr ControlId FirstStepSpin = 60;   // StepSpin 60 + 2k, ValueSpin 61 + 2k, k = 0..5
+constexpr ControlId FirstValueSpin = 61;
+constexpr ControlId LastStepSpin = 70;
+constexpr ControlId LastValueSpin = 71;
+constexpr ControlId LocoNumberSpin = 80;
+constexpr ControlId InertiaSpin = 81;
+constexpr ControlId PwmSpin = 82;
+// LightPage
+constexpr ControlId StartLightModeSpin = 100;
+constexpr ControlId FirstLightModeFrame = 101;  // 101..104
+constexpr ControlId LightPictureA = 105;        // image numbers
+constexpr ControlId LightPictureB = 106;
+constexpr ControlId FirstLightPictureView = 110;  // 110..113 show A, 114..117 show B
+constexpr ControlId FirstLightBox = 120;          // 120 + 10g .. 127 + 10g, g = 0..3
+constexpr ControlId FirstFunctionTimeFrame = 161;  // 161..163
+constexpr ControlId FirstFunctionTimeSpin = 170;   // 170..175, CV = id - 160
+constexpr ControlId LastFunctionTimeSpin = 175;
+}  // namespace Id

@@ -1,0 +1,24 @@
+#include "file_output.h"
+
+#include <QSaveFile>
+
+#include "encoding.h"
+
+bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes, std::string& error) {
+    QSaveFile file(QString::fromUtf8(utf8Path.data(), static_cast<qsizetype>(utf8Path.size())));
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = ToWindows1252(file.errorString());
+        return false;
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) {
+        error = ToWindows1252(file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = ToWindows1252(file.errorString());
+        return false;
+    }
+    return true;
+}

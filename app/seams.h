@@ -1,0 +1,39 @@
+#pragma once
+// The platform facilities the handlers need, injected once at start-up so tests can
+// replace them: the serial port, the pause, and the modal dialogs.
+#include <cstdint>
+#include <string>
+
+class SerialFacility {
+public:
+    virtual ~SerialFacility() = default;
+    // Gives a port number, 0 on failure (nothing is open then).
+    virtual std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
+                                    int stopBits, int handshake, int inBuffer, int outBuffer) = 0;
+    virtual int SerialIsOpen(std::int32_t port) = 0;
+    virtual void SerialClose(std::int32_t port) = 0;
+    virtual int SerialWrite(std::int32_t port, const std::string& text) = 0;
+    virtual int SerialWaiting(std::int32_t port) = 0;
+    virtual int SerialRead(std::int32_t port, char* buffer, int length) = 0;
+    // Closes whatever is still open (exit clean-up).
+    virtual void CloseAll() = 0;
+};
+
+class PauseFacility {
+public:
+    virtual ~PauseFacility() = default;
+    virtual void Pause(int milliseconds) = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Paths are in the file system's encoding (UTF-8); the empty text means cancelled.
+    // filter is a pattern such as "*.txt"; folder may be empty (the dialog's default).
+    virtual std::string OpenFileName(const std::string& title, const std::string& folder,
+                                     const std::string& fileName, const std::string& filter) = 0;
+    virtual std::string SaveFileName(const std::string& title, const std::string& folder,
+                                     const std::string& fileName, const std::string& filter) = 0;
+    // title and text are Windows-1252 bytes.
+    virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+};

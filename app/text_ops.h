@@ -1,0 +1,14 @@
+#pragma once
+// The five text operations that carry numbers into and out of every text the program
+// shows, writes, sends or parses. Texts are Windows-1252 bytes; positions are 1-based.
+#include <cstdint>
+#include <string>
+
+std::string NumberText(std::int64_t n);
+std::int64_t ParseNumber(const std::string& text);
+int FindText(const std::string& text, const std::string& pattern, int start);
+std::string CutText(const std::string& text, int start, int count);
+std::string LastChars(const std::string& text, int count);
+
+// The digits sent to the controller for a number 0..999: 5 -> "005".
+std::string ThreeDigits(int n);
