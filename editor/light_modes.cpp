@@ -1,0 +1,52 @@
+#include "editor/light_modes.h"
+
+#include "app/app_context.h"
+#include "app/handlers.h"
+#include "app/parameter_tables.h"
+#include "app/shared_operations.h"
+#include "app/text_ops.h"
+
+std::optional<LightBoxTarget> LightBoxTargetOf(ControlId id) {
+    const int offset = id - Id::FirstLightBox;
+    if (offset < 0 || offset >= 10 * kLightGroupCount || offset % 10 > 7) return std::nullopt;
+    const int g = offset / 10;
+    return LightBoxTarget{Cv::FirstLightMode + g, LightGroupBaseId(g)};
+}
+
+int PackLightBits(const std::array<int, 8>& statesByBit) {
+    int bits = 0;
+    for (int k = 0; k < 8; ++k)
+        if (statesByBit[static_cast<std::size_t>(k)] != 0) bits |= 1 << k;
+    return bits;
+}
+
+void StoreLightMode(App& app, int cv, ControlId baseId) {
+    // Rebuilt from all eight boxes as they stand, whichever box was clicked.
+    std::array<int, 8> states{};
+    for (int k = 0; k < 8; ++k) states[static_cast<std::size_t>(k)] = app.controls.GetState(baseId - k);
+    app.cvImage.Store(cv, PackLightBits(states));
+    RefreshCvList(app);
+}
+
+void LightBoxChanged(App& app) {
+    if (const auto target = LightBoxTargetOf(app.eventId)) StoreLightMode(app, target->cv, target->base);
+}
+
+void StartLightModeChanged(App& app) {
+    Controls& controls = app.controls;
+    const int mode = controls.GetState(Id::StartLightModeSpin);
+    controls.SetText(Id::StartLightModeSpin, NumberText(mode));
+    app.cvImage.Store(Cv::StartLightMode, mode);
+    DrawCharts(app);
+}
+
+void FunctionTimeChanged(App& app) {
+    Controls& controls = app.controls;
+    const ControlId id = app.eventId;
+    if (id < Id::FirstFunctionTimeSpin || id > Id::LastFunctionTimeSpin) return;
+    const int units = controls.GetState(id);
+    // Spin 170 + i keeps CV 10 + i; the box counts 10 ms units and shows milliseconds.
+    app.cvImage.Store(Cv::FirstFunctionTime + (id - Id::FirstFunctionTimeSpin), units);
+    controls.SetText(id, NumberText(10 * static_cast<std::int64_t>(units)));
+    RefreshCvList(app);
+}
