@@ -1,0 +1,33 @@
+#pragma once
+// Reading the two data fields of a controller reply, and the commands sent to it. Pure
+// functions on byte texts, so they can be tested and fuzzed without a port or a window.
+#include <cstdint>
+#include <string>
+
+// Where the two data markers of a reply stand, 1-based, 0 for a missing one. "Dez:"
+// only counts at or after the character following the first "CV:".
+struct MarkerPositions {
+    int cv = 0;
+    int dez = 0;
+};
+MarkerPositions FindMarkers(const std::string& reply);
+
+// The digits of a number command: three decimal digits and a carriage return.
+std::string NumberCommand(int n);
+
+// What one reply says about the CV that was asked for. `parsed` tells whether the
+// fields were read at all; `ok` whether the CV counts as done.
+struct ReplyFields {
+    bool ok = false;
+    bool parsed = false;
+    std::int32_t number = 0;
+    std::int32_t value = 0;
+};
+
+// A read reply: fields only when "CV:" and a later "Dez:" are both there; done when the
+// number is the requested CV and the value is one a CV can hold (0..255).
+ReplyFields ParseReadReply(const std::string& reply, int cv);
+// A write's verify reply: both markers searched from the first character, fields cut
+// even when a marker is missing; done when both markers are there and the reply shows
+// the requested CV holding exactly the value that was written.
+ReplyFields ParseWriteReply(const std::string& reply, int cv, int expectedValue);

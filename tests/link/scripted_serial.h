@@ -1,0 +1,136 @@
+#pragma once
+// A serial facility that answers each written command from a script, with bytes that
+// wait after the pause, bytes that arrive while the reply is being read, and bytes that
+// arrive too late and open the next reply. Also a little controller that the script can
+// use to answer like the real one.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/seams.h"
+#include "app/text_ops.h"
+
+struct ScriptedReply {
+    std::string now;     // waiting in the input queue once the pause is over
+    std::string during;  // arrives after the first byte of the reply was read
+    std::string late;    // arrives after this exchange, ahead of the next command's reply
+};
+
+class ScriptedSerial : public SerialFacility {
+public:
+    struct OpenCall {
+        std::string name;
+        int baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer;
+    };
+
+    // Names that open; anything else fails like a missing device.
+    std::set<std::string> present = {"COM1"};
+    std::int32_t handle = 7;
+    // Answers each command; without it the port stays silent.
+    std::function<ScriptedReply(const std::string& command)> respond;
+    // Endless bytes: the queue is never empty.
+    bool babble = false;
+    // Reports bytes waiting that no read can deliver.
+    bool lyingStatus = false;
+
+    std::vector<OpenCall> opens;
+    std::vector<std::string> written;
+    int closes = 0;
+    long long bytesRead = 0;
+
+    bool IsOpenNow() const { return open_; }
+
+    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits, int stopBits,
+                            int handshake, int inBuffer, int outBuffer) override {
+        opens.push_back({name, baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer});
+        if (open_ || !present.count(name)) return 0;
+        open_ = true;
+        return handle;
+    }
+    int SerialIsOpen(std::int32_t port) override { return Valid(port) ? 1 : 0; }
+    void SerialClose(std::int32_t port) override {
+        if (!Valid(port)) return;
+        open_ = false;
+        ++closes;
+    }
+    int SerialWrite(std::int32_t port, const std::string& text) override {
+        if (!Valid(port) || text.empty()) return 0;
+        written.push_back(text);
+        Append(late_);
+        late_.clear();
+        during_.clear();
+        if (respond) {
+            const ScriptedReply reply = respond(text);
+            Append(reply.now);
+            during_ = reply.during;
+            late_ = reply.late;
+        }
+        return static_cast<int>(text.size());
+    }
+    int SerialWaiting(std::int32_t port) override {
+        if (!Valid(port)) return 0;
+        if (babble) return 1;
+        if (lyingStatus) return 3;
+        return static_cast<int>(queue_.size());
+    }
+    int SerialRead(std::int32_t port, char* buffer, int length) override {
+        if (!Valid(port) || length < 1) return 0;
+        if (babble) {
+            *buffer = 'b';
+            ++bytesRead;
+            return 1;
+        }
+        if (queue_.empty()) return 0;
+        *buffer = queue_.front();
+        queue_.pop_front();
+        ++bytesRead;
+        Append(during_);
+        during_.clear();
+        return 1;
+    }
+    void CloseAll() override { SerialClose(handle); }
+
+private:
+    bool Valid(std::int32_t port) const { return open_ && port == handle && port != 0; }
+    void Append(const std::string& bytes) { queue_.insert(queue_.end(), bytes.begin(), bytes.end()); }
+
+    bool open_ = false;
+    std::deque<char> queue_;
+    std::string during_;
+    std::string late_;
+};
+
+// Answers like the controller: a number command shows that CV, "d" starts an edit, and
+// the next number command stores its value into the CV being shown and shows it again.
+class FakeController {
+public:
+    std::array<int, 128> cvs{};
+
+    static std::string Show(int cv, int value) {
+        return "CV:" + ThreeDigits(cv) + " Dez:" + ThreeDigits(value) + "\r\n";
+    }
+
+    ScriptedReply operator()(const std::string& command) {
+        if (command == "d") {
+            editing_ = true;
+            return {"d", "", ""};
+        }
+        const int n = static_cast<int>(ParseNumber(command));
+        if (editing_) {
+            editing_ = false;
+            if (shown_ >= 0 && shown_ < 128) cvs[static_cast<std::size_t>(shown_)] = n & 0xFF;
+        } else {
+            shown_ = n;
+        }
+        if (shown_ < 0 || shown_ >= 128) return {"?\r\n", "", ""};
+        return {Show(shown_, cvs[static_cast<std::size_t>(shown_)]), "", ""};
+    }
+
+private:
+    int shown_ = 0;
+    bool editing_ = false;
+};
