@@ -6,20 +6,6 @@
 #include "app/shared_operations.h"
 #include "app/text_ops.h"
 
-std::optional<LightBoxTarget> LightBoxTargetOf(ControlId id) {
-    const int offset = id - Id::FirstLightBox;
-    if (offset < 0 || offset >= 10 * kLightGroupCount || offset % 10 > 7) return std::nullopt;
-    const int g = offset / 10;
-    return LightBoxTarget{Cv::FirstLightMode + g, LightGroupBaseId(g)};
-}
-
-int PackLightBits(const std::array<int, 8>& statesByBit) {
-    int bits = 0;
-    for (int k = 0; k < 8; ++k)
-        if (statesByBit[static_cast<std::size_t>(k)] != 0) bits |= 1 << k;
-    return bits;
-}
-
 void StoreLightMode(App& app, int cv, ControlId baseId) {
     // Rebuilt from all eight boxes as they stand, whichever box was clicked.
     std::array<int, 8> states{};

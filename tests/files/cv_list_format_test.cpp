@@ -1,0 +1,172 @@
+#include "files/cv_list_format.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+
+namespace {
+
+TEST(FormatCvListLine, BlankNumberCommaNumberBlank) {
+    EXPECT_EQ(FormatCvListLine(5, 17), " 5 , 17 ");
+    EXPECT_EQ(FormatCvListLine(0, 0), " 0 , 0 ");
+    EXPECT_EQ(FormatCvListLine(127, 255), " 127 , 255 ");
+}
+
+struct ParseCase {
+    std::string line;
+    int index;
+    int value;
+};
+
+TEST(ParseCvListLine, ExamplesTable) {
+    const std::vector<ParseCase> cases = {
+        {" 5 , 17 ", 5, 17},
+        {"5,17", 5, 17},
+        {"\t5\t,\t10", 5, 10},
+        {"5 , 17 , 99", 5, 17},
+        {"$7F , $10", 127, 16},
+        {"%101 , 3", 5, 3},
+        // no comma: the whole line is the value, the index is 0
+        {"17", 0, 17},
+        {"5;17", 0, 5},
+        {"", 0, 0},
+        // text that is not a number reads as 0
+        {"CV5,17", 0, 17},
+        {"5, abc", 5, 0},
+        {"5,", 5, 0},
+        // modulo 256, two's complement for negatives
+        {"5 , 300", 5, 44},
+        {"5 , -1", 5, 255},
+        {"261 , 7", 5, 7},
+        {"-1 , 7", 255, 7},
+        {"200 , 1", 200, 1},
+    };
+    for (const auto& c : cases) {
+        const CvListEntry e = ParseCvListLine(c.line);
+        EXPECT_EQ(e.index, c.index) << "line '" << c.line << "'";
+        EXPECT_EQ(e.value, c.value) << "line '" << c.line << "'";
+    }
+}
+
+struct SplitCase {
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(SplitCvListLines, LineEndsTable) {
+    using namespace std::string_literals;
+    const std::vector<SplitCase> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+        {"a\n\n", {"a", ""}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\r\n", {"a", ""}},   // lone CR, then CR LF ends an empty line
+        {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends, not one
+        {"a\0b"s, {"a", "b"}},
+        {"a\0\nb"s, {"a", "", "b"}},  // the NUL is consumed, the LF ends an empty line
+        {"a\0\r\nb"s, {"a", "", "b"}},
+        {"a\r\0"s, {"a", ""}},
+        {"\0"s, {""}},
+        {"\0\0"s, {"", ""}},
+        {" 1 , 2 \xff\xe4\x01", {" 1 , 2 \xff\xe4\x01"}},  // any other byte belongs to the line
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitCvListLines(c.bytes), c.lines) << "bytes of size " << c.bytes.size();
+}
+
+TEST(SplitCvListLines, LinesHaveNoLengthLimit) {
+    const std::string longLine(3'000'000, '7');
+    const auto lines = SplitCvListLines(longLine + "\r\n5,1");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], longLine);
+    EXPECT_EQ(lines[1], "5,1");
+}
+
+TEST(ApplyCvListLine, IndexBeyondTheImageIsIgnored) {
+    CvImage image;
+    for (int i = 0; i < CvCount; ++i) image.Store(i, i + 1);
+    const CvImage before = image;
+    for (const char* line : {"128 , 9", "200 , 9", "255 , 9", "-1 , 9", "-128 , 9"}) {
+        EXPECT_FALSE(ApplyCvListLine(image, line)) << line;
+    }
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(image.Read(i), before.Read(i)) << "CV " << i;
+
+    EXPECT_TRUE(ApplyCvListLine(image, "261 , 7"));  // 261 mod 256 is CV 5
+    EXPECT_EQ(image.Read(5), 7);
+    EXPECT_TRUE(ApplyCvListLine(image, "-129 , 300"));  // -129 mod 256 is CV 127
+    EXPECT_EQ(image.Read(127), 44);
+}
+
+TEST(CvListFileBytes, ZeroImageGives128StrictLines) {
+    const std::string bytes = CvListFileBytes(CvImage());
+    EXPECT_EQ(bytes.rfind(" 0 , 0 \r\n", 0), 0u);
+    EXPECT_TRUE(bytes.ends_with("\r\n 127 , 0 \r\n"));
+    const auto lines = SplitCvListLines(bytes);
+    ASSERT_EQ(lines.size(), 128u);
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], FormatCvListLine(i, 0));
+}
+
+// The strict layout: ' i , v ' CR LF, numbers without leading zeros, ascending indices.
+void ExpectStrictLayout(const std::string& bytes, const CvImage& image) {
+    static const std::regex line(R"( (0|[1-9][0-9]*) , (0|[1-9][0-9]*) )");
+    std::size_t pos = 0;
+    for (int i = 0; i < CvCount; ++i) {
+        const auto end = bytes.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos) << "line " << i << " has no CR LF";
+        const std::string text = bytes.substr(pos, end - pos);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, line)) << "line " << i << ": '" << text << "'";
+        EXPECT_EQ(std::stoi(m[1].str()), i);
+        EXPECT_EQ(std::stoi(m[2].str()), image.Read(i));
+        pos = end + 2;
+    }
+    EXPECT_EQ(pos, bytes.size()) << "bytes after the 128th line";
+}
+
+TEST(CvListFileBytes, RandomImagesRoundTripThroughTheReader) {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 200; ++round) {
+        CvImage original;
+        CvImage target;  // a load does not clear the image first: start from other values
+        for (int i = 0; i < CvCount; ++i) {
+            original.Store(i, byte(rng));
+            target.Store(i, byte(rng));
+        }
+        const std::string bytes = CvListFileBytes(original);
+        ExpectStrictLayout(bytes, original);
+        for (const auto& l : SplitCvListLines(bytes)) EXPECT_TRUE(ApplyCvListLine(target, l));
+        for (int i = 0; i < CvCount; ++i) ASSERT_EQ(target.Read(i), original.Read(i)) << "round " << round << " CV " << i;
+    }
+}
+
+TEST(SplitCvListLines, RandomBytesNeverLoseOrInventBytes) {
+    // Whatever the bytes, the lines joined with the line ends they dropped give the input
+    // back: nothing is lost, nothing is invented, and parsing never fails.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(10 * 1024 * 1024, '\0');
+    for (auto& c : bytes) c = static_cast<char>(byte(rng));
+    const auto lines = SplitCvListLines(bytes);
+    std::size_t kept = 0;
+    for (const auto& l : lines) {
+        kept += l.size();
+        const CvListEntry e = ParseCvListLine(l);
+        ASSERT_TRUE(e.index >= 0 && e.index <= 255 && e.value >= 0 && e.value <= 255);
+    }
+    std::size_t ends = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || c == '\0' || c == '\r') ++ends;
+    }
+    EXPECT_EQ(kept + ends, bytes.size());
+    EXPECT_GT(lines.size(), 1000u);
+}
+
+}  // namespace
