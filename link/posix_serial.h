@@ -1,0 +1,37 @@
+#pragma once
+// The serial port facility on POSIX termios. One object serves the whole run; it hands out
+// small port numbers and keeps the descriptor behind each.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/seams.h"
+
+// The device a port name opens: "COMn" (n >= 1) is /dev/ttyS(n-1), a name holding "/" is a
+// path as the user typed it, any other name lives in /dev. The name is cut to its first 59
+// characters first. Gives the empty text for a name that can open nothing (empty, or holding
+// a NUL byte, which would silently shorten the path).
+std::string SerialDevicePath(const std::string& portName);
+
+class PosixSerial : public SerialFacility {
+public:
+    PosixSerial() = default;
+    ~PosixSerial() override;
+    PosixSerial(const PosixSerial&) = delete;
+    PosixSerial& operator=(const PosixSerial&) = delete;
+
+    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
+                            int stopBits, int handshake, int inBuffer, int outBuffer) override;
+    int SerialIsOpen(std::int32_t port) override;
+    void SerialClose(std::int32_t port) override;
+    int SerialWrite(std::int32_t port, const std::string& text) override;
+    int SerialWaiting(std::int32_t port) override;
+    int SerialRead(std::int32_t port, char* buffer, int length) override;
+    void CloseAll() override;
+
+private:
+    int Descriptor(std::int32_t port) const;
+
+    std::map<std::int32_t, int> ports_;  // port number -> file descriptor
+    std::int32_t lastNumber_ = 0;
+};

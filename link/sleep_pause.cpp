@@ -1,0 +1,22 @@
+#include "link/sleep_pause.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+void SleepPause::Pause(int milliseconds) {
+    if (milliseconds <= 0) return;
+    // An absolute deadline on the monotonic clock: a signal that interrupts the sleep does
+    // not stretch the pause when it is resumed, and a change of the wall clock cannot touch
+    // it. Linux timers already resolve far below 1 ms, so there is no resolution to request.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
