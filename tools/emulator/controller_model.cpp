@@ -1,0 +1,151 @@
+#include "tools/emulator/controller_model.h"
+
+#include <cstdio>
+
+#include "app/text_ops.h"
+
+namespace {
+
+// Longer garbage is cut from the front: only the end of it can still become a command.
+constexpr std::size_t kMaxPending = 32;
+
+bool IsThreeDigits(const std::string& token) {
+    if (token.size() != 3) return false;
+    for (const char c : token) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+std::string HexText(int value) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+    return text;
+}
+
+std::string BinText(int value) {
+    std::string bits;
+    for (int bit = 7; bit >= 0; --bit) bits += ((value >> bit) & 1) != 0 ? '1' : '0';
+    return bits;
+}
+
+// NUL bytes at the start, after every blank and at the end: the markers stay whole once
+// a reader drops the NULs, so a tool that does so still understands the reply.
+std::string WithNulBytes(const std::string& text) {
+    std::string out(1, '\0');
+    for (const char c : text) {
+        out += c;
+        if (c == ' ') out += '\0';
+    }
+    out += '\0';
+    return out;
+}
+
+}  // namespace
+
+bool ParseCvLine(const std::string& line, int& index, int& value) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) return false;
+    index = static_cast<int>(ParseNumber(line.substr(0, comma)) & 0xFF);
+    value = static_cast<int>(ParseNumber(line.substr(comma + 1)) & 0xFF);
+    return true;
+}
+
+std::string FormatCvList(const std::array<std::uint8_t, 128>& cvs) {
+    std::string text;
+    for (int i = 0; i < 128; ++i) {
+        text += " " + NumberText(i) + " , " + NumberText(cvs[static_cast<std::size_t>(i)]) +
+                " \r\n";
+    }
+    return text;
+}
+
+std::string BabbleChunk() { return "Lokfahrtregler plappert 0123456789 "; }
+
+std::vector<EmulatorAction> ControllerModel::Feed(const std::string& bytes) {
+    std::vector<EmulatorAction> actions;
+    for (const char c : bytes) {
+        if (finished_) break;
+        if (c == '\r') {
+            // A carriage return ends a number command; a lone one (after a line feed the
+            // terminal sent, say) is no command at all.
+            const std::string token = pending_;
+            pending_.clear();
+            if (!token.empty()) Command(token, actions);
+        } else if (c == 'd' && pending_.empty()) {
+            // The edit command has no carriage return of its own.
+            Command("d", actions);
+        } else if ((c == '\n' || c == '\0') && pending_.empty()) {
+            // Line feeds and NULs between commands carry nothing.
+        } else {
+            pending_ += c;
+            if (pending_.size() > kMaxPending) pending_.erase(0, pending_.size() - kMaxPending);
+        }
+    }
+    return actions;
+}
+
+void ControllerModel::Command(const std::string& token, std::vector<EmulatorAction>& actions) {
+    ++commandCount_;
+    if (settings_.fault == Fault::HangupAfter && commandCount_ > settings_.hangupAfter) {
+        // Hanging up as the next command comes, not right after the last answer: a hang-up
+        // throws away what the other side has not read yet, and the last answer must arrive.
+        actions.push_back({EmulatorAction::Hangup, {}, 0});
+        finished_ = true;
+        return;
+    }
+    const bool faulty = settings_.fault != Fault::None && commandCount_ >= settings_.faultFrom;
+    if (faulty && settings_.fault == Fault::Babble) {
+        actions.push_back({EmulatorAction::StartBabble, {}, 0});
+        finished_ = true;
+        return;
+    }
+
+    if (token == "d") {
+        editing_ = true;
+        Say("Wert fuer " + ThreeDigits(shownCv_) + " eingeben\r\n", faulty, actions);
+        return;
+    }
+    if (!IsThreeDigits(token)) {
+        Say("?\r\n", faulty, actions);
+        return;
+    }
+    const int n = static_cast<int>(ParseNumber(token));
+    if (editing_) {
+        editing_ = false;
+        if (n > 255) {
+            Say("Wert " + token + " zu gross\r\n", faulty, actions);
+            return;
+        }
+        cvs[static_cast<std::size_t>(shownCv_)] = static_cast<std::uint8_t>(n);
+        Say(ShowCv(shownCv_, faulty), faulty, actions);
+        return;
+    }
+    if (n > 127) {
+        Say("CV " + token + " gibt es nicht\r\n", faulty, actions);
+        return;
+    }
+    shownCv_ = n;
+    Say(ShowCv(n, faulty), faulty, actions);
+}
+
+std::string ControllerModel::ShowCv(int cv, bool faulty) const {
+    const int value = cvs[static_cast<std::size_t>(cv)];
+    const Fault fault = faulty ? settings_.fault : Fault::None;
+    if (fault == Fault::NoMarkers) {
+        return "Nr " + ThreeDigits(cv) + " Wert " + ThreeDigits(value) + "\r\n";
+    }
+    const int number = fault == Fault::WrongCv ? (cv + 1) % 128 : cv;
+    std::string valueField = ThreeDigits(value);
+    if (fault == Fault::OutOfRange) valueField = cv % 2 == 0 ? "300" : "-1 ";
+    return "CV:" + ThreeDigits(number) + " Dez:" + valueField + " Hex:" + HexText(value) +
+           " Bin:" + BinText(value) + "\r\n";
+}
+
+void ControllerModel::Say(std::string text, bool faulty,
+                          std::vector<EmulatorAction>& actions) const {
+    const Fault fault = faulty ? settings_.fault : Fault::None;
+    if (fault == Fault::Silent) return;
+    if (fault == Fault::NulBytes) text = WithNulBytes(text);
+    actions.push_back({EmulatorAction::Reply, std::move(text), fault == Fault::Late ? kLateMs : 0});
+}

@@ -1,0 +1,445 @@
+// ravelta-emulator: a controller on a pseudo-terminal, for trying and testing the tool
+// without hardware. The first line on standard output is the device path to type into the
+// port field; everything else the emulator has to say goes to standard error.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "tools/emulator/controller_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 9600 baud with one start bit, eight data bits and one stop bit: ten bit times per byte.
+constexpr auto kBytePeriod = std::chrono::nanoseconds(1'000'000'000LL * 10 / 9600);
+
+// While the line cannot take more bytes, look again at this interval even if no wake-up
+// comes: a pseudo-terminal does not promise one for every byte of room that frees up.
+constexpr int kWriteRetryMs = 20;
+
+constexpr const char* kUsage =
+    "Usage: ravelta-emulator [options]\n"
+    "\n"
+    "Emulates the Lokfahrtregler on a pseudo-terminal. The first line printed is the\n"
+    "device path (for example /dev/pts/7): type it into the tool's port field.\n"
+    "\n"
+    "  --cvs FILE         start with the CVs of a CV list file (\" i , v \" per line)\n"
+    "  --save FILE        write the CVs as a CV list file when the emulator ends\n"
+    "  --log FILE         write every byte received to FILE\n"
+    "  --baud-pace        send like a 9600 baud line (about 1.04 ms per byte)\n"
+    "  --fault MODE       misbehave: silent | no-markers | nul-bytes | late |\n"
+    "                     wrong-cv | out-of-range | hangup-after=N | babble\n"
+    "  --fault-from N     let the fault begin with the N-th command (default 1), so\n"
+    "                     that the tool's probe can still find the controller\n"
+    "  --exit-on-eof      also end when standard input reaches its end (for programs\n"
+    "                     that start the emulator through a pipe)\n"
+    "  --help             show this text\n"
+    "\n"
+    "Commands: three digits and a carriage return show that CV; \"d\" starts an edit,\n"
+    "and the next three digits and carriage return store that value into the CV shown\n"
+    "and show it again.\n"
+    "\n"
+    "Faults: late answers 150 ms after the command; wrong-cv names the next CV;\n"
+    "out-of-range gives the value 300 for even CVs and -1 for odd ones; hangup-after=N\n"
+    "answers N commands and hangs up when the next one comes, then ends; babble sends\n"
+    "without end from the first faulty command on.\n"
+    "\n"
+    "The emulator ends on SIGINT (Ctrl+C), SIGTERM or SIGHUP, after a hang-up, and with\n"
+    "--exit-on-eof at the end of standard input. Exit code 0; 1 if the pseudo-terminal\n"
+    "or a file fails; 2 for a wrong option.\n";
+
+struct Options {
+    EmulatorSettings settings;
+    std::string cvsFile;
+    std::string saveFile;
+    std::string logFile;
+    bool pace = false;
+    bool exitOnEof = false;
+};
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnStopSignal(int) { gStop = 1; }
+
+bool PositiveNumber(const std::string& text, int& number) {
+    if (text.empty() || text.size() > 9) return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    number = std::stoi(text);
+    return number >= 1;
+}
+
+bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
+    struct Entry {
+        const char* name;
+        Fault fault;
+    };
+    static constexpr Entry kModes[] = {
+        {"silent", Fault::Silent},     {"no-markers", Fault::NoMarkers},
+        {"nul-bytes", Fault::NulBytes}, {"late", Fault::Late},
+        {"wrong-cv", Fault::WrongCv},  {"out-of-range", Fault::OutOfRange},
+        {"babble", Fault::Babble},
+    };
+    for (const auto& e : kModes) {
+        if (mode == e.name) {
+            settings.fault = e.fault;
+            return true;
+        }
+    }
+    const std::string prefix = "hangup-after=";
+    if (mode.compare(0, prefix.size(), prefix) == 0) {
+        int n = 0;
+        if (!PositiveNumber(mode.substr(prefix.size()), n)) return false;
+        settings.fault = Fault::HangupAfter;
+        settings.hangupAfter = n;
+        return true;
+    }
+    return false;
+}
+
+// Gives 0 to go on, or the exit code.
+int ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--baud-pace") {
+            options.pace = true;
+        } else if (arg == "--exit-on-eof") {
+            options.exitOnEof = true;
+        } else if (arg == "--cvs" && hasValue) {
+            options.cvsFile = argv[++i];
+        } else if (arg == "--save" && hasValue) {
+            options.saveFile = argv[++i];
+        } else if (arg == "--log" && hasValue) {
+            options.logFile = argv[++i];
+        } else if (arg == "--fault" && hasValue) {
+            if (!ParseFault(argv[++i], options.settings)) {
+                std::fprintf(stderr, "ravelta-emulator: unknown fault mode '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--fault-from" && hasValue) {
+            if (!PositiveNumber(argv[++i], options.settings.faultFrom)) {
+                std::fprintf(stderr, "ravelta-emulator: --fault-from needs a number >= 1\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "ravelta-emulator: unknown or incomplete option '%s'\n%s",
+                         arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// Lines end at CR, LF, CR LF or a NUL byte, as in the tool's own reader. Lines without a
+// comma name no CV and are passed over, and so are indices of 128 and above.
+bool LoadCvs(const std::string& path, std::array<std::uint8_t, 128>& cvs) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string line;
+    const auto apply = [&] {
+        int index = 0;
+        int value = 0;
+        if (ParseCvLine(line, index, value) && index < 128) {
+            cvs[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value);
+        }
+        line.clear();
+    };
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == '\0') {
+            apply();
+        } else {
+            line += c;
+        }
+    }
+    apply();
+    return !in.bad();
+}
+
+// Through a temporary file and a rename, so an interrupted save never leaves half a list.
+bool SaveCvs(const std::string& path, const std::array<std::uint8_t, 128>& cvs) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    const std::string text = FormatCvList(cvs);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == text.size() && fsync(fd) == 0;
+    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    std::string path;
+};
+
+std::optional<Pty> OpenPty() {
+    Pty pty;
+    pty.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pty.master < 0) return std::nullopt;
+    char name[128];
+    if (grantpt(pty.master) != 0 || unlockpt(pty.master) != 0 ||
+        ptsname_r(pty.master, name, sizeof name) != 0) {
+        close(pty.master);
+        return std::nullopt;
+    }
+    pty.path = name;
+    // The emulator keeps the slave open itself for its whole run. Otherwise every close by
+    // the tool would leave the master with no slave: its reads fail with EIO and poll says
+    // POLLHUP without pause until the tool opens the port again. Holding it also keeps the
+    // line settings from one open to the next, as a real port keeps them.
+    pty.slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (pty.slave < 0 || tcgetattr(pty.slave, &tio) != 0) {
+        close(pty.master);
+        if (pty.slave >= 0) close(pty.slave);
+        return std::nullopt;
+    }
+    // Raw from the start: a fresh pseudo-terminal echoes, and an echo would hand every
+    // reply back to the emulator as if it were a command.
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    tcsetattr(pty.slave, TCSANOW, &tio);
+    fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+    return pty;
+}
+
+// Bytes on their way to the line, in the order the controller says them.
+struct Outgoing {
+    Clock::time_point due;
+    std::string bytes;
+};
+
+class Emulator {
+public:
+    Emulator(const Options& options, ControllerModel& model, Pty& pty, int logFd)
+        : options_(options), model_(model), pty_(pty), logFd_(logFd) {}
+
+    void Run(const sigset_t& runMask);
+
+private:
+    void Receive();
+    void Schedule(const std::vector<EmulatorAction>& actions);
+    // Gives the time of the next byte still to send, or nothing when the queue is empty or
+    // the line is full.
+    std::optional<Clock::time_point> Send();
+    void HangUp();
+
+    const Options& options_;
+    ControllerModel& model_;
+    Pty& pty_;
+    int logFd_;
+    std::deque<Outgoing> queue_;
+    Clock::time_point lineFreeAt_{};
+    bool babbling_ = false;
+    bool lineFull_ = false;
+    bool done_ = false;
+};
+
+void Emulator::Run(const sigset_t& runMask) {
+    bool stdinOpen = options_.exitOnEof;
+    while (!done_ && gStop == 0) {
+        // A full line is tried again on every round; the wait below is bounded meanwhile.
+        lineFull_ = false;
+        const auto next = Send();
+        pollfd fds[2] = {{pty_.master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (lineFull_) fds[0].events |= POLLOUT;
+
+        timespec wait{};
+        const timespec* timeout = nullptr;
+        if (lineFull_) {
+            wait.tv_nsec = kWriteRetryMs * 1'000'000L;
+            timeout = &wait;
+        } else if (next) {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                *next - Clock::now());
+            const long long ns = left.count() > 0 ? left.count() : 0;
+            wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
+            wait.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
+            timeout = &wait;
+        }
+        // Stop signals are blocked everywhere except inside this wait, so one that comes
+        // between the check above and the wait still ends it.
+        const int r = ppoll(fds, stdinOpen ? 2 : 1, timeout, &runMask);
+        if (r < 0) continue;  // EINTR: the loop condition looks at the signal
+
+        if ((fds[0].revents & POLLIN) != 0) Receive();
+        if ((fds[0].revents & (POLLHUP | POLLERR)) != 0 && (fds[0].revents & POLLIN) == 0) {
+            // With our own slave open this should not happen; do not spin if it does.
+            usleep(10'000);
+        }
+        if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            char scrap[256];
+            const ssize_t n = read(STDIN_FILENO, scrap, sizeof scrap);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) done_ = true;
+        }
+    }
+}
+
+void Emulator::Receive() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(pty_.master, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        const std::string bytes(buffer, static_cast<std::size_t>(n));
+        if (logFd_ >= 0 && write(logFd_, bytes.data(), bytes.size()) < 0) {
+            std::fprintf(stderr, "ravelta-emulator: cannot write the log: %s\n",
+                         std::strerror(errno));
+        }
+        Schedule(model_.Feed(bytes));
+        if (done_) return;
+    }
+}
+
+void Emulator::Schedule(const std::vector<EmulatorAction>& actions) {
+    const auto now = Clock::now();
+    for (const auto& action : actions) {
+        switch (action.kind) {
+            case EmulatorAction::Reply:
+                queue_.push_back({now + std::chrono::milliseconds(action.delayMs), action.bytes});
+                break;
+            case EmulatorAction::StartBabble:
+                babbling_ = true;
+                break;
+            case EmulatorAction::Hangup:
+                HangUp();
+                return;
+        }
+    }
+}
+
+std::optional<Clock::time_point> Emulator::Send() {
+    for (;;) {
+        if (queue_.empty() && babbling_) queue_.push_back({Clock::now(), BabbleChunk()});
+        if (queue_.empty() || lineFull_) return std::nullopt;
+        Outgoing& front = queue_.front();
+        const auto now = Clock::now();
+        std::size_t count = front.bytes.size();
+        if (options_.pace) {
+            // A byte is on the far side once its ten bit times have passed.
+            const auto arrives = std::max(front.due, lineFreeAt_) + kBytePeriod;
+            if (arrives > now) return arrives;
+            count = 1;
+        } else if (front.due > now) {
+            return front.due;
+        }
+        const ssize_t n = write(pty_.master, front.bytes.data(), count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            lineFull_ = true;
+            return std::nullopt;
+        }
+        if (options_.pace) lineFreeAt_ = std::max(front.due, lineFreeAt_) + kBytePeriod;
+        front.bytes.erase(0, static_cast<std::size_t>(n));
+        if (front.bytes.empty()) queue_.pop_front();
+    }
+}
+
+void Emulator::HangUp() {
+    // Closing the master hangs the slave up for everyone who has it open: the tool sees
+    // what it sees when a USB adapter is pulled.
+    close(pty_.master);
+    close(pty_.slave);
+    pty_.master = -1;
+    pty_.slave = -1;
+    queue_.clear();
+    done_ = true;
+    std::fprintf(stderr, "ravelta-emulator: hung up\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    const int parsed = ParseOptions(argc, argv, options);
+    if (parsed != 0) return parsed < 0 ? 0 : parsed;
+
+    ControllerModel model(options.settings);
+    if (!options.cvsFile.empty() && !LoadCvs(options.cvsFile, model.cvs)) {
+        std::fprintf(stderr, "ravelta-emulator: cannot read %s\n", options.cvsFile.c_str());
+        return 1;
+    }
+    int logFd = -1;
+    if (!options.logFile.empty()) {
+        logFd = open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (logFd < 0) {
+            std::fprintf(stderr, "ravelta-emulator: cannot create %s\n", options.logFile.c_str());
+            return 1;
+        }
+    }
+
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGHUP, &stop, nullptr);
+    sigset_t blocked;
+    sigset_t runMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGHUP);
+    sigprocmask(SIG_BLOCK, &blocked, &runMask);
+    sigdelset(&runMask, SIGINT);
+    sigdelset(&runMask, SIGTERM);
+    sigdelset(&runMask, SIGHUP);
+
+    auto pty = OpenPty();
+    if (!pty) {
+        std::fprintf(stderr, "ravelta-emulator: cannot open a pseudo-terminal: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", pty->path.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "ravelta-emulator: controller ready on %s\n", pty->path.c_str());
+
+    Emulator emulator(options, model, *pty, logFd);
+    emulator.Run(runMask);
+
+    if (pty->master >= 0) close(pty->master);
+    if (pty->slave >= 0) close(pty->slave);
+    if (logFd >= 0) close(logFd);
+    int code = 0;
+    if (!options.saveFile.empty() && !SaveCvs(options.saveFile, model.cvs)) {
+        std::fprintf(stderr, "ravelta-emulator: cannot write %s\n", options.saveFile.c_str());
+        code = 1;
+    }
+    return code;
+}
