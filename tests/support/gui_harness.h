@@ -62,6 +62,7 @@ public:
     Controls& controls();
     QWidget* Widget(ControlId id);  // nullptr for an id without a control
     QWidget* Window();
+    Program& program();
     // Lets queued control events reach the dispatcher.
     void ProcessEvents();
 

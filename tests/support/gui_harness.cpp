@@ -1,0 +1,55 @@
+#include "gui_harness.h"
+
+#include <QCoreApplication>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/qt_controls.h"
+
+std::string ScriptedDialogs::OpenFileName(const std::string& title, const std::string& folder,
+                                          const std::string& fileName, const std::string& filter) {
+    calls.push_back({"open", title, folder, fileName, filter, ""});
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::string ScriptedDialogs::SaveFileName(const std::string& title, const std::string& folder,
+                                          const std::string& fileName, const std::string& filter) {
+    calls.push_back({"save", title, folder, fileName, filter, ""});
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ScriptedDialogs::MessageBox(const std::string& title, const std::string& text) {
+    calls.push_back({"message", title, "", "", "", text});
+}
+
+std::vector<ScriptedDialogs::Call> ScriptedDialogs::Messages() const {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (c.kind == "message") out.push_back(c);
+    return out;
+}
+
+GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
+    : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause, &dialogs)) {
+    program_->Start();
+    ProcessEvents();
+}
+
+GuiHarness::~GuiHarness() = default;
+
+App& GuiHarness::app() { return program_->app(); }
+Controls& GuiHarness::controls() { return program_->app().controls; }
+QWidget* GuiHarness::Widget(ControlId id) { return program_->controls().Widget(id); }
+QWidget* GuiHarness::Window() { return program_->window(); }
+Program& GuiHarness::program() { return *program_; }
+
+void GuiHarness::ProcessEvents() {
+    // Queued control events are posted; two rounds let a handler's own posts land too.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
