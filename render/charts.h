@@ -1,0 +1,32 @@
+#pragma once
+// The motor-curve chart on CurveCanvas and its small preview on PreviewCanvas.
+// DrawCharts (app/shared_operations.h) reads the controls and the CV image and hands
+// them to the two pure drawing functions below.
+#include <array>
+
+#include "app/cv_image.h"
+#include "app/surface.h"
+
+// One support point as its spin boxes hold it: StepSpin 58 + 2k and ValueSpin 59 + 2k.
+struct SupportPoint {
+    int step = 0;
+    int value = 0;
+};
+
+using SupportPoints = std::array<SupportPoint, 6>;
+
+namespace ChartColour {
+constexpr Rgb Background{0, 0, 50};
+constexpr Rgb Grid{0, 0, 250};
+constexpr Rgb BaseLine{250, 250, 250};
+constexpr Rgb SupportSegment{200, 0, 0};
+constexpr Rgb SupportDot{250, 0, 0};
+constexpr Rgb Curve{0, 200, 0};
+constexpr Rgb PreviewBackground{230, 230, 210};
+}  // namespace ChartColour
+
+// The grid chart: the support points in red (joined in control order), the stored
+// curve table CV 64..115 in green over them. Draws the whole surface.
+void DrawCurveChart(Surface& surface, const CvImage& cvImage, const SupportPoints& points);
+// The curve table alone at a small scale, no grid, no dots. Draws the whole surface.
+void DrawPreview(Surface& surface, const CvImage& cvImage);
