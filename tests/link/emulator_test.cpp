@@ -1,0 +1,221 @@
+// The controller emulator as the tool meets it: a child process on a pseudo-terminal,
+// reached through the real serial facility.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "link/posix_serial.h"
+#include "tests/link/emulator_process.h"
+#include "tests/link/pty_support.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string WithoutNulBytes(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
+// A CV list as a user's editor might leave it: odd blanks, a line without a comma, an
+// index beyond the controller's 128 CVs, LF and CR LF line ends, no end on the last line.
+constexpr const char* kCvList =
+    " 4 , 9 \r\n"
+    " 5 , 17 \r\n"
+    "note without comma\n"
+    "200 , 9\r\n"
+    "127,255";
+
+class EmulatorTest : public ::testing::Test {
+protected:
+    std::string CvFile() {
+        const auto file = folder.path / "cvs.txt";
+        std::ofstream(file, std::ios::binary) << kCvList;
+        return file.string();
+    }
+
+    std::int32_t Open(const EmulatorProcess& emulator) {
+        EXPECT_FALSE(emulator.path.empty()) << "the emulator printed no path";
+        return OpenLikeTheProbe(serial, emulator.path);
+    }
+
+    std::string Ask(std::int32_t port, const std::string& command, int timeoutMs = 500) {
+        serial.SerialWrite(port, command);
+        return CollectReply(serial, port, timeoutMs);
+    }
+
+    TempFolder folder;
+    PosixSerial serial;
+};
+
+TEST_F(EmulatorTest, ShowsTheCvOfANumberCommand) {
+    EmulatorProcess emulator({"--cvs", CvFile()});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(emulator.path.rfind("/dev/pts/", 0), 0u) << emulator.path;
+
+    EXPECT_EQ(Ask(port, "000\r"), "CV:000 Dez:000 Hex:00 Bin:00000000\r\n");
+    EXPECT_EQ(Ask(port, "005\r"), "CV:005 Dez:017 Hex:11 Bin:00010001\r\n");
+    EXPECT_EQ(Ask(port, "127\r"), "CV:127 Dez:255 Hex:FF Bin:11111111\r\n");
+    // The line with index 200 names no CV and must not wrap onto one.
+    EXPECT_EQ(Ask(port, "072\r"), "CV:072 Dez:000 Hex:00 Bin:00000000\r\n");
+    // No such CV, no command: answers without markers.
+    const std::string noCv = Ask(port, "128\r");
+    EXPECT_FALSE(noCv.empty());
+    EXPECT_EQ(noCv.find("CV:"), std::string::npos);
+    EXPECT_EQ(Ask(port, "5x\r"), "?\r\n");
+
+    EXPECT_EQ(emulator.StopByEof(), 0);
+    EXPECT_EQ(emulator.MoreOutput(), "");
+}
+
+TEST_F(EmulatorTest, EditStoresTheValueAcrossReopensAndSavesIt) {
+    const auto saved = folder.path / "saved.txt";
+    const auto log = folder.path / "received.bin";
+    EmulatorProcess emulator(
+        {"--cvs", CvFile(), "--save", saved.string(), "--log", log.string()});
+    auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+
+    // The tool's write of one CV: the number, "d", the value.
+    EXPECT_EQ(Ask(port, "005\r"), "CV:005 Dez:017 Hex:11 Bin:00010001\r\n");
+    const std::string prompt = Ask(port, "d");
+    EXPECT_FALSE(prompt.empty());
+    EXPECT_EQ(prompt.find("Dez:"), std::string::npos);
+    EXPECT_EQ(Ask(port, "042\r"), "CV:005 Dez:042 Hex:2A Bin:00101010\r\n");
+
+    // The tool closes the port after every access; the controller must still be there.
+    serial.SerialClose(port);
+    port = Open(emulator);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(Ask(port, "005\r"), "CV:005 Dez:042 Hex:2A Bin:00101010\r\n");
+    // A value beyond a byte is refused and changes nothing.
+    Ask(port, "d");
+    EXPECT_EQ(Ask(port, "300\r").find("CV:"), std::string::npos);
+    EXPECT_EQ(Ask(port, "005\r"), "CV:005 Dez:042 Hex:2A Bin:00101010\r\n");
+    serial.SerialClose(port);
+
+    EXPECT_EQ(emulator.StopBySignal(SIGTERM), 0);
+    EXPECT_EQ(ReadFile(log), "005\rd042\r005\rd300\r005\r");
+    const std::string list = ReadFile(saved);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 128);
+    EXPECT_EQ(list.rfind(" 0 , 0 \r\n", 0), 0u);
+    EXPECT_NE(list.find("\r\n 4 , 9 \r\n 5 , 42 \r\n 6 , 0 \r\n"), std::string::npos);
+    EXPECT_NE(list.find("\r\n 127 , 255 \r\n"), std::string::npos);
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* command;
+    // Checks the reply to the command.
+    void (*check)(const std::string& reply);
+};
+
+TEST_F(EmulatorTest, FaultModesSpoilTheReplyAsAsked) {
+    const FaultCase cases[] = {
+        {"no-markers", {"--fault", "no-markers"}, "005\r",
+         [](const std::string& r) {
+             EXPECT_FALSE(r.empty());
+             EXPECT_EQ(r.find("CV:"), std::string::npos);
+             EXPECT_EQ(r.find("Dez:"), std::string::npos);
+         }},
+        {"nul-bytes", {"--fault", "nul-bytes"}, "005\r",
+         [](const std::string& r) {
+             EXPECT_NE(r.find('\0'), std::string::npos);
+             EXPECT_EQ(WithoutNulBytes(r), "CV:005 Dez:017 Hex:11 Bin:00010001\r\n");
+         }},
+        {"wrong-cv", {"--fault", "wrong-cv"}, "005\r",
+         [](const std::string& r) { EXPECT_EQ(r.rfind("CV:006 Dez:017", 0), 0u) << r; }},
+        {"out-of-range odd", {"--fault", "out-of-range"}, "005\r",
+         [](const std::string& r) { EXPECT_EQ(r.rfind("CV:005 Dez:-1  ", 0), 0u) << r; }},
+        {"out-of-range even", {"--fault", "out-of-range"}, "004\r",
+         [](const std::string& r) { EXPECT_EQ(r.rfind("CV:004 Dez:300 ", 0), 0u) << r; }},
+        {"silent", {"--fault", "silent"}, "005\r",
+         [](const std::string& r) { EXPECT_EQ(r, ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = c.args;
+        args.push_back("--cvs");
+        args.push_back(CvFile());
+        EmulatorProcess emulator(args);
+        const auto port = Open(emulator);
+        ASSERT_NE(port, 0);
+        c.check(Ask(port, c.command, 250));
+        serial.SerialClose(port);
+        EXPECT_EQ(emulator.StopByEof(), 0);
+    }
+}
+
+TEST_F(EmulatorTest, FaultCanWaitForTheProbe) {
+    EmulatorProcess emulator({"--fault", "wrong-cv", "--fault-from", "2", "--cvs", CvFile()});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(Ask(port, "000\r").rfind("CV:000 Dez:000", 0), 0u);
+    EXPECT_EQ(Ask(port, "005\r").rfind("CV:006 Dez:017", 0), 0u);
+}
+
+TEST_F(EmulatorTest, LateReplyMissesTheHundredMillisecondWindow) {
+    EmulatorProcess emulator({"--fault", "late"});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    const auto start = TestClock::now();
+    serial.SerialWrite(port, "005\r");
+    ASSERT_GT(WaitForWaiting(serial, port, 1, 1000), 0);
+    EXPECT_GE(MillisecondsSince(start), 140.0);
+    EXPECT_EQ(CollectReply(serial, port, 500).rfind("CV:005 Dez:", 0), 0u);
+}
+
+TEST_F(EmulatorTest, PacedRepliesTakeTheTimeOf9600Baud) {
+    EmulatorProcess emulator({"--baud-pace"});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    const std::string expected = "CV:005 Dez:000 Hex:00 Bin:00000000\r\n";
+    const auto start = TestClock::now();
+    serial.SerialWrite(port, "005\r");
+    ASSERT_EQ(WaitForWaiting(serial, port, static_cast<int>(expected.size()), 1000),
+              static_cast<int>(expected.size()));
+    // 36 bytes of 10 bit times each at 9600 baud.
+    EXPECT_GE(MillisecondsSince(start), 36 * 10 * 1000.0 / 9600 - 1.0);
+    EXPECT_EQ(DrainWaiting(serial, port), expected);
+}
+
+TEST_F(EmulatorTest, HangUpAfterNCommandsLeavesNothingWaiting) {
+    EmulatorProcess emulator({"--fault", "hangup-after=2"});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(Ask(port, "000\r").rfind("CV:000", 0), 0u);
+    EXPECT_EQ(Ask(port, "001\r").rfind("CV:001", 0), 0u);
+    serial.SerialWrite(port, "002\r");
+    // The emulator ends once it has hung up; the port then reads as empty, at once.
+    EXPECT_EQ(emulator.WaitForExit(1000), 0);
+    const auto start = TestClock::now();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(serial.SerialWaiting(port), 0);
+    EXPECT_EQ(serial.SerialWrite(port, "003\r"), 0);
+    EXPECT_LT(MillisecondsSince(start), 100.0);
+}
+
+TEST_F(EmulatorTest, BabbleNeverStops) {
+    EmulatorProcess emulator({"--fault", "babble", "--fault-from", "2"});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(Ask(port, "000\r").rfind("CV:000", 0), 0u);
+    serial.SerialWrite(port, "001\r");
+    // However much is read, more keeps coming.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_GT(WaitForWaiting(serial, port, 64, 1000), 0) << round;
+        const std::string chunk = DrainWaiting(serial, port, 4096);
+        EXPECT_GE(chunk.size(), 64u);
+        EXPECT_EQ(chunk.find("CV:"), std::string::npos);
+    }
+    serial.SerialClose(port);
+    EXPECT_EQ(emulator.StopByEof(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The POSIX serial facility over real pseudo-terminals: line settings, bytes both ways,
+// exclusive access across processes, a device that hangs up, and a full line.
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <fstream>
+
+#include "link/posix_serial.h"
+#include "link/sleep_pause.h"
+#include "tests/link/pty_support.h"
+
+namespace {
+
+struct PathCase {
+    std::string name;
+    std::string path;
+};
+
+TEST(SerialDevicePath, MapsPortNamesToDevices) {
+    const PathCase cases[] = {
+        {"COM1", "/dev/ttyS0"},
+        {"COM4", "/dev/ttyS3"},
+        {"COM12", "/dev/ttyS11"},
+        {"COM0", "/dev/COM0"},    // no port 0 on the controller's platform
+        {"COM01", "/dev/COM01"},  // not a COM name, so no second spelling of ttyS0
+        {"COM", "/dev/COM"},
+        {"COM1x", "/dev/COM1x"},
+        {"com1", "/dev/com1"},
+        {"ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/pts/7", "/dev/pts/7"},
+        {"../etc/passwd", "../etc/passwd"},  // a typed path is used as typed
+        {"..", "/dev/.."},
+        {"", ""},
+        {std::string("ttyS0\0/x", 8), ""},  // a NUL would shorten the path behind our back
+    };
+    for (const auto& c : cases) EXPECT_EQ(SerialDevicePath(c.name), c.path) << c.name;
+}
+
+TEST(SerialDevicePath, TakesTheFirst59CharactersOfTheName) {
+    const std::string long59(59, 'a');
+    EXPECT_EQ(SerialDevicePath(long59 + "bcdef"), "/dev/" + long59);
+    EXPECT_EQ(SerialDevicePath("/" + std::string(58, 'x') + "TAIL"), "/" + std::string(58, 'x'));
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(pty.path.empty()) << "no pseudo-terminal"; }
+
+    PtyPair pty;
+    PosixSerial serial;
+};
+
+TEST_F(SerialPortTest, PortNumberZeroAndClosedPortsAreHarmless) {
+    EXPECT_EQ(serial.SerialIsOpen(0), 0);
+    serial.SerialClose(0);
+    serial.SerialClose(4711);
+    char c = 0;
+    EXPECT_EQ(serial.SerialWaiting(0), 0);
+    EXPECT_EQ(serial.SerialRead(0, &c, 1), 0);
+    EXPECT_EQ(serial.SerialWrite(0, "000\r"), 0);
+
+    const auto port = OpenLikeTheProbe(serial, pty.path);
+    ASSERT_NE(port, 0);
+    EXPECT_NE(serial.SerialIsOpen(port), 0);
+    EXPECT_EQ(serial.SerialWrite(port, ""), 0);
+    serial.SerialClose(port);
+    EXPECT_EQ(serial.SerialIsOpen(port), 0);
+    EXPECT_EQ(serial.SerialWaiting(port), 0);
+    EXPECT_EQ(serial.SerialRead(port, &c, 1), 0);
+    EXPECT_EQ(serial.SerialWrite(port, "000\r"), 0);
+    serial.SerialClose(port);  // twice is harmless too
+
+    // Numbers are not handed out twice, so a stale number never names the next port.
+    const auto again = OpenLikeTheProbe(serial, pty.path);
+    EXPECT_NE(again, 0);
+    EXPECT_NE(again, port);
+}
+
+TEST_F(SerialPortTest, OpensNothingThatIsNoTerminal) {
+    TempFolder folder;
+    const std::string plainFile = (folder.path / "plain.txt").string();
+    std::ofstream(plainFile) << "no tty";
+    const std::string names[] = {
+        "",
+        (folder.path / "missing").string(),
+        plainFile,
+        "pts",  // /dev/pts is a folder
+        pty.path + std::string("\0", 1),
+    };
+    for (const auto& name : names) EXPECT_EQ(OpenLikeTheProbe(serial, name), 0) << name;
+}
+
+TEST_F(SerialPortTest, RefusedSettingsLeaveThePortFree) {
+    EXPECT_EQ(serial.SerialOpen(pty.path, 12345, 0, 8, 1, 0, 1024, 1024), 0);
+    EXPECT_EQ(serial.SerialOpen(pty.path, 9600, 0, 9, 1, 0, 1024, 1024), 0);
+    EXPECT_EQ(serial.SerialOpen(pty.path, 9600, 3, 8, 1, 0, 1024, 1024), 0);
+    // Neither the lock nor the exclusive flag of a failed open may linger.
+    EXPECT_NE(OpenLikeTheProbe(serial, pty.path), 0);
+}
+
+TEST_F(SerialPortTest, NameIsCutAt59CharactersBeforeTheOpen) {
+    // "/dev/pts/7" spelled with extra slashes, so the cut decides what is opened.
+    const std::string folder = "/dev/pts";
+    const std::string number = pty.path.substr(folder.size() + 1);
+    const std::string exact =
+        folder + std::string(59 - folder.size() - number.size(), '/') + number;
+    ASSERT_EQ(exact.size(), 59u);
+    const auto port = OpenLikeTheProbe(serial, exact + "-junk-past-the-cut");
+    EXPECT_NE(port, 0);
+    serial.SerialClose(port);
+
+    // One character more and the cut takes the device number away: only the folder is left.
+    const std::string tooLong = folder + std::string(59 - folder.size(), '/') + number;
+    EXPECT_EQ(OpenLikeTheProbe(serial, tooLong), 0);
+}
+
+struct StopBitsCase {
+    int stopBits;
+    bool two;
+};
+
+TEST_F(SerialPortTest, SetsRawLineAt9600Baud) {
+    // 1.5 stop bits (any value but 1 and 2) has no termios form and becomes two.
+    const StopBitsCase cases[] = {{1, false}, {2, true}, {0, true}, {15, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopBits);
+        const auto port = OpenLikeTheProbe(serial, pty.path, c.stopBits);
+        ASSERT_NE(port, 0);
+        // On Linux the master reports the settings of its slave.
+        termios tio{};
+        ASSERT_EQ(tcgetattr(pty.master, &tio), 0);
+        EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B9600));
+        EXPECT_EQ(cfgetispeed(&tio), static_cast<speed_t>(B9600));
+        EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(tio.c_cflag & PARENB, 0u);
+        EXPECT_EQ(tio.c_cflag & CRTSCTS, 0u);
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.two);
+        EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+        EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+        EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+        EXPECT_EQ(tio.c_cc[VMIN], 0);
+        EXPECT_EQ(tio.c_cc[VTIME], 1);
+        serial.SerialClose(port);
+    }
+}
+
+TEST_F(SerialPortTest, CarriesBytesUnchangedBothWays) {
+    const auto port = OpenLikeTheProbe(serial, pty.path);
+    ASSERT_NE(port, 0);
+
+    EXPECT_EQ(serial.SerialWrite(port, "005\r"), 4);
+    EXPECT_EQ(serial.SerialWrite(port, "d"), 1);
+    EXPECT_EQ(pty.Receive(5, 1000), "005\rd");  // no CR to LF, nothing added
+
+    const std::string reply("CV:005 Dez:017\r\n\0\xE4\xFF", 19);
+    ASSERT_TRUE(pty.Send(reply));
+    EXPECT_EQ(WaitForWaiting(serial, port, 19, 1000), 19);
+    EXPECT_EQ(DrainWaiting(serial, port), reply);
+    EXPECT_EQ(serial.SerialWaiting(port), 0);
+    // The port does not echo: the master gets back nothing of what it sent.
+    EXPECT_EQ(pty.Receive(1, 50), "");
+
+    // Asking for more than waits gives what is there, at once.
+    ASSERT_TRUE(pty.Send("ab"));
+    ASSERT_EQ(WaitForWaiting(serial, port, 2, 1000), 2);
+    char buffer[16] = {};
+    EXPECT_EQ(serial.SerialRead(port, buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+}
+
+TEST_F(SerialPortTest, SecondOpenInTheSameProcessIsRefused) {
+    const auto first = OpenLikeTheProbe(serial, pty.path);
+    ASSERT_NE(first, 0);
+    PosixSerial other;
+    EXPECT_EQ(OpenLikeTheProbe(serial, pty.path), 0);
+    EXPECT_EQ(OpenLikeTheProbe(other, pty.path), 0);
+    // The refused opens must not have disturbed the holder.
+    EXPECT_EQ(serial.SerialWrite(first, "x"), 1);
+    serial.SerialClose(first);
+    const auto again = OpenLikeTheProbe(other, pty.path);
+    EXPECT_NE(again, 0);
+    other.SerialClose(again);
+}
+
+// Runs an open of the pty in a child process; true when the child could open it.
+bool ChildCanOpen(const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        PosixSerial own;
+        const bool opened = OpenLikeTheProbe(own, path) != 0;
+        _exit(opened ? 0 : 3);  // no destructors: they would close the parent's copies
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        ADD_FAILURE() << "child did not run";
+        return false;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SerialPortTest, AnotherProcessIsRefusedWhileThePortIsHeld) {
+    // An observer that had the slave open before, like the emulator does: it tells whether
+    // the exclusive flag is up, which is what stops a normal user.
+    const int observer = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(observer, 0);
+    int exclusive = -1;
+
+    const auto port = OpenLikeTheProbe(serial, pty.path);
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(ioctl(observer, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    EXPECT_FALSE(ChildCanOpen(pty.path));  // tests run as root here: the lock must hold
+
+    serial.SerialClose(port);
+    ASSERT_EQ(ioctl(observer, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    EXPECT_TRUE(ChildCanOpen(pty.path));
+    close(observer);
+}
+
+double CpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+TEST_F(SerialPortTest, HungUpDeviceReadsAsNothingWaiting) {
+    const auto port = OpenLikeTheProbe(serial, pty.path);
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(pty.Send("CV:0"));
+    ASSERT_EQ(WaitForWaiting(serial, port, 4, 1000), 4);
+
+    pty.CloseMaster();  // the adapter is pulled: bytes not yet read are gone with it
+
+    const auto start = TestClock::now();
+    const double cpuStart = CpuMilliseconds();
+    // The link's collection loop asks again and again; every answer must be 0, at once.
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(serial.SerialWaiting(port), 0) << i;
+    char c = 0;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(serial.SerialRead(port, &c, 1), 0);
+    EXPECT_EQ(serial.SerialWrite(port, "000\r"), 0);
+    EXPECT_LT(MillisecondsSince(start), 200.0);
+    EXPECT_LT(CpuMilliseconds() - cpuStart, 200.0);
+
+    // Still a port until the caller closes it; the close then is clean.
+    EXPECT_NE(serial.SerialIsOpen(port), 0);
+    serial.SerialClose(port);
+    EXPECT_EQ(serial.SerialIsOpen(port), 0);
+}
+
+TEST_F(SerialPortTest, WriteGivesUpAtItsTimeOutWhenTheLineIsFull) {
+    // A second writer on the slave fills the queue towards the master, which never reads.
+    const int filler = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler, 0);
+    const auto port = OpenLikeTheProbe(serial, pty.path);
+    ASSERT_NE(port, 0);
+    // The kernel moves queued bytes on to the master's line discipline in the background and
+    // so makes room again: fill until a pause brings no more room.
+    const std::string block(4096, 'x');
+    for (int round = 0, wrote = 1; round < 100 && wrote > 0; ++round) {
+        wrote = 0;
+        while (write(filler, block.data(), block.size()) > 0) ++wrote;
+        while (write(filler, block.data(), 1) == 1) ++wrote;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Four bytes have 100 ms each and 10 ms more.
+    const auto start = TestClock::now();
+    const int written = serial.SerialWrite(port, "005\r");
+    const double elapsed = MillisecondsSince(start);
+    EXPECT_LT(written, 4);
+    EXPECT_GE(elapsed, 400.0);
+    EXPECT_LT(elapsed, 1000.0);
+    close(filler);
+}
+
+TEST(SleepPause, SleepsTheFullTimeAndLittleMore) {
+    SleepPause pause;
+    const auto start = TestClock::now();
+    pause.Pause(30);
+    const double elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 30.0);
+    EXPECT_LT(elapsed, 60.0);  // generous: the machine may be busy
+
+    const auto zero = TestClock::now();
+    pause.Pause(0);
+    pause.Pause(-5);
+    EXPECT_LT(MillisecondsSince(zero), 1.0);
+}
+
+}  // namespace
