@@ -1,0 +1,179 @@
+// DrawCharts against a recording Controls: what it reads, in which order it opens and
+// closes the canvases, and what it does when a canvas cannot be drawn on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/shared_operations.h"
+#include "render/charts.h"
+
+namespace {
+
+class RecordingControls : public Controls {
+public:
+    std::map<ControlId, int> states;
+    std::map<ControlId, std::unique_ptr<Surface>> canvases;  // no entry: drawing fails
+    std::vector<std::string> log;
+    std::vector<ControlId> statesRead;
+    ControlId open = 0;
+    bool overlapped = false;
+
+    void SetText(ControlId id, const std::string&) override { Note("text", id); }
+    std::string GetText(ControlId) const override { return {}; }
+    void SetState(ControlId id, int state) override { states[id] = state; }
+    int GetState(ControlId id) const override {
+        const_cast<RecordingControls*>(this)->statesRead.push_back(id);
+        auto it = states.find(id);
+        return it == states.end() ? 0 : it->second;
+    }
+    void AddItem(ControlId id, const std::string&, int) override { Note("item", id); }
+    void ClearItems(ControlId id) override { Note("clear", id); }
+    int CountItems(ControlId) const override { return 0; }
+    std::string ItemText(ControlId, int) const override { return {}; }
+    void SetToolTip(ControlId, const std::string&) override {}
+    std::string ToolTip(ControlId) const override { return {}; }
+
+    Surface* BeginDrawing(ControlId id) override {
+        Note("begin", id);
+        if (open != 0) overlapped = true;
+        auto it = canvases.find(id);
+        if (it == canvases.end()) return nullptr;
+        open = id;
+        return it->second.get();
+    }
+    void EndDrawing(ControlId id) override {
+        Note("end", id);
+        if (open == id) open = 0;
+    }
+
+private:
+    void Note(const std::string& what, ControlId id) {
+        const std::string entry = what + " " + std::to_string(id);
+        if (log.empty() || log.back() != entry) log.push_back(entry);  // one line per run
+    }
+};
+
+class NoSerial : public SerialFacility {
+public:
+    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 0; }
+    int SerialIsOpen(std::int32_t) override { return 0; }
+    void SerialClose(std::int32_t) override {}
+    int SerialWrite(std::int32_t, const std::string&) override { return 0; }
+    int SerialWaiting(std::int32_t) override { return 0; }
+    int SerialRead(std::int32_t, char*, int) override { return 0; }
+    void CloseAll() override {}
+};
+class NoPause : public PauseFacility {
+public:
+    void Pause(int) override {}
+};
+class NoDialogs : public Dialogs {
+public:
+    std::string OpenFileName(const std::string&, const std::string&, const std::string&,
+                             const std::string&) override {
+        return {};
+    }
+    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
+                             const std::string&) override {
+        return {};
+    }
+    void MessageBox(const std::string&, const std::string&) override {}
+};
+
+class DrawChartsTest : public ::testing::Test {
+protected:
+    void AddCanvases(bool chart, bool preview) {
+        if (chart) controls.canvases[Id::CurveCanvas] = std::make_unique<Surface>(510, 516);
+        if (preview) controls.canvases[Id::PreviewCanvas] = std::make_unique<Surface>(153, 128);
+    }
+    // The canvas part of the log.
+    std::vector<std::string> Drawing() const {
+        std::vector<std::string> out;
+        for (const std::string& entry : controls.log)
+            if (entry.rfind("begin", 0) == 0 || entry.rfind("end", 0) == 0) out.push_back(entry);
+        return out;
+    }
+    // The CV value list (5) and the loco number label (9) were rebuilt before any drawing.
+    bool RefreshedFirst() const {
+        const auto begin = std::find(controls.log.begin(), controls.log.end(), "begin 50");
+        return std::find(controls.log.begin(), begin, "item 5") != begin &&
+               std::find(controls.log.begin(), begin, "text 9") != begin;
+    }
+    // Whether a canvas was painted: the white it starts with is gone.
+    bool Painted(ControlId id) {
+        const Surface& s = *controls.canvases.at(id);
+        return s.At(0, 0) != Rgb{255, 255, 255} && s.At(s.Width() - 1, s.Height() - 1) != Rgb{255, 255, 255};
+    }
+
+    RecordingControls controls;
+    NoSerial serial;
+    NoPause pause;
+    NoDialogs dialogs;
+    App app{controls, serial, pause, dialogs};
+};
+
+TEST_F(DrawChartsTest, RefreshesTheListThenDrawsChartThenPreview) {
+    AddCanvases(true, true);
+    DrawCharts(app);
+    const std::vector<std::string> expected{"begin 50", "end 50", "begin 7", "end 7"};
+    EXPECT_EQ(Drawing(), expected);
+    EXPECT_TRUE(RefreshedFirst());
+    EXPECT_FALSE(controls.overlapped);
+    EXPECT_TRUE(Painted(Id::CurveCanvas));
+    EXPECT_TRUE(Painted(Id::PreviewCanvas));
+}
+
+TEST_F(DrawChartsTest, ACanvasThatCannotBeDrawnIsLeftAlone) {
+    struct Case {
+        bool chart, preview;
+        std::vector<std::string> drawing;
+    };
+    const Case cases[] = {
+        {false, true, {"begin 50", "begin 7", "end 7"}},
+        {true, false, {"begin 50", "end 50", "begin 7"}},
+        {false, false, {"begin 50", "begin 7"}},
+    };
+    for (const Case& c : cases) {
+        controls.log.clear();
+        controls.canvases.clear();
+        AddCanvases(c.chart, c.preview);
+        DrawCharts(app);
+        EXPECT_EQ(Drawing(), c.drawing) << c.chart << c.preview;
+        EXPECT_TRUE(RefreshedFirst());
+        EXPECT_FALSE(controls.overlapped);
+        if (c.chart) {
+            EXPECT_TRUE(Painted(Id::CurveCanvas));
+        }
+        if (c.preview) {
+            EXPECT_TRUE(Painted(Id::PreviewCanvas));
+        }
+    }
+}
+
+TEST_F(DrawChartsTest, SupportPointsComeFromTheSpinBoxesAsTheyStand) {
+    AddCanvases(true, true);
+    const SupportPoints points{{{50, 255}, {42, 100}, {35, 90}, {28, 3}, {20, 77}, {0, 0}}};
+    for (int k = 1; k <= 6; ++k) {
+        controls.SetState(58 + 2 * k, points[static_cast<std::size_t>(k - 1)].step);
+        controls.SetState(59 + 2 * k, points[static_cast<std::size_t>(k - 1)].value);
+    }
+    for (int s = 64; s <= 115; ++s) app.cvImage.Store(s, (s * 37) % 256);
+    DrawCharts(app);
+
+    Surface chart(510, 516), preview(153, 128);
+    DrawCurveChart(chart, app.cvImage, points);
+    DrawPreview(preview, app.cvImage);
+    EXPECT_TRUE(controls.canvases.at(Id::CurveCanvas)->Pixels() == chart.Pixels());
+    EXPECT_TRUE(controls.canvases.at(Id::PreviewCanvas)->Pixels() == preview.Pixels());
+    for (ControlId id = 60; id <= 71; ++id)
+        EXPECT_NE(std::find(controls.statesRead.begin(), controls.statesRead.end(), id),
+                  controls.statesRead.end())
+            << "spin box " << id << " not read";
+}
+
+}  // namespace
