@@ -1,7 +1,8 @@
 #pragma once
-// Runs the controller emulator as a child process on its own pseudo-terminal, and other
-// small programs the end-to-end runs need. The emulator's standard input is a pipe that
-// this process holds: should the test die, the pipe closes and the emulator ends too.
+// The controller emulator as a child process: started with the options a test gives,
+// its device path read from its first line of output. Its standard input is a pipe that
+// this process holds, so the emulator also ends when the test dies.
+// The program's path comes from the build as RAVELTA_EMULATOR_PATH.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,85 +11,120 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "app/seams.h"
 
 extern char** environ;
 
-// Starts a program and gives its exit code, or -1 when it could not run or was killed.
-inline int RunProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 class EmulatorProcess {
 public:
-    // Starts the emulator with these options and waits (at most 5 s) for the device path.
-    explicit EmulatorProcess(const std::vector<std::string>& options) {
-        int out[2] = {-1, -1};
+    // Starts the emulator with these options (--exit-on-eof is always added) and waits
+    // at most 5 s for the device path; `path` stays empty if none came.
+    explicit EmulatorProcess(std::vector<std::string> options) {
         int in[2] = {-1, -1};
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) return;
+        int out[2] = {-1, -1};
+        if (pipe2(in, O_CLOEXEC) != 0) return;
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        std::vector<std::string> args = {RAVELTA_EMULATOR_PATH, "--exit-on-eof"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::vector<std::string> args = {RAVELTA_EMULATOR, "--exit-on-eof"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, RAVELTA_EMULATOR, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
         stdin_ = in[1];
         stdout_ = out[0];
-        if (pid_ > 0) path = ReadLine(std::chrono::seconds(5));
+        if (pid_ > 0) path = ReadLine(5000);
     }
-    ~EmulatorProcess() { Stop(); }
+    ~EmulatorProcess() {
+        if (pid_ > 0) StopBySignal(SIGTERM);
+        CloseFd(stdin_);
+        CloseFd(stdout_);
+    }
     EmulatorProcess(const EmulatorProcess&) = delete;
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
 
-    // Ends the emulator (it saves its CVs and closes its log as it goes) and gives its
-    // exit code, or -1 when it did not end by itself.
-    int Stop() {
+    // Ends the emulator by closing its standard input; gives its exit code (-1 when it
+    // did not end within 5 s and had to be killed, or did not end normally).
+    int StopByEof() {
+        CloseFd(stdin_);
+        const int code = WaitForExit(5000);
+        if (pid_ > 0) return Kill();
+        return code;
+    }
+    // Ends the emulator by a signal; gives its exit code as above.
+    int StopBySignal(int signal) {
         if (pid_ <= 0) return exitCode_;
-        if (stdin_ >= 0) close(stdin_);
-        stdin_ = -1;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = -1;
-        if (stdout_ >= 0) close(stdout_);
-        stdout_ = -1;
+        kill(pid_, signal);
+        const int code = WaitForExit(5000);
+        if (pid_ > 0) return Kill();
+        return code;
+    }
+    // Waits for the emulator to end by itself; its exit code, or -1 if it still runs.
+    int WaitForExit(int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                pid_ = -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         return exitCode_;
     }
-    // Whether the emulator still runs (it ends by itself after a hang-up).
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = -1;
-        return false;
+    // What the emulator printed after its path, up to the end of its output (call it
+    // once it has ended); at most 1 s is waited for more.
+    std::string MoreOutput() {
+        std::string more;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (stdout_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{stdout_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char buffer[256];
+            const ssize_t n = read(stdout_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            more.append(buffer, static_cast<std::size_t>(n));
+        }
+        return more;
     }
 
-    std::string path;  // the pseudo-terminal the tool opens; empty if the start failed
+    std::string path;
 
 private:
-    std::string ReadLine(std::chrono::milliseconds limit) {
+    static void CloseFd(int& fd) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    int Kill() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        exitCode_ = -1;
+        return -1;
+    }
+    std::string ReadLine(int timeoutMs) {
         std::string line;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
             pollfd p{stdout_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
+            if (poll(&p, 1, 50) <= 0) continue;
             char c = 0;
             if (read(stdout_, &c, 1) != 1) break;
             if (c == '\n') return line;
@@ -102,3 +138,25 @@ private:
     int stdout_ = -1;
     int exitCode_ = -1;
 };
+
+// One reply as a test asks for it: waits up to timeoutMs for the first byte, then takes
+// bytes until the line has been quiet for 30 ms (or the time is up).
+inline std::string CollectReply(SerialFacility& serial, std::int32_t port, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string reply;
+    auto lastByte = Clock::now();
+    while (Clock::now() < deadline) {
+        if (serial.SerialWaiting(port) > 0) {
+            char c = 0;
+            if (serial.SerialRead(port, &c, 1) == 1) {
+                reply += c;
+                lastByte = Clock::now();
+                continue;
+            }
+        }
+        if (!reply.empty() && Clock::now() - lastByte >= std::chrono::milliseconds(30)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return reply;
+}
