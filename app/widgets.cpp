@@ -6,8 +6,6 @@
 #include <QTabWidget>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include "encoding.h"
 
@@ -80,15 +78,13 @@ void FrameBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
     const QStringList lines = LabelText(caption_).split('\n');
+    // An etched rectangle whose top edge runs through the middle of the first caption line.
     const int top = metrics.height() / 2;
-    QStyleOptionFrame option;
-    option.initFrom(this);
-    option.rect = QRect(0, top, width(), height() - top);
-    option.lineWidth = 1;
-    option.midLineWidth = 0;
-    option.state |= QStyle::State_Sunken;
-    option.frameShape = QFrame::StyledPanel;
-    style()->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &painter, this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(0, top, width() - 2, height() - top - 2);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(1, top + 1, width() - 2, height() - top - 2);
+    painter.setPen(palette().color(QPalette::WindowText));
     int y = 0;
     for (const QString& line : lines) {
         const int textWidth = metrics.horizontalAdvance(line);
