@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts the real program on a private virtual X display, waits for its window, closes
+# it with the close box's request and checks that it ends with exit code 0. Prints the
+# time to the open window and the peak memory. Also checks that without any display
+# the program ends at once with code 0.
+set -u
+program=$1
+closer=$2
+
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "Xvfb or xdotool missing"; exit 1
+fi
+
+# No display at all: the window cannot open, the program ends quietly with 0.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" >/dev/null 2>&1
+rc=$?
+if [ "$rc" != 0 ]; then echo "without a display the exit code was $rc"; exit 1; fi
+
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+
+start=$(date +%s%N)
+/usr/bin/time -f "%M" -o "$work/peak" "$program" &
+pid=$!
+if ! timeout 20 xdotool search --sync --name '^Ravelta$' >/dev/null; then
+    echo "no window appeared"; kill $pid; exit 1
+fi
+opened=$(date +%s%N)
+sleep 0.5
+"$closer" Ravelta || { echo "could not send the close request"; kill $pid; exit 1; }
+timeout 10 tail --pid=$pid -f /dev/null
+wait $pid
+rc=$?
+echo "window open after $(( (opened - start) / 1000000 )) ms; peak memory $(cat "$work/peak") KiB; exit code $rc"
+[ "$rc" = 0 ]

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Starts the real program on a private virtual X display and writes one PNG per page
+# into the given folder. With a CV list file as second argument, that list is loaded
+# first through the program's own "CV-Liste laden" dialog. For looking, not asserting.
+# Usage: tools/screenshots.sh PROGRAM OUTDIR [CVLIST]
+set -eu
+program=$(realpath "$1")
+out=$(realpath -m "$2")
+cvlist=${3:+$(realpath "$3")}
+mkdir -p "$out"
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+cd "$work"
+"$program" 2>/dev/null &
+app=$!
+win=$(timeout 20 xdotool search --sync --name '^Ravelta$' | head -1)
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.5
+shot() { import -window "$win" "$out/$1.png"; }
+next_page() { xdotool key --window "$win" ctrl+Tab; sleep 0.4; }
+
+if [ -n "$cvlist" ]; then
+    # Page 0 holds "CV-Liste laden" at (510, 250) within the page; the page starts
+    # below the row of tabs.
+    next_page; next_page; next_page
+    xdotool mousemove --window "$win" 600 292 click 1
+    sleep 1.5
+    xdotool type --delay 5 "$cvlist"
+    xdotool key Return
+    sleep 1
+    xdotool key --window "$win" ctrl+Tab; sleep 0.4
+fi
+shot page1-lokfahrtregler
+next_page; shot page2-motor
+next_page; shot page3-licht
+next_page; shot page0-pc-dateien
+echo "screenshots in $out"
