@@ -13,11 +13,11 @@
 
 namespace {
 
-// The device path fits a 64-byte buffer with its terminator on the controller's original
-// platform; keeping the same cut means a name behaves the same on every system.
+// Only the first 59 characters of a port name count, so a device path built from it fits 64
+// bytes with its terminator; the cut is the same on every system.
 constexpr std::size_t kMaxNameLength = 59;
 
-// Windows-style names are what users know from the controller's manual.
+// The port field offers COM1 to COM4, the names users know from their PC's serial ports.
 bool ComPortNumber(const std::string& name, int& number) {
     if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, "COM") != 0) return false;
     if (name[3] == '0') return false;  // no leading zero: "COM01" is not a COM name
@@ -35,8 +35,8 @@ bool SpeedFor(int baud, speed_t& speed) {
         int baud;
         speed_t speed;
     };
-    static constexpr Entry kSpeeds[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},
-                                        {9600, B9600},   {19200, B19200}, {38400, B38400},
+    static constexpr Entry kSpeeds[] = {{1200, B1200},   {2400, B2400},    {4800, B4800},
+                                        {9600, B9600},   {19200, B19200},  {38400, B38400},
                                         {57600, B57600}, {115200, B115200}};
     for (const auto& e : kSpeeds) {
         if (e.baud == baud) {
@@ -48,24 +48,19 @@ bool SpeedFor(int baud, speed_t& speed) {
 }
 
 bool SizeFor(int dataBits, tcflag_t& size) {
-    switch (dataBits) {
-        case 5: size = CS5; return true;
-        case 6: size = CS6; return true;
-        case 7: size = CS7; return true;
-        case 8: size = CS8; return true;
-        default: return false;
-    }
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    if (dataBits < 5 || dataBits > 8) return false;
+    size = kSizes[dataBits - 5];
+    return true;
 }
 
-// Parity as the controller's tool numbers it: 0 none, 1 odd, 2 even. Mark and space have no
+// Parity as the callers number it: 0 none, 1 odd, 2 even. Mark and space have no
 // portable termios form, so they cannot be opened.
 bool ParityFlags(int parity, tcflag_t& flags) {
-    switch (parity) {
-        case 0: flags = 0; return true;
-        case 1: flags = PARENB | PARODD; return true;
-        case 2: flags = PARENB; return true;
-        default: return false;
-    }
+    static constexpr tcflag_t kParity[] = {0, PARENB | PARODD, PARENB};
+    if (parity < 0 || parity > 2) return false;
+    flags = kParity[parity];
+    return true;
 }
 
 // Undoes what a successful open set up. The exclusive flag lives on the tty, not on our
@@ -90,8 +85,8 @@ bool ApplyLineSettings(int fd, int baud, int parity, int dataBits, int stopBits)
     // software flow control, so every byte of a reply reaches the program as it came.
     tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF | IXANY);
-    // Parity checking on, as the controller's tool always had it; without a parity bit it
-    // checks nothing.
+    // Parity checking on, as the line has always been set up; without a parity bit it checks
+    // nothing.
     tio.c_iflag |= INPCK;
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

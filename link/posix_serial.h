@@ -14,7 +14,7 @@
 std::string SerialDevicePath(const std::string& portName);
 
 class PosixSerial : public SerialFacility {
-public:
+  public:
     PosixSerial() = default;
     ~PosixSerial() override;
     PosixSerial(const PosixSerial&) = delete;
@@ -29,7 +29,7 @@ public:
     int SerialRead(std::int32_t port, char* buffer, int length) override;
     void CloseAll() override;
 
-private:
+  private:
     int Descriptor(std::int32_t port) const;
 
     std::map<std::int32_t, int> ports_;  // port number -> file descriptor

@@ -5,6 +5,6 @@
 #include "app/seams.h"
 
 class SleepPause : public PauseFacility {
-public:
+  public:
     void Pause(int milliseconds) override;
 };

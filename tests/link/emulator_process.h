@@ -21,7 +21,7 @@
 extern char** environ;
 
 class EmulatorProcess {
-public:
+  public:
     // Starts the emulator with these options (--exit-on-eof is always added) and waits
     // at most 5 s for the device path; `path` stays empty if none came.
     explicit EmulatorProcess(std::vector<std::string> options) {
@@ -76,7 +76,8 @@ public:
     }
     // Waits for the emulator to end by itself; its exit code, or -1 if it still runs.
     int WaitForExit(int timeoutMs) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (pid_ > 0) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -107,7 +108,7 @@ public:
 
     std::string path;
 
-private:
+  private:
     static void CloseFd(int& fd) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -121,7 +122,8 @@ private:
     }
     std::string ReadLine(int timeoutMs) {
         std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd p{stdout_, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0) continue;

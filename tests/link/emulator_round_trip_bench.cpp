@@ -26,8 +26,8 @@ Figures Summarize(std::vector<double> ms) {
 }
 
 void Print(const char* what, const Figures& f) {
-    std::printf("%-44s min %7.3f  median %7.3f  p95 %7.3f  max %7.3f ms\n", what, f.min,
-                f.median, f.p95, f.max);
+    std::printf("%-44s min %7.3f  median %7.3f  p95 %7.3f  max %7.3f ms\n", what, f.min, f.median,
+                f.p95, f.max);
 }
 
 // From the write of "005\r" until the whole reply waits in the input queue.

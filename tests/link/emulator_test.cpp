@@ -32,7 +32,7 @@ constexpr const char* kCvList =
     "127,255";
 
 class EmulatorTest : public ::testing::Test {
-protected:
+  protected:
     std::string CvFile() {
         const auto file = folder.path / "cvs.txt";
         std::ofstream(file, std::ios::binary) << kCvList;
@@ -77,8 +77,7 @@ TEST_F(EmulatorTest, ShowsTheCvOfANumberCommand) {
 TEST_F(EmulatorTest, EditStoresTheValueAcrossReopensAndSavesIt) {
     const auto saved = folder.path / "saved.txt";
     const auto log = folder.path / "received.bin";
-    EmulatorProcess emulator(
-        {"--cvs", CvFile(), "--save", saved.string(), "--log", log.string()});
+    EmulatorProcess emulator({"--cvs", CvFile(), "--save", saved.string(), "--log", log.string()});
     auto port = Open(emulator);
     ASSERT_NE(port, 0);
 
@@ -119,25 +118,34 @@ struct FaultCase {
 
 TEST_F(EmulatorTest, FaultModesSpoilTheReplyAsAsked) {
     const FaultCase cases[] = {
-        {"no-markers", {"--fault", "no-markers"}, "005\r",
+        {"no-markers",
+         {"--fault", "no-markers"},
+         "005\r",
          [](const std::string& r) {
              EXPECT_FALSE(r.empty());
              EXPECT_EQ(r.find("CV:"), std::string::npos);
              EXPECT_EQ(r.find("Dez:"), std::string::npos);
          }},
-        {"nul-bytes", {"--fault", "nul-bytes"}, "005\r",
+        {"nul-bytes",
+         {"--fault", "nul-bytes"},
+         "005\r",
          [](const std::string& r) {
              EXPECT_NE(r.find('\0'), std::string::npos);
              EXPECT_EQ(WithoutNulBytes(r), "CV:005 Dez:017 Hex:11 Bin:00010001\r\n");
          }},
-        {"wrong-cv", {"--fault", "wrong-cv"}, "005\r",
+        {"wrong-cv",
+         {"--fault", "wrong-cv"},
+         "005\r",
          [](const std::string& r) { EXPECT_EQ(r.rfind("CV:006 Dez:017", 0), 0u) << r; }},
-        {"out-of-range odd", {"--fault", "out-of-range"}, "005\r",
+        {"out-of-range odd",
+         {"--fault", "out-of-range"},
+         "005\r",
          [](const std::string& r) { EXPECT_EQ(r.rfind("CV:005 Dez:-1  ", 0), 0u) << r; }},
-        {"out-of-range even", {"--fault", "out-of-range"}, "004\r",
+        {"out-of-range even",
+         {"--fault", "out-of-range"},
+         "004\r",
          [](const std::string& r) { EXPECT_EQ(r.rfind("CV:004 Dez:300 ", 0), 0u) << r; }},
-        {"silent", {"--fault", "silent"}, "005\r",
-         [](const std::string& r) { EXPECT_EQ(r, ""); }},
+        {"silent", {"--fault", "silent"}, "005\r", [](const std::string& r) { EXPECT_EQ(r, ""); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,7 +24,7 @@ TEST(SerialDevicePath, MapsPortNamesToDevices) {
         {"COM1", "/dev/ttyS0"},
         {"COM4", "/dev/ttyS3"},
         {"COM12", "/dev/ttyS11"},
-        {"COM0", "/dev/COM0"},    // no port 0 on the controller's platform
+        {"COM0", "/dev/COM0"},    // COM ports count from 1
         {"COM01", "/dev/COM01"},  // not a COM name, so no second spelling of ttyS0
         {"COM", "/dev/COM"},
         {"COM1x", "/dev/COM1x"},
@@ -46,7 +46,7 @@ TEST(SerialDevicePath, TakesTheFirst59CharactersOfTheName) {
 }
 
 class SerialPortTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_FALSE(pty.path.empty()) << "no pseudo-terminal"; }
 
     PtyPair pty;

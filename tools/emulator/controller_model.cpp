@@ -54,8 +54,8 @@ bool ParseCvLine(const std::string& line, int& index, int& value) {
 std::string FormatCvList(const std::array<std::uint8_t, 128>& cvs) {
     std::string text;
     for (int i = 0; i < 128; ++i) {
-        text += " " + NumberText(i) + " , " + NumberText(cvs[static_cast<std::size_t>(i)]) +
-                " \r\n";
+        text +=
+            " " + NumberText(i) + " , " + NumberText(cvs[static_cast<std::size_t>(i)]) + " \r\n";
     }
     return text;
 }

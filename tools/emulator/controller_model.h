@@ -47,7 +47,7 @@ std::string FormatCvList(const std::array<std::uint8_t, 128>& cvs);
 std::string BabbleChunk();
 
 class ControllerModel {
-public:
+  public:
     explicit ControllerModel(EmulatorSettings settings) : settings_(settings) {}
 
     // Takes bytes as they came from the line; gives what is to be done, in order.
@@ -55,7 +55,7 @@ public:
 
     std::array<std::uint8_t, 128> cvs{};
 
-private:
+  private:
     void Command(const std::string& token, std::vector<EmulatorAction>& actions);
     std::string ShowCv(int cv, bool faulty) const;
     void Say(std::string text, bool faulty, std::vector<EmulatorAction>& actions) const;

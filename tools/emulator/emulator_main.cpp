@@ -93,9 +93,9 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
         Fault fault;
     };
     static constexpr Entry kModes[] = {
-        {"silent", Fault::Silent},     {"no-markers", Fault::NoMarkers},
+        {"silent", Fault::Silent},      {"no-markers", Fault::NoMarkers},
         {"nul-bytes", Fault::NulBytes}, {"late", Fault::Late},
-        {"wrong-cv", Fault::WrongCv},  {"out-of-range", Fault::OutOfRange},
+        {"wrong-cv", Fault::WrongCv},   {"out-of-range", Fault::OutOfRange},
         {"babble", Fault::Babble},
     };
     for (const auto& e : kModes) {
@@ -244,13 +244,13 @@ struct Outgoing {
 };
 
 class Emulator {
-public:
+  public:
     Emulator(const Options& options, ControllerModel& model, Pty& pty, int logFd)
         : options_(options), model_(model), pty_(pty), logFd_(logFd) {}
 
     void Run(const sigset_t& runMask);
 
-private:
+  private:
     void Receive();
     void Schedule(const std::vector<EmulatorAction>& actions);
     // Gives the time of the next byte still to send, or nothing when the queue is empty or
@@ -284,8 +284,8 @@ void Emulator::Run(const sigset_t& runMask) {
             wait.tv_nsec = kWriteRetryMs * 1'000'000L;
             timeout = &wait;
         } else if (next) {
-            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                *next - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(*next - Clock::now());
             const long long ns = left.count() > 0 ? left.count() : 0;
             wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
             wait.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
