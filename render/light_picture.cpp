@@ -12,13 +12,23 @@ struct BoxShape {
     int x, y, width, height;
 };
 
-// Boiler, cab, roof, chimney, domes, windows, door, cylinder, buffers and beams, in the
-// order they are drawn.
+// In drawing order; a later box lies over an earlier one.
 constexpr BoxShape BodyBoxes[] = {
-    {20, 45, 80, 30},  {100, 25, 45, 50}, {90, 24, 65, 2},   {140, 75, 5, 20},
-    {25, 20, 10, 25},  {50, 40, 15, 5},   {75, 40, 15, 5},   {104, 30, 15, 20},
-    {125, 30, 15, 45}, {127, 32, 11, 18}, {21, 75, 20, 20},  {12, 75, 9, 9},
-    {11, 70, 2, 19},   {144, 75, 9, 9},   {153, 70, 2, 19},
+    {20, 45, 80, 30},   // boiler
+    {100, 25, 45, 50},  // cab
+    {90, 24, 65, 2},    // cab roof: two full rows, the lower one shared with the cab
+    {140, 75, 5, 20},   // post below the cab
+    {25, 20, 10, 25},   // chimney
+    {50, 40, 15, 5},    // first dome
+    {75, 40, 15, 5},    // second dome
+    {104, 30, 15, 20},  // cab window
+    {125, 30, 15, 45},  // cab door
+    {127, 32, 11, 18},  // door window
+    {21, 75, 20, 20},   // cylinder
+    {12, 75, 9, 9},     // front buffer
+    {11, 70, 2, 19},    // front buffer beam: two full columns
+    {144, 75, 9, 9},    // rear buffer
+    {153, 70, 2, 19},   // rear buffer beam
 };
 
 constexpr int WheelCentres[] = {60, 90, 120};

@@ -9,7 +9,7 @@
 enum class DrawMode { Filled, Outlined };
 
 class Painter {
-public:
+  public:
     // A new drawing always begins in the filled mode.
     explicit Painter(Surface& target) : surface_(target) {}
 
@@ -28,7 +28,7 @@ public:
 
     Surface& Target() { return surface_; }
 
-private:
+  private:
     // One row from column x1 to x2 (x1 <= x2), clipped.
     void Span(long long y, long long x1, long long x2, Rgb colour);
     // One column from row y1 to y2 (y1 <= y2), clipped.

@@ -70,8 +70,8 @@ TEST(CurveChart, BackgroundGridAndBaseLine) {
     const Surface s = Chart(FlatCurve(0), HighPoints);
     EXPECT_TRUE(PixelsOf(s, White).empty()) << "the background covers the whole surface";
     std::vector<Pixel> expected{
-        {1, 1, C::Background}, {0, 100, C::Background}, {15, 100, C::Background},
-        {11, 515, C::Background}, {0, 512, C::BaseLine}, {509, 512, C::BaseLine},
+        {1, 1, C::Background},    {0, 100, C::Background}, {15, 100, C::Background},
+        {11, 515, C::Background}, {0, 512, C::BaseLine},   {509, 512, C::BaseLine},
         {509, 100, C::Background}};  // no grid line at x = 0, nor at the cut-off x = 510
     for (int i = 1; i <= 50; ++i) {
         expected.push_back({10 * i, 100, C::Grid});
@@ -101,44 +101,65 @@ TEST(CurveChart, ValuesZeroAndMaximumCutTheDots) {
         {"curve at 0",
          0,
          HighPoints,
-         {{255, 508, C::Curve}, {255, 514, C::Curve}, {255, 507, C::Curve, false},
-          {255, 515, C::Curve, false}, {252, 511, C::Curve}, {258, 511, C::Curve},
-          {260, 511, C::Curve}, {260, 512, C::BaseLine}}},
+         {{255, 508, C::Curve},
+          {255, 514, C::Curve},
+          {255, 507, C::Curve, false},
+          {255, 515, C::Curve, false},
+          {252, 511, C::Curve},
+          {258, 511, C::Curve},
+          {260, 511, C::Curve},
+          {260, 512, C::BaseLine}}},
         // Curve at 255: row 1, its dots lose the rows above row 0.
         {"curve at 255",
          255,
          {{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}}},
-         {{255, 0, C::Curve}, {255, 4, C::Curve}, {255, 5, C::Curve, false},
-          {260, 1, C::Curve}, {260, 2, C::Curve, false}}},
+         {{255, 0, C::Curve},
+          {255, 4, C::Curve},
+          {255, 5, C::Curve, false},
+          {260, 1, C::Curve},
+          {260, 2, C::Curve, false}}},
         // A support point at 0 on the curve's own dot: the red dot reaches rows 505..517,
         // shows above and below the green one, and is cut after row 515.
         {"point at 0",
          0,
          {{{0, 200}, {10, 200}, {25, 0}, {30, 200}, {45, 200}, {50, 200}}},
-         {{255, 505, C::SupportDot}, {255, 506, C::SupportDot}, {255, 504, C::SupportDot, false},
-          {255, 508, C::Curve}, {255, 514, C::Curve}, {255, 515, C::SupportDot}}},
+         {{255, 505, C::SupportDot},
+          {255, 506, C::SupportDot},
+          {255, 504, C::SupportDot, false},
+          {255, 508, C::Curve},
+          {255, 514, C::Curve},
+          {255, 515, C::SupportDot}}},
         // A support point at 255: row 1, the red dot keeps rows 0..7.
         {"point at 255",
          0,
          {{{0, 200}, {10, 200}, {25, 255}, {30, 200}, {45, 200}, {50, 200}}},
-         {{255, 0, C::SupportDot}, {255, 7, C::SupportDot}, {255, 8, C::SupportDot, false},
-          {249, 1, C::SupportDot}, {261, 1, C::SupportDot}}},
+         {{255, 0, C::SupportDot},
+          {255, 7, C::SupportDot},
+          {255, 8, C::SupportDot, false},
+          {249, 1, C::SupportDot},
+          {261, 1, C::SupportDot}}},
         // Steps 0 and 50 sit at x = 5 and 505: their dots reach x = -1 and 511, so the
         // chart keeps columns 0 and 509 of them.
         {"steps 0 and 50",
          0,
          HighPoints,
-         {{0, 111, C::SupportDot}, {4, 111, C::SupportDot}, {11, 111, C::SupportSegment},
-          {509, 111, C::SupportDot}, {499, 111, C::SupportDot}, {498, 111, C::SupportSegment}}},
+         {{0, 111, C::SupportDot},
+          {4, 111, C::SupportDot},
+          {11, 111, C::SupportSegment},
+          {509, 111, C::SupportDot},
+          {499, 111, C::SupportDot},
+          {498, 111, C::SupportSegment}}},
     };
-    for (const Case& c : cases) ExpectPixels(Chart(FlatCurve(c.curveValue), c.points), c.pixels, c.name);
+    for (const Case& c : cases)
+        ExpectPixels(Chart(FlatCurve(c.curveValue), c.points), c.pixels, c.name);
 }
 
 TEST(CurveChart, PointsAreJoinedInControlOrder) {
     // Points 2 and 3 share step 20, point 4 lies back at step 5.
     const SupportPoints points{{{10, 50}, {20, 50}, {20, 200}, {5, 100}, {30, 150}, {40, 0}}};
     const Surface s = Chart(FlatCurve(0), points);
-    for (int y = 111; y <= 411; ++y) ASSERT_TRUE(IsRed(s.At(205, y))) << "vertical segment, row " << y;
+    for (int y = 111; y <= 411; ++y)
+        ASSERT_TRUE(IsRed(s.At(205, y))) << "vertical segment, row " << y;
     // Point 3 (20, 200) at (205, 111) joins point 4 (5, 100) at (55, 311), not point 1.
     EXPECT_TRUE(IsRed(s.At(130, 211)));
     EXPECT_TRUE(IsRed(s.At(55, 311)));
@@ -217,7 +238,9 @@ struct Bounds {
 };
 
 std::vector<Bounds> RedAround(const SupportPoints& points, std::size_t k) {
-    auto at = [&](std::size_t i) { return std::pair{10 * points[i].step + 5, 511 - 2 * points[i].value}; };
+    auto at = [&](std::size_t i) {
+        return std::pair{10 * points[i].step + 5, 511 - 2 * points[i].value};
+    };
     const auto [x, y] = at(k);
     std::vector<Bounds> boxes{{x - 6, y - 6, x + 6, y + 6}};
     for (std::size_t n : {k - 1, k + 1}) {
@@ -281,8 +304,12 @@ TEST(CurveChart, GreenCurveFollowsTheImageOnly) {
 // Spin boxes never hold such values, but the drawing must neither overflow nor touch
 // anything off the surface.
 TEST(CurveChart, OutlandishSupportPointsAreClipped) {
-    const SupportPoints wild{{{-2000000000, 2000000000}, {2000000000, -2000000000}, {25, 100},
-                              {0, 0}, {50, 255}, {2147483647, -2147483647 - 1}}};
+    const SupportPoints wild{{{-2000000000, 2000000000},
+                              {2000000000, -2000000000},
+                              {25, 100},
+                              {0, 0},
+                              {50, 255},
+                              {2147483647, -2147483647 - 1}}};
     const Surface s = Chart(FlatCurve(0), wild);
     EXPECT_EQ(s.At(250, 311), C::SupportDot);
     EXPECT_TRUE(IsRed(s.At(255, 311)));

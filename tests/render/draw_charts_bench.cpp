@@ -28,8 +28,8 @@ void Report(const char* what, int runs, const std::function<void(int)>& call) {
     }
     std::sort(micros.begin(), micros.end());
     const double mean = std::accumulate(micros.begin(), micros.end(), 0.0) / runs;
-    std::printf("%-44s runs %5d  mean %8.1f us  median %8.1f us  min %8.1f us  max %8.1f us\n", what,
-                runs, mean, micros[micros.size() / 2], micros.front(), micros.back());
+    std::printf("%-44s runs %5d  mean %8.1f us  median %8.1f us  min %8.1f us  max %8.1f us\n",
+                what, runs, mean, micros[micros.size() / 2], micros.front(), micros.back());
 }
 
 // A curve like one the controller really holds, and support points on it.

@@ -15,7 +15,7 @@
 namespace {
 
 class RecordingControls : public Controls {
-public:
+  public:
     std::map<ControlId, int> states;
     std::map<ControlId, std::unique_ptr<Surface>> canvases;  // no entry: drawing fails
     std::vector<std::string> log;
@@ -51,7 +51,7 @@ public:
         if (open == id) open = 0;
     }
 
-private:
+  private:
     void Note(const std::string& what, ControlId id) {
         const std::string entry = what + " " + std::to_string(id);
         if (log.empty() || log.back() != entry) log.push_back(entry);  // one line per run
@@ -59,8 +59,10 @@ private:
 };
 
 class NoSerial : public SerialFacility {
-public:
-    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 0; }
+  public:
+    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override {
+        return 0;
+    }
     int SerialIsOpen(std::int32_t) override { return 0; }
     void SerialClose(std::int32_t) override {}
     int SerialWrite(std::int32_t, const std::string&) override { return 0; }
@@ -69,11 +71,11 @@ public:
     void CloseAll() override {}
 };
 class NoPause : public PauseFacility {
-public:
+  public:
     void Pause(int) override {}
 };
 class NoDialogs : public Dialogs {
-public:
+  public:
     std::string OpenFileName(const std::string&, const std::string&, const std::string&,
                              const std::string&) override {
         return {};
@@ -86,7 +88,7 @@ public:
 };
 
 class DrawChartsTest : public ::testing::Test {
-protected:
+  protected:
     void AddCanvases(bool chart, bool preview) {
         if (chart) controls.canvases[Id::CurveCanvas] = std::make_unique<Surface>(510, 516);
         if (preview) controls.canvases[Id::PreviewCanvas] = std::make_unique<Surface>(153, 128);
@@ -107,7 +109,8 @@ protected:
     // Whether a canvas was painted: the white it starts with is gone.
     bool Painted(ControlId id) {
         const Surface& s = *controls.canvases.at(id);
-        return s.At(0, 0) != Rgb{255, 255, 255} && s.At(s.Width() - 1, s.Height() - 1) != Rgb{255, 255, 255};
+        return s.At(0, 0) != Rgb{255, 255, 255} &&
+               s.At(s.Width() - 1, s.Height() - 1) != Rgb{255, 255, 255};
     }
 
     RecordingControls controls;

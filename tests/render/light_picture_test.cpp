@@ -53,8 +53,9 @@ TEST(LightPicture, OnlyItsFourColoursAndNothingOutsideTheImage) {
             }
         }
         // The corners are paper: every shape lies inside.
-        ExpectPixels(s, {{0, 0, L::Paper}, {164, 0, L::Paper}, {0, 111, L::Paper}, {164, 111, L::Paper}},
-                     "corners");
+        ExpectPixels(
+            s, {{0, 0, L::Paper}, {164, 0, L::Paper}, {0, 111, L::Paper}, {164, 111, L::Paper}},
+            "corners");
     }
 }
 
@@ -62,17 +63,32 @@ TEST(LightPicture, BodyIsOutlinedAfterTheFilledBackground) {
     const Surface s = Picture(Id::LightPictureA);
     ExpectPixels(s,
                  {// Boiler (20, 45, 80, 30): outline black, inside paper.
-                  {20, 50, L::Black}, {99, 50, L::Black}, {95, 45, L::Black}, {95, 74, L::Black},
-                  {95, 50, L::Paper}, {21, 46, L::Paper},
+                  {20, 50, L::Black},
+                  {99, 50, L::Black},
+                  {95, 45, L::Black},
+                  {95, 74, L::Black},
+                  {95, 50, L::Paper},
+                  {21, 46, L::Paper},
                   // Cab (100, 25, 45, 50): inside paper between window and door.
-                  {110, 60, L::Paper}, {100, 60, L::Black}, {144, 30, L::Black},
+                  {110, 60, L::Paper},
+                  {100, 60, L::Black},
+                  {144, 30, L::Black},
                   // Chimney and its inside.
-                  {25, 30, L::Black}, {34, 30, L::Black}, {30, 30, L::Paper}, {30, 20, L::Black},
+                  {25, 30, L::Black},
+                  {34, 30, L::Black},
+                  {30, 30, L::Paper},
+                  {30, 20, L::Black},
                   // Door window (127, 32, 11, 18) inside the door (125, 30, 15, 45).
-                  {127, 40, L::Black}, {137, 49, L::Black}, {126, 40, L::Paper}, {132, 40, L::Paper},
+                  {127, 40, L::Black},
+                  {137, 49, L::Black},
+                  {126, 40, L::Paper},
+                  {132, 40, L::Paper},
                   // Post below the cab and the cylinder.
-                  {140, 94, L::Black}, {142, 94, L::Black}, {142, 90, L::Paper},
-                  {21, 94, L::Black}, {30, 80, L::Paper}},
+                  {140, 94, L::Black},
+                  {142, 94, L::Black},
+                  {142, 90, L::Paper},
+                  {21, 94, L::Black},
+                  {30, 80, L::Paper}},
                  "body");
 }
 
@@ -123,12 +139,20 @@ TEST(LightPicture, LaterShapesCrossEarlierOnes) {
     const Surface s = Picture(Id::LightPictureB);
     ExpectPixels(s,
                  {// The wheel rims are red, and the coupling rod crosses them in black.
-                  {60, 77, L::Red}, {73, 90, L::Red}, {75, 98, L::Black}, {100, 98, L::Black},
+                  {60, 77, L::Red},
+                  {73, 90, L::Red},
+                  {75, 98, L::Black},
+                  {100, 98, L::Black},
                   // The spoke towards (64, 101) crosses the coupling rod in red.
                   {63, 98, L::Red},
                   // Hub and crank pin outlines, then the arrow shaft over the boiler.
-                  {62, 90, L::Red}, {60, 88, L::Black}, {60, 100, L::Black},
-                  {60, 60, L::Red}, {30, 60, L::Red}, {90, 60, L::Red}, {91, 60, L::Red, false}},
+                  {62, 90, L::Red},
+                  {60, 88, L::Black},
+                  {60, 100, L::Black},
+                  {60, 60, L::Red},
+                  {30, 60, L::Red},
+                  {90, 60, L::Red},
+                  {91, 60, L::Red, false}},
                  "crossings");
 }
 
@@ -140,25 +164,41 @@ TEST(LightPicture, EndingsOfBothVariants) {
     const Case cases[] = {
         {Id::LightPictureA,
          {// Arrow head at the chimney end of the shaft.
-          {40, 55, L::Red}, {40, 65, L::Red}, {34, 58, L::Red}, {34, 62, L::Red}, {80, 55, L::Red, false},
+          {40, 55, L::Red},
+          {40, 65, L::Red},
+          {34, 58, L::Red},
+          {34, 62, L::Red},
+          {80, 55, L::Red, false},
           {80, 65, L::Red, false},
           // Small puff (33, 15, 2), large puff (40, 7, 5): outlines around paper.
-          {31, 15, L::Grey}, {35, 15, L::Grey}, {33, 13, L::Grey}, {33, 17, L::Grey},
-          {33, 15, L::Paper}, {35, 7, L::Grey}, {45, 7, L::Grey}, {40, 2, L::Grey},
-          {40, 12, L::Grey}, {40, 7, L::Paper}, {40, 1, L::Paper}, {40, 13, L::Paper},
-          {25, 15, L::Grey, false}, {15, 7, L::Grey, false}}},
+          {31, 15, L::Grey},
+          {35, 15, L::Grey},
+          {33, 13, L::Grey},
+          {33, 17, L::Grey},
+          {33, 15, L::Paper},
+          {35, 7, L::Grey},
+          {45, 7, L::Grey},
+          {40, 2, L::Grey},
+          {40, 12, L::Grey},
+          {40, 7, L::Paper},
+          {40, 1, L::Paper},
+          {40, 13, L::Paper},
+          {25, 15, L::Grey, false},
+          {15, 7, L::Grey, false}}},
         {Id::LightPictureB,
-         {{80, 55, L::Red}, {80, 65, L::Red}, {86, 58, L::Red}, {86, 62, L::Red}, {40, 55, L::Red, false},
-          {40, 65, L::Red, false},
-          {25, 15, L::Grey}, {29, 15, L::Grey}, {27, 13, L::Grey}, {27, 17, L::Grey},
-          {27, 15, L::Paper}, {15, 7, L::Grey}, {25, 7, L::Grey}, {20, 2, L::Grey},
-          {20, 12, L::Grey}, {20, 7, L::Paper}, {20, 1, L::Paper}, {20, 13, L::Paper},
+         {{80, 55, L::Red},         {80, 65, L::Red},        {86, 58, L::Red},
+          {86, 62, L::Red},         {40, 55, L::Red, false}, {40, 65, L::Red, false},
+          {25, 15, L::Grey},        {29, 15, L::Grey},       {27, 13, L::Grey},
+          {27, 17, L::Grey},        {27, 15, L::Paper},      {15, 7, L::Grey},
+          {25, 7, L::Grey},         {20, 2, L::Grey},        {20, 12, L::Grey},
+          {20, 7, L::Paper},        {20, 1, L::Paper},       {20, 13, L::Paper},
           {35, 15, L::Grey, false}, {45, 7, L::Grey, false}}},
         // Every number but 105 gets the second variant.
         {0, {{80, 55, L::Red}, {40, 55, L::Red, false}, {20, 2, L::Grey}}},
         {107, {{80, 65, L::Red}, {40, 65, L::Red, false}, {27, 13, L::Grey}}},
     };
-    for (const Case& c : cases) ExpectPixels(Picture(c.image), c.pixels, "image " + std::to_string(c.image));
+    for (const Case& c : cases)
+        ExpectPixels(Picture(c.image), c.pixels, "image " + std::to_string(c.image));
 }
 
 TEST(LightPicture, VariantsDifferOnlyInTheEnding) {

@@ -213,7 +213,8 @@ TEST(PainterCircle, MatchesTheMidpointRuleAndSpansTwoRPlusOne) {
             const int c = r + 2;
             p.Circle(c, c, r, Ink);
             const PixelSet pixels = Inked(s);
-            ASSERT_EQ(pixels, ReferenceCircle(c, c, r, filled)) << "r=" << r << " filled=" << filled;
+            ASSERT_EQ(pixels, ReferenceCircle(c, c, r, filled))
+                << "r=" << r << " filled=" << filled;
             int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
             for (auto [x, y] : pixels) {
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
@@ -231,7 +232,7 @@ TEST(PainterCircle, ClippedCirclesKeepTheirOnSurfacePixels) {
     struct Case {
         int x, y, r;
     };
-    const Case cases[] = {{0, 0, 6}, {-1, 5, 6}, {29, 19, 9}, {15, -4, 7},
+    const Case cases[] = {{0, 0, 6},    {-1, 5, 6},  {29, 19, 9}, {15, -4, 7},
                           {15, 10, 40}, {-20, 5, 6}, {15, 40, 3}};
     for (const Case& c : cases) {
         for (bool filled : {false, true}) {
