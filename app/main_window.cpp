@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "accessible_names.h"
 #include "encoding.h"
 #include "event_gate.h"
 #include "render/light_picture.h"
@@ -207,6 +208,10 @@ QWidget* MainWindow::CreateControl(const ControlRow& row, QWidget* page, QtContr
     entry.widget->setObjectName(row.name);
     entry.widget->setGeometry(row.x, row.y, row.width, row.height);
     if (*row.toolTip) entry.widget->setToolTip(QString::fromUtf8(row.toolTip));
+    if (const QString name = AccessibleName(row.id); !name.isEmpty()) {
+        entry.widget->setAccessibleName(name);
+        if (auto* spin = dynamic_cast<TextSpinBox*>(entry.widget)) spin->Field()->setAccessibleName(name);
+    }
     entry.widget->show();
     controls.Register(row.id, std::move(entry));
     return controls.Widget(row.id);
@@ -220,6 +225,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     auto* tabStyle = new TabRowStyle;
     tabStyle->setParent(tabs);
     tabs->tabBar()->setStyle(tabStyle);
+    tabs->tabBar()->setAccessibleName(AccessibleName(Id::MainTabs));
     tabs->show();
     controls.Register(Id::MainTabs, {Kind::TabPanel, tabs, nullptr, {}});
     QObject::connect(tabs, &QTabWidget::currentChanged, &gate, [&gate] { gate.Raise(Id::MainTabs); });
