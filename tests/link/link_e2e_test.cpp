@@ -1,0 +1,291 @@
+// The controller handlers end to end: the real window, the POSIX serial facility on a
+// pseudo-terminal, the controller emulator as a separate process, and the real 100 ms
+// pause. What the emulator says is computed with its own controller model, so the log
+// can be checked byte for byte. These runs take as long as the real ones (13 s and 39 s).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "link/cv_access.h"
+#include "link/exchange.h"
+#include "link/posix_serial.h"
+#include "link/report_file.h"
+#include "link/sleep_pause.h"
+#include "tests/link/emulator_process.h"
+#include "tests/support/gui_harness.h"
+#include "tools/emulator/controller_model.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Cvs = std::array<std::uint8_t, 128>;
+
+const std::string kSuccessRule(54, '=');
+const std::string kSuccessText = " Der Zugriff auf den Lokfahrtregler war erfolgreich...";
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Exit code of the second program: 0 it took the port, 3 it was refused.
+int SecondProgramOpens(const std::string& port) {
+    std::vector<std::string> args = {PORT_OPEN_CHECK, port};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The real pause, with a look at the world at a chosen pause.
+class ObservingPause : public PauseFacility {
+public:
+    void Pause(int milliseconds) override {
+        ++calls;
+        if (calls == observeAt && observe) observe();
+        sleep.Pause(milliseconds);
+    }
+    SleepPause sleep;
+    int calls = 0;
+    int observeAt = 0;
+    std::function<void()> observe;
+};
+
+// What the emulator answers to each command, from its own model.
+class ExpectedController {
+public:
+    explicit ExpectedController(const Cvs& cvs) : model_(EmulatorSettings{}) { model_.cvs = cvs; }
+    std::string Reply(const std::string& command) {
+        std::string bytes;
+        for (const EmulatorAction& a : model_.Feed(command)) bytes += a.bytes;
+        return bytes;
+    }
+
+private:
+    ControllerModel model_;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (int i = 0; i < CvCount; ++i) controllerCvs[static_cast<std::size_t>(i)] = (i * 37 + 11) & 0xFF;
+        std::ofstream(File("cvs.txt"), std::ios::binary) << FormatCvList(controllerCvs);
+        h = std::make_unique<GuiHarness>(&serial, &pause);
+    }
+
+    std::string File(const char* name) { return dir.filePath(name).toStdString(); }
+
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < h->controls().CountItems(Id::ReportList); ++i)
+            lines.push_back(h->controls().ItemText(Id::ReportList, i));
+        return lines;
+    }
+
+    // The log of a probe that found the emulator, from the rule line on.
+    std::vector<std::string> ProbeLines(const std::string& port, ExpectedController& expected) {
+        const std::string handle = std::to_string(h->app().link.PortHandle);
+        const std::string reply = expected.Reply("000\r");
+        return {std::string(37, '='),
+                "Lok an " + port + " suchen",
+                "Suche Port an " + port + " mit Zugriffsnummer: " + handle + "...",
+                "Port gefunden " + port + ":" + handle,
+                "suche Lokfahrtregler an " + port + ":" + handle + ", sende [000\r]...",
+                "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
+                reply,
+                reply,
+                "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)",
+                "-----  Lokfahrtregler auslesen  -----",
+                "Portname: >" + port + "<, Zugriffsnummer " + handle,
+                "",
+                "Zugriff erfolgt auf " + port + ":" + handle,
+                ""};
+    }
+
+    static void AddExchange(std::vector<std::string>& lines, const std::string& command, const std::string& reply) {
+        lines.push_back("sende [" + command + "] " + std::to_string(reply.size()) + " Bytes empfangen...");
+        lines.push_back(reply);
+    }
+
+    QTemporaryDir dir;
+    Cvs controllerCvs{};
+    PosixSerial serial;
+    ObservingPause pause;
+    std::unique_ptr<GuiHarness> h;
+};
+
+TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
+    EmulatorProcess emulator({"--cvs", File("cvs.txt"), "--log", File("received.bin")});
+    ASSERT_FALSE(emulator.path.empty());
+    h->controls().SetText(Id::PortCombo, emulator.path);
+    int secondProgram = -1;
+    pause.observeAt = 60;
+    pause.observe = [&] { secondProgram = SecondProgramOpens(emulator.path); };
+
+    const auto start = Clock::now();
+    ReadClicked(h->app());
+    const double seconds = SecondsSince(start);
+
+    EXPECT_EQ(secondProgram, 3) << "another program could take the port while the read held it";
+    EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+    EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port or its lock was left behind";
+    EXPECT_GE(seconds, 12.9);
+    EXPECT_LT(seconds, 20.0);
+
+    ExpectedController expected(controllerCvs);
+    std::vector<std::string> lines = {kSuccessRule, kSuccessText, kSuccessRule};
+    const auto probe = ProbeLines(emulator.path, expected);
+    lines.insert(lines.end(), probe.begin(), probe.end());
+    std::string received = "000\r";
+    for (int i = 0; i < CvCount; ++i) {
+        const std::string command = NumberCommand(i);
+        AddExchange(lines, command, expected.Reply(command));
+        received += command;
+    }
+    EXPECT_EQ(Log(), lines);
+    EXPECT_EQ(h->app().link.ErrorCount, 0);
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(h->controls().ItemText(Id::FileCvList, 127), "127," + std::to_string(controllerCvs[127]));
+    EXPECT_TRUE(h->dialogs.Messages().empty());
+
+    // The report file holds exactly these lines, each ended by a carriage return.
+    std::string report;
+    for (const std::string& line : lines) report += line + "\r";
+    h->dialogs.answers.push_back(File("Report_.txt"));
+    SaveReportClicked(h->app());
+    EXPECT_EQ(FileBytes(File("Report_.txt")), report);
+
+    EXPECT_EQ(emulator.StopByEof(), 0);
+    EXPECT_EQ(FileBytes(File("received.bin")), received);
+}
+
+TEST_F(EndToEnd, WriteOfAllCvs) {
+    EmulatorProcess emulator(
+        {"--cvs", File("cvs.txt"), "--log", File("received.bin"), "--save", File("saved.txt")});
+    ASSERT_FALSE(emulator.path.empty());
+    h->controls().SetText(Id::PortCombo, emulator.path);
+    Cvs written{};
+    for (int i = 0; i < CvCount; ++i) {
+        written[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((255 - i * 3) & 0xFF);
+        h->app().cvImage.Store(i, written[static_cast<std::size_t>(i)]);
+    }
+
+    const auto start = Clock::now();
+    WriteClicked(h->app());
+    const double seconds = SecondsSince(start);
+    EXPECT_GE(seconds, 38.5);
+    EXPECT_LT(seconds, 50.0);
+    EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+
+    ExpectedController expected(controllerCvs);
+    std::vector<std::string> lines = {kSuccessRule, kSuccessText, kSuccessRule};
+    auto probe = ProbeLines(emulator.path, expected);
+    probe.erase(probe.begin() + 9);  // the write has no heading line of its own
+    lines.insert(lines.end(), probe.begin(), probe.end());
+    std::string received = "000\r";
+    for (int i = 0; i < CvCount; ++i) {
+        for (const std::string& command : {NumberCommand(i), std::string("d"), NumberCommand(written[static_cast<std::size_t>(i)])}) {
+            AddExchange(lines, command, expected.Reply(command));
+            received += command;
+        }
+        lines.push_back("............................Verify ok...");
+        lines.push_back("");
+    }
+    EXPECT_EQ(Log(), lines);
+    EXPECT_EQ(h->app().link.ErrorCount, 0);
+    EXPECT_TRUE(h->dialogs.Messages().empty());
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), written[static_cast<std::size_t>(i)]);
+
+    EXPECT_EQ(emulator.StopByEof(), 0);
+    EXPECT_EQ(FileBytes(File("received.bin")), received);
+    EXPECT_EQ(FileBytes(File("saved.txt")), FormatCvList(written));
+}
+
+TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
+    // The probe and CVs 0 to 39 are answered; the command for CV 40 makes it hang up.
+    EmulatorProcess emulator({"--cvs", File("cvs.txt"), "--fault", "hangup-after=41"});
+    ASSERT_FALSE(emulator.path.empty());
+    h->controls().SetText(Id::PortCombo, emulator.path);
+    for (int i = 0; i < CvCount; ++i) h->app().cvImage.Store(i, 77);
+
+    const double cpuBefore = CpuSeconds();
+    const auto start = Clock::now();
+    ReadClicked(h->app());
+    const double seconds = SecondsSince(start);
+    const double cpu = CpuSeconds() - cpuBefore;
+
+    EXPECT_LT(seconds, 20.0);
+    // Thirteen seconds of waiting on a line that is gone must not be spent spinning.
+    EXPECT_LT(cpu, 3.0);
+    EXPECT_EQ(h->app().link.ErrorCount, 88);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
+    for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
+    const auto log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "Achtung, es sind 88 Fehler aufgetreten...");
+    ASSERT_EQ(h->dialogs.Messages().size(), 1u);
+    EXPECT_EQ(h->dialogs.Messages()[0].text, "Es sind 88 Fehler aufgetreten.");
+    EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+    EXPECT_EQ(emulator.WaitForExit(1000), 0) << "the emulator ends after its hang-up";
+    std::printf("hang-up read: %.2f s wall, %.2f s CPU\n", seconds, cpu);
+}
+
+TEST_F(EndToEnd, BabbleDoesNotHang) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> faultFrom;
+        int errors;
+        double limit;  // seconds
+    };
+    // Command 122 is the read of CV 120: the last eight CVs meet a line that never
+    // stops, and each of their replies is cut off by the collection's bounds.
+    const Case cases[] = {
+        {"babble answers the probe", {}, 1, 5.0},
+        {"babble from CV 120 on", {"--fault-from", "122"}, 8, 13.0 + 8 * 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = {"--cvs", File("cvs.txt"), "--fault", "babble"};
+        options.insert(options.end(), c.faultFrom.begin(), c.faultFrom.end());
+        EmulatorProcess emulator(options);
+        ASSERT_FALSE(emulator.path.empty());
+        h->controls().SetText(Id::PortCombo, emulator.path);
+
+        const auto start = Clock::now();
+        ReadClicked(h->app());
+        const double seconds = SecondsSince(start);
+        EXPECT_LT(seconds, c.limit);
+        EXPECT_EQ(h->app().link.ErrorCount, c.errors);
+        EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+        std::size_t longest = 0;
+        for (const std::string& line : Log()) longest = std::max(longest, line.size());
+        EXPECT_LE(longest, 64u * 1024u + 8u);
+        std::printf("%s: %.2f s, longest log line %zu bytes\n", c.what, seconds, longest);
+    }
+}
+
+}  // namespace
