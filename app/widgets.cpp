@@ -137,9 +137,13 @@ QVariant ByteLineModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return {};
     QString text = FromWindows1252(lines_[static_cast<std::size_t>(index.row())]);
     // Carriage returns and line feeds from the controller stay in the line's bytes; on
-    // screen they show as the Unicode control pictures so one line stays one row.
-    for (QChar& c : text)
-        if (c.unicode() < 0x20) c = QChar(0x2400 + c.unicode());
+    // screen they show as arrows (other control bytes as a middle dot) so one line stays
+    // one row. The default fonts have these glyphs, unlike the control pictures block.
+    for (QChar& c : text) {
+        if (c == u'\r') c = QChar(0x21B5);
+        else if (c == u'\n') c = QChar(0x2193);
+        else if (c.unicode() < 0x20) c = QChar(0x00B7);
+    }
     return text;
 }
 
