@@ -214,6 +214,41 @@ TEST(Close, ARequestDuringAHandlerWaitsUntilItReturns) {
     EXPECT_TRUE(h.Window()->isVisible());  // the clean-up, not the close box, destroys it
 }
 
+// A port that opens, and a pause during which the user clicks another button.
+class OpenPort : public NoPorts {
+public:
+    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 7; }
+    int SerialIsOpen(std::int32_t port) override { return port == 7; }
+};
+
+class ClickDuringPause : public PauseFacility {
+public:
+    QWidget* button = nullptr;
+    int clicks = 0;
+    void Pause(int) override {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ++clicks;
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(Busy, UserInputDuringAHandlerIsDropped) {
+    OpenPort serial;
+    ClickDuringPause pause;
+    GuiHarness h(&serial, &pause);
+    EventLog log(h);
+    pause.button = h.Widget(Id::ClearReportButton);
+    h.program().gate().Raise(Id::TestPortButton);
+    h.ProcessEvents();
+    EXPECT_EQ(pause.clicks, 1);
+    EXPECT_EQ(log.ids, std::vector<ControlId>{Id::TestPortButton});
+    EXPECT_GT(h.controls().CountItems(Id::ReportList), 0);  // the click did not clear the log
+    // Once the handler has returned, the same click works.
+    QTest::mouseClick(h.Widget(Id::ClearReportButton), Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(h.controls().CountItems(Id::ReportList), 0);
+}
+
 TEST(Close, TheCloseBoxEndsTheLoopWithCodeZero) {
     GuiHarness h;
     QTimer::singleShot(0, [&] { h.Window()->close(); });
