@@ -1,10 +1,12 @@
 // Prints how close a full read and a full write of all CVs come to the floor set by the
 // fixed pauses: 129 pauses of 100 ms for a read, 385 for a write. Runs the real window
 // (offscreen), the POSIX serial facility on the emulator's pseudo-terminal and the
-// sleeping pause. A figure printer, not a test: it never fails.
+// sleeping pause; and, for comparison, the handlers alone with a scripted controller and
+// no pauses. A figure printer, not a test: it never fails.
 //   link_bench            unpaced emulator
 //   link_bench --paced    also with the emulator pacing its bytes like 9600 baud
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
+#include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -34,13 +37,50 @@ public:
     double slept = 0;
 };
 
+// Passes every call on and sums the time spent in the serial facility.
+class TimedSerial : public SerialFacility {
+public:
+    explicit TimedSerial(SerialFacility& inner) : inner_(inner) {}
+    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits, int stopBits,
+                            int handshake, int inBuffer, int outBuffer) override {
+        return Timed([&] { return inner_.SerialOpen(name, baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer); });
+    }
+    int SerialIsOpen(std::int32_t port) override { return inner_.SerialIsOpen(port); }
+    void SerialClose(std::int32_t port) override {
+        Timed([&] {
+            inner_.SerialClose(port);
+            return 0;
+        });
+    }
+    int SerialWrite(std::int32_t port, const std::string& text) override {
+        return Timed([&] { return inner_.SerialWrite(port, text); });
+    }
+    int SerialWaiting(std::int32_t port) override { return Timed([&] { return inner_.SerialWaiting(port); }); }
+    int SerialRead(std::int32_t port, char* buffer, int length) override {
+        return Timed([&] { return inner_.SerialRead(port, buffer, length); });
+    }
+    void CloseAll() override { inner_.CloseAll(); }
+    double seconds = 0;
+
+private:
+    template <typename F>
+    auto Timed(F f) -> decltype(f()) {
+        const auto start = Clock::now();
+        auto result = f();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        return result;
+    }
+    SerialFacility& inner_;
+};
+
 void Run(const char* what, std::vector<std::string> emulatorOptions) {
     EmulatorProcess emulator(std::move(emulatorOptions));
     if (emulator.path.empty()) {
         std::printf("%s: the emulator did not start\n", what);
         return;
     }
-    PosixSerial serial;
+    PosixSerial posixSerial;
+    TimedSerial serial(posixSerial);
     TimedPause pause;
     GuiHarness harness(&serial, &pause);
     harness.controls().SetText(Id::PortCombo, emulator.path);
@@ -54,14 +94,44 @@ void Run(const char* what, std::vector<std::string> emulatorOptions) {
     for (const Job& job : {Job{"read ", ReadClicked, 129}, Job{"write", WriteClicked, 385}}) {
         pause.calls = 0;
         pause.slept = 0;
+        serial.seconds = 0;
         const auto start = Clock::now();
         job.handler(harness.app());
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double floor = job.pauses * 0.1;
         std::printf("%-8s %s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses sleeping %7.3f s, "
-                    "rest %.3f s (%.2f ms per exchange), errors %d\n",
+                    "rest %.3f s (%.2f ms per exchange; serial calls %.3f s), errors %d\n",
                     what, job.name, wall, floor, wall / floor, pause.calls, pause.slept, wall - pause.slept,
-                    1000.0 * (wall - pause.slept) / pause.calls, harness.app().link.ErrorCount);
+                    1000.0 * (wall - pause.slept) / pause.calls, serial.seconds, harness.app().link.ErrorCount);
+        // A failed run's figure means little: show what went wrong.
+        Controls& c = harness.controls();
+        for (int i = 3; i < c.CountItems(Id::ReportList); ++i) {
+            const std::string line = c.ItemText(Id::ReportList, i);
+            if (line.find("Verify Error") == std::string::npos) continue;
+            for (int k = std::max(3, i - 6); k <= i + 2 && k < c.CountItems(Id::ReportList); ++k) {
+                std::string shown;
+                for (const char ch : c.ItemText(Id::ReportList, k)) shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+                std::printf("    | %s\n", shown.c_str());
+            }
+        }
+    }
+}
+
+// The same handlers with a scripted controller and no pauses: what the handlers and the
+// window cost on their own.
+void RunWithoutLine() {
+    ScriptedSerial serial;
+    FakeController controller;
+    serial.respond = [&controller](const std::string& command) { return controller(command); };
+    GuiHarness harness(&serial);
+    harness.controls().SetText(Id::PortCombo, "COM1");
+    using Handler = void (*)(App&);
+    const std::pair<const char*, Handler> jobs[] = {{"read ", ReadClicked}, {"write", WriteClicked}};
+    for (const auto& [name, handler] : jobs) {
+        const auto start = Clock::now();
+        handler(harness.app());
+        std::printf("no line  %s: %7.3f s for the handler alone, errors %d\n", name,
+                    std::chrono::duration<double>(Clock::now() - start).count(), harness.app().link.ErrorCount);
     }
 }
 
@@ -71,6 +141,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     const bool paced = argc > 1 && std::strcmp(argv[1], "--paced") == 0;
+    RunWithoutLine();
     Run("unpaced", {});
     if (paced) Run("paced", {"--baud-pace"});
     return 0;
