@@ -237,16 +237,19 @@ TEST(Busy, UserInputDuringAHandlerIsDropped) {
     ClickDuringPause pause;
     GuiHarness h(&serial, &pause);
     EventLog log(h);
-    pause.button = h.Widget(Id::ClearReportButton);
+    // A box that toggled without its handler would show a light the CV does not hold.
+    pause.button = h.Widget(120);
     h.program().gate().Raise(Id::TestPortButton);
     h.ProcessEvents();
     EXPECT_EQ(pause.clicks, 1);
     EXPECT_EQ(log.ids, std::vector<ControlId>{Id::TestPortButton});
-    EXPECT_GT(h.controls().CountItems(Id::ReportList), 0);  // the click did not clear the log
+    EXPECT_EQ(h.controls().GetState(120), 0);
+    EXPECT_EQ(h.app().cvImage.Read(6), 0);
     // Once the handler has returned, the same click works.
-    QTest::mouseClick(h.Widget(Id::ClearReportButton), Qt::LeftButton);
+    QTest::mouseClick(h.Widget(120), Qt::LeftButton);
     h.ProcessEvents();
-    EXPECT_EQ(h.controls().CountItems(Id::ReportList), 0);
+    EXPECT_EQ(h.controls().GetState(120), 1);
+    EXPECT_EQ(h.app().cvImage.Read(6), 128);
 }
 
 TEST(Close, TheCloseBoxEndsTheLoopWithCodeZero) {
