@@ -1,0 +1,236 @@
+// The editor handlers and LoadControlsFromCvs on the real window (offscreen).
+#include <gtest/gtest.h>
+
+#include "app/handlers.h"
+#include "app/shared_operations.h"
+#include "app/text_ops.h"
+#include "editor/curve.h"
+#include "editor/light_modes.h"
+#include "tests/support/gui_harness.h"
+
+namespace {
+
+class EditorTest : public ::testing::Test {
+protected:
+    Controls& c() { return h.controls(); }
+    CvImage& cv() { return h.app().cvImage; }
+
+    // What the user does: move a control, then its event runs the handler.
+    void Event(ControlId id, int state, void (*handler)(App&)) {
+        c().SetState(id, state);
+        h.app().eventId = id;
+        handler(h.app());
+    }
+    void ExpectSpin(ControlId id, int state, const std::string& text) {
+        EXPECT_EQ(c().GetState(id), state) << "control " << id;
+        EXPECT_EQ(c().GetText(id), text) << "control " << id;
+    }
+    void ExpectListed(int index) {
+        EXPECT_EQ(c().ItemText(Id::CvValueList, index), NumberText(index) + "  " + NumberText(cv().Read(index)));
+    }
+
+    GuiHarness h;
+};
+
+TEST_F(EditorTest, StartUpShowsTheAllZeroImage) {
+    const std::array<int, 6> steps = {50, 42, 35, 28, 20, 0};
+    for (int k = 0; k < 6; ++k) {
+        ExpectSpin(StepSpinId(k), steps[static_cast<std::size_t>(k)], NumberText(steps[static_cast<std::size_t>(k)]));
+        ExpectSpin(ValueSpinId(k), 0, "0");
+    }
+    ExpectSpin(Id::LocoNumberSpin, 0, "0");
+    ExpectSpin(Id::InertiaSpin, 5, "5");
+    ExpectSpin(Id::PwmSpin, 1, "");
+    ExpectSpin(Id::StartLightModeSpin, 1, "1");
+    for (int g = 0; g < 4; ++g)
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(c().GetState(120 + 10 * g + k), 0);
+    for (ControlId id = 170; id <= 175; ++id) ExpectSpin(id, 0, "0");
+    ASSERT_EQ(c().CountItems(Id::CvValueList), 128);
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(c().ItemText(Id::CvValueList, i), NumberText(i) + "  0");
+    EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 0");
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(cv().Read(i), 0) << "showing the image changed CV " << i;
+}
+
+TEST_F(EditorTest, LoadControlsFromCvsSetsEveryControlFromTheImage) {
+    c().SetState(StepSpinId(1), 30);  // the user's steps are not kept
+    c().SetState(StepSpinId(4), 3);
+    const std::vector<std::pair<int, int>> image = {
+        {1, 3},   {2, 25},  {3, 60},  {4, 3},    {5, 9},    {6, 1},    {7, 128}, {8, 0},
+        {9, 255}, {10, 25}, {11, 0},  {12, 1},   {13, 100}, {14, 200}, {15, 255},
+        {64, 7},  {84, 21}, {92, 33}, {99, 44},  {106, 55}, {114, 200}};
+    for (const auto& [index, value] : image) cv().Store(index, value);
+    LoadControlsFromCvs(h.app());
+
+    const std::array<int, 6> steps = {50, 42, 35, 28, 20, 0};
+    const std::array<int, 6> values = {200, 55, 44, 33, 21, 7};
+    for (int k = 0; k < 6; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        ExpectSpin(StepSpinId(k), steps[i], NumberText(steps[i]));
+        ExpectSpin(ValueSpinId(k), values[i], NumberText(values[i]));
+    }
+    ExpectSpin(Id::LocoNumberSpin, 99, "99");  // 253 clamps to the spin box's 99
+    ExpectSpin(Id::InertiaSpin, 50, "50");     // 60 clamps to 50
+    ExpectSpin(Id::PwmSpin, 3, "450 Hz");
+    ExpectSpin(Id::StartLightModeSpin, 4, "4");  // 9 clamps to 4
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(c().GetState(127 - k), k == 0 ? 1 : 0) << "CV 6 = 1";
+        EXPECT_EQ(c().GetState(137 - k), k == 7 ? 1 : 0) << "CV 7 = 128";
+        EXPECT_EQ(c().GetState(147 - k), 0) << "CV 8 = 0";
+        EXPECT_EQ(c().GetState(157 - k), 1) << "CV 9 = 255";
+    }
+    ExpectSpin(170, 25, "250");
+    ExpectSpin(171, 0, "0");
+    ExpectSpin(172, 1, "10");
+    ExpectSpin(173, 100, "1000");
+    ExpectSpin(174, 200, "2000");
+    ExpectSpin(175, 255, "2550");
+    // Showing the image never corrects it.
+    for (const auto& [index, value] : image) EXPECT_EQ(cv().Read(index), value) << "CV " << index;
+}
+
+TEST_F(EditorTest, PwmTextComesFromTheCvByteAndNeverFromBeyondTheTable) {
+    for (const auto& [byte, state, text] : std::vector<std::tuple<int, int, std::string>>{
+             {0, 1, ""}, {1, 1, "28,8 kHz"}, {4, 4, "112 Hz"}, {5, 4, ""}, {255, 4, ""}}) {
+        cv().Store(4, byte);
+        LoadControlsFromCvs(h.app());
+        ExpectSpin(Id::PwmSpin, state, text);
+    }
+}
+
+TEST_F(EditorTest, RefreshCvListShowsTheRawLocoNumber) {
+    cv().Store(1, 3);
+    cv().Store(2, 25);
+    cv().Store(5, 17);
+    RefreshCvList(h.app());
+    EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 253");
+    EXPECT_EQ(c().ItemText(Id::CvValueList, 5), "5  17");
+    cv().Store(1, 255);
+    cv().Store(2, 255);
+    RefreshCvList(h.app());
+    EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 2805");
+    EXPECT_EQ(c().CountItems(Id::CvValueList), 128);
+}
+
+TEST_F(EditorTest, DriveSettingsStoreTheirCvsAndRefreshTheList) {
+    Event(Id::LocoNumberSpin, 47, LocoNumberChanged);
+    EXPECT_EQ(cv().Read(2), 4);
+    EXPECT_EQ(cv().Read(1), 7);
+    ExpectSpin(Id::LocoNumberSpin, 47, "47");
+    EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 47");
+    ExpectListed(1);
+    ExpectListed(2);
+    Event(Id::LocoNumberSpin, 0, LocoNumberChanged);
+    EXPECT_EQ(cv().Read(2), 0);
+    EXPECT_EQ(cv().Read(1), 0);
+
+    Event(Id::InertiaSpin, 6, InertiaChanged);
+    EXPECT_EQ(cv().Read(3), 6);
+    Event(Id::InertiaSpin, 4, InertiaChanged);  // cannot go below 5
+    EXPECT_EQ(cv().Read(3), 5);
+    ExpectSpin(Id::InertiaSpin, 5, "5");
+    ExpectListed(3);
+
+    Event(Id::PwmSpin, 2, PwmChanged);
+    EXPECT_EQ(cv().Read(4), 2);
+    ExpectSpin(Id::PwmSpin, 2, "3,6 kHz");
+    ExpectListed(4);
+}
+
+TEST_F(EditorTest, LightPageSpinsStoreTheirCvs) {
+    Event(Id::StartLightModeSpin, 3, StartLightModeChanged);
+    EXPECT_EQ(cv().Read(5), 3);
+    ExpectSpin(Id::StartLightModeSpin, 3, "3");
+    ExpectListed(5);
+    Event(Id::StartLightModeSpin, 7, StartLightModeChanged);
+    EXPECT_EQ(cv().Read(5), 4);
+
+    for (const auto& [value, text] : std::vector<std::pair<int, std::string>>{{12, "120"}, {0, "0"}, {255, "2550"}}) {
+        Event(173, value, FunctionTimeChanged);
+        EXPECT_EQ(cv().Read(13), value);
+        ExpectSpin(173, value, text);
+        ExpectListed(13);
+    }
+    Event(170, 9, FunctionTimeChanged);
+    EXPECT_EQ(cv().Read(10), 9);
+    EXPECT_EQ(cv().Read(13), 255);
+}
+
+TEST_F(EditorTest, LightBoxClickChangesOnlyItsGroupsCv) {
+    cv().Store(6, 0x5A);
+    cv().Store(7, 5);
+    cv().Store(8, 0x81);
+    cv().Store(9, 0x3C);
+    LoadControlsFromCvs(h.app());
+    EXPECT_EQ(c().GetState(137), 1);
+    EXPECT_EQ(c().GetState(135), 1);
+
+    Event(130, 1, LightBoxChanged);
+    EXPECT_EQ(cv().Read(7), 133);
+    EXPECT_EQ(c().ItemText(Id::CvValueList, 7), "7  133");
+
+    Event(144, 1, LightBoxChanged);  // bit 3 of CV 8
+    EXPECT_EQ(cv().Read(8), 0x89);
+    Event(147, 0, LightBoxChanged);  // bit 0 of CV 8
+    EXPECT_EQ(cv().Read(8), 0x88);
+    EXPECT_EQ(cv().Read(6), 0x5A);
+    EXPECT_EQ(cv().Read(7), 133);
+    EXPECT_EQ(cv().Read(9), 0x3C);
+    ExpectListed(8);
+}
+
+TEST_F(EditorTest, LightModeFromBoxesAsTheyStand) {
+    for (int k = 0; k < 8; ++k) c().SetState(120 + k, 0);
+    c().SetState(127, 1);
+    StoreLightMode(h.app(), 6, 127);
+    EXPECT_EQ(cv().Read(6), 1);
+    c().SetState(127, 0);
+    c().SetState(120, 1);
+    StoreLightMode(h.app(), 6, 127);
+    EXPECT_EQ(cv().Read(6), 128);
+    for (int k = 0; k < 8; ++k) c().SetState(120 + k, 1);
+    StoreLightMode(h.app(), 6, 127);
+    EXPECT_EQ(cv().Read(6), 255);
+    ExpectListed(6);
+}
+
+TEST_F(EditorTest, StepSpinEventTakesTheTableValueAtItsStep) {
+    cv().Store(64 + 36, 123);
+    cv().Store(64 + 35, 77);
+    LoadControlsFromCvs(h.app());
+    ExpectSpin(ValueSpinId(2), 77, "77");
+
+    Event(StepSpinId(2), 36, StepSpinChanged);
+    ExpectSpin(StepSpinId(2), 36, "36");
+    ExpectSpin(ValueSpinId(2), 123, "123");
+
+    // An event that leaves the step as it was still discards a value typed since.
+    c().SetState(ValueSpinId(2), 5);
+    Event(StepSpinId(2), 36, StepSpinChanged);
+    ExpectSpin(ValueSpinId(2), 123, "123");
+    EXPECT_EQ(cv().Read(64 + 35), 77);
+    EXPECT_EQ(cv().Read(64 + 36), 123);
+}
+
+TEST_F(EditorTest, ValueSpinEventShowsItsValueAndLeavesTheImage) {
+    Event(ValueSpinId(1), 300, ValueSpinChanged);
+    ExpectSpin(ValueSpinId(1), 255, "255");
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(cv().Read(i), 0);
+}
+
+TEST_F(EditorTest, ComputeCurveFromTheSpinBoxes) {
+    const std::array<int, 6> values = {255, 200, 150, 100, 50, 0};
+    for (int k = 0; k < 6; ++k) c().SetState(ValueSpinId(k), values[static_cast<std::size_t>(k)]);
+    h.app().eventId = Id::ComputeCurveButton;
+    ComputeCurve(h.app());
+    EXPECT_EQ(cv().Read(64), 0);
+    EXPECT_EQ(cv().Read(64 + 20), 50);
+    EXPECT_EQ(cv().Read(64 + 21), 56);
+    EXPECT_EQ(cv().Read(64 + 43), 206);
+    EXPECT_EQ(cv().Read(114), 255);
+    EXPECT_EQ(cv().Read(63), 0);
+    for (int i = 115; i <= 118; ++i) EXPECT_EQ(cv().Read(i), 255);
+    ExpectListed(64 + 21);
+    ExpectListed(118);
+}
+
+}  // namespace
