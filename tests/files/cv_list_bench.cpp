@@ -61,10 +61,8 @@ int main(int argc, char** argv) {
     for (const auto& line : SplitCvListLines(bytes)) parsed += ApplyCvListLine(image, line) ? 1 : 0;
     std::printf("split and parse only:       %.3f s (%zu lines)\n", Seconds(start), parsed);
 
-    const long baseline = PeakMegabytes();
     GuiHarness h;
-    std::printf("peak memory before load:    %ld MB (window built)\n", PeakMegabytes());
-    (void)baseline;
+    std::printf("peak memory before load:    %ld MB (window built, reader run above)\n", PeakMegabytes());
 
     h.dialogs.answers.push_back(path);
     start = Clock::now();
@@ -76,9 +74,11 @@ int main(int argc, char** argv) {
     // Is the list still usable: show it, scroll to the end, pick the last item.
     auto* list = qobject_cast<QAbstractItemView*>(h.Widget(Id::FileCvList));
     start = Clock::now();
+    h.controls().SetState(Id::MainTabs, 0);  // the page "PC-Dateien" with the list
     h.Window()->show();
     h.ProcessEvents();
-    std::printf("show window and paint:      %.3f s\n", Seconds(start));
+    h.Window()->grab();
+    std::printf("show and paint the window:  %.3f s\n", Seconds(start));
     if (list != nullptr) {
         start = Clock::now();
         list->scrollToBottom();
