@@ -8,7 +8,8 @@
 namespace {
 void AccessHeader(App& app) {
     ReportLine(app, "");
-    ReportLine(app, "Zugriff erfolgt auf " + app.link.PortName + ":" + NumberText(app.link.PortHandle));
+    ReportLine(app,
+               "Zugriff erfolgt auf " + app.link.PortName + ":" + NumberText(app.link.PortHandle));
     ReportLine(app, "");
     app.link.ErrorCount = 0;
 }
@@ -128,13 +129,16 @@ void FinishAccess(App& app) {
     DrawCharts(app);
     app.controls.SetState(Id::ProgressBar, 0);
     if (link.ErrorCount == 0) {
-        InsertSummary(app, std::string(54, '='), " Der Zugriff auf den Lokfahrtregler war erfolgreich...");
+        InsertSummary(app, std::string(54, '='),
+                      " Der Zugriff auf den Lokfahrtregler war erfolgreich...");
         return;
     }
     link.MessageLine = link.ErrorCount == 1 ? "ist " : "sind ";
-    link.ErrorText = "Achtung, es " + link.MessageLine + NumberText(link.ErrorCount) + " Fehler aufgetreten...";
+    link.ErrorText =
+        "Achtung, es " + link.MessageLine + NumberText(link.ErrorCount) + " Fehler aufgetreten...";
     InsertSummary(app, std::string(54, '#'), link.ErrorText);
-    app.dialogs.MessageBox("Fehler beim Zugriff auf Lokfahrtregler",
-                           "Es " + link.MessageLine + NumberText(link.ErrorCount) + " Fehler aufgetreten.");
+    app.dialogs.MessageBox(
+        "Fehler beim Zugriff auf Lokfahrtregler",
+        "Es " + link.MessageLine + NumberText(link.ErrorCount) + " Fehler aufgetreten.");
     link.MessageLine.clear();
 }

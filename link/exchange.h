@@ -27,7 +27,8 @@ struct CollectLimits {
 // Reads byte by byte while the port reports bytes waiting. NUL bytes are dropped. A
 // read that gives nothing although bytes were reported ends the collection at once,
 // so a port whose status lies cannot make this loop spin.
-std::string CollectReply(SerialFacility& serial, std::int32_t port, const CollectLimits& limits = {});
+std::string CollectReply(SerialFacility& serial, std::int32_t port,
+                         const CollectLimits& limits = {});
 
 // Appends one line to the report list, bytes as they are.
 void ReportLine(App& app, const std::string& line);

@@ -24,9 +24,9 @@ void SaveReportClicked(App& app) {
     // and a report that did not reach the disk must not look as if it had.
     std::string error;
     if (!WriteFileAtomically(path, ReportFileBytes(lines), error)) {
-        app.dialogs.MessageBox("Reportliste speichern", "Die Reportliste konnte nicht in die Datei \"" +
-                                                            PathText(path) + "\" geschrieben werden:\n" +
-                                                            error);
+        app.dialogs.MessageBox("Reportliste speichern",
+                               "Die Reportliste konnte nicht in die Datei \"" + PathText(path) +
+                                   "\" geschrieben werden:\n" + error);
     }
 }
 

@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 // Counts the pauses and the time they took, to tell the pauses from the rest.
 class TimedPause : public PauseFacility {
-public:
+  public:
     void Pause(int milliseconds) override {
         const auto start = Clock::now();
         sleep.Pause(milliseconds);
@@ -39,11 +39,14 @@ public:
 
 // Passes every call on and sums the time spent in the serial facility.
 class TimedSerial : public SerialFacility {
-public:
+  public:
     explicit TimedSerial(SerialFacility& inner) : inner_(inner) {}
-    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits, int stopBits,
-                            int handshake, int inBuffer, int outBuffer) override {
-        return Timed([&] { return inner_.SerialOpen(name, baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer); });
+    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
+                            int stopBits, int handshake, int inBuffer, int outBuffer) override {
+        return Timed([&] {
+            return inner_.SerialOpen(name, baud, parity, dataBits, stopBits, handshake, inBuffer,
+                                     outBuffer);
+        });
     }
     int SerialIsOpen(std::int32_t port) override { return inner_.SerialIsOpen(port); }
     void SerialClose(std::int32_t port) override {
@@ -55,14 +58,16 @@ public:
     int SerialWrite(std::int32_t port, const std::string& text) override {
         return Timed([&] { return inner_.SerialWrite(port, text); });
     }
-    int SerialWaiting(std::int32_t port) override { return Timed([&] { return inner_.SerialWaiting(port); }); }
+    int SerialWaiting(std::int32_t port) override {
+        return Timed([&] { return inner_.SerialWaiting(port); });
+    }
     int SerialRead(std::int32_t port, char* buffer, int length) override {
         return Timed([&] { return inner_.SerialRead(port, buffer, length); });
     }
     void CloseAll() override { inner_.CloseAll(); }
     double seconds = 0;
 
-private:
+  private:
     template <typename F>
     auto Timed(F f) -> decltype(f()) {
         const auto start = Clock::now();
@@ -99,10 +104,12 @@ void Run(const char* what, std::vector<std::string> emulatorOptions) {
         job.handler(harness.app());
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double floor = job.pauses * 0.1;
-        std::printf("%-8s %s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses sleeping %7.3f s, "
-                    "rest %.3f s (%.2f ms per exchange; serial calls %.3f s), errors %d\n",
-                    what, job.name, wall, floor, wall / floor, pause.calls, pause.slept, wall - pause.slept,
-                    1000.0 * (wall - pause.slept) / pause.calls, serial.seconds, harness.app().link.ErrorCount);
+        std::printf(
+            "%-8s %s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses sleeping %7.3f s, "
+            "rest %.3f s (%.2f ms per exchange; serial calls %.3f s), errors %d\n",
+            what, job.name, wall, floor, wall / floor, pause.calls, pause.slept, wall - pause.slept,
+            1000.0 * (wall - pause.slept) / pause.calls, serial.seconds,
+            harness.app().link.ErrorCount);
         // A failed run's figure means little: show what went wrong.
         Controls& c = harness.controls();
         for (int i = 3; i < c.CountItems(Id::ReportList); ++i) {
@@ -110,7 +117,10 @@ void Run(const char* what, std::vector<std::string> emulatorOptions) {
             if (line.find("Verify Error") == std::string::npos) continue;
             for (int k = std::max(3, i - 6); k <= i + 2 && k < c.CountItems(Id::ReportList); ++k) {
                 std::string shown;
-                for (const char ch : c.ItemText(Id::ReportList, k)) shown += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+                for (const char ch : c.ItemText(Id::ReportList, k))
+                    shown += ch == '\r'   ? std::string("\\r")
+                             : ch == '\n' ? std::string("\\n")
+                                          : std::string(1, ch);
                 std::printf("    | %s\n", shown.c_str());
             }
         }
@@ -126,12 +136,14 @@ void RunWithoutLine() {
     GuiHarness harness(&serial);
     harness.controls().SetText(Id::PortCombo, "COM1");
     using Handler = void (*)(App&);
-    const std::pair<const char*, Handler> jobs[] = {{"read ", ReadClicked}, {"write", WriteClicked}};
+    const std::pair<const char*, Handler> jobs[] = {{"read ", ReadClicked},
+                                                    {"write", WriteClicked}};
     for (const auto& [name, handler] : jobs) {
         const auto start = Clock::now();
         handler(harness.app());
         std::printf("no line  %s: %7.3f s for the handler alone, errors %d\n", name,
-                    std::chrono::duration<double>(Clock::now() - start).count(), harness.app().link.ErrorCount);
+                    std::chrono::duration<double>(Clock::now() - start).count(),
+                    harness.app().link.ErrorCount);
     }
 }
 

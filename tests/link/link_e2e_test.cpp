@@ -43,7 +43,9 @@ double SecondsSince(Clock::time_point start) {
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -62,7 +64,7 @@ int SecondProgramOpens(const std::string& port) {
 
 // The real pause, with a look at the world at a chosen pause.
 class ObservingPause : public PauseFacility {
-public:
+  public:
     void Pause(int milliseconds) override {
         ++calls;
         if (calls == observeAt && observe) observe();
@@ -76,7 +78,7 @@ public:
 
 // What the emulator answers to each command, from its own model.
 class ExpectedController {
-public:
+  public:
     explicit ExpectedController(const Cvs& cvs) : model_(EmulatorSettings{}) { model_.cvs = cvs; }
     std::string Reply(const std::string& command) {
         std::string bytes;
@@ -84,15 +86,16 @@ public:
         return bytes;
     }
 
-private:
+  private:
     ControllerModel model_;
 };
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (int i = 0; i < CvCount; ++i) controllerCvs[static_cast<std::size_t>(i)] = (i * 37 + 11) & 0xFF;
+        for (int i = 0; i < CvCount; ++i)
+            controllerCvs[static_cast<std::size_t>(i)] = (i * 37 + 11) & 0xFF;
         std::ofstream(File("cvs.txt"), std::ios::binary) << FormatCvList(controllerCvs);
         h = std::make_unique<GuiHarness>(&serial, &pause);
     }
@@ -126,8 +129,10 @@ protected:
                 ""};
     }
 
-    static void AddExchange(std::vector<std::string>& lines, const std::string& command, const std::string& reply) {
-        lines.push_back("sende [" + command + "] " + std::to_string(reply.size()) + " Bytes empfangen...");
+    static void AddExchange(std::vector<std::string>& lines, const std::string& command,
+                            const std::string& reply) {
+        lines.push_back("sende [" + command + "] " + std::to_string(reply.size()) +
+                        " Bytes empfangen...");
         lines.push_back(reply);
     }
 
@@ -168,8 +173,10 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
     }
     EXPECT_EQ(Log(), lines);
     EXPECT_EQ(h->app().link.ErrorCount, 0);
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
-    EXPECT_EQ(h->controls().ItemText(Id::FileCvList, 127), "127," + std::to_string(controllerCvs[127]));
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(h->controls().ItemText(Id::FileCvList, 127),
+              "127," + std::to_string(controllerCvs[127]));
     EXPECT_TRUE(h->dialogs.Messages().empty());
 
     // The report file holds exactly these lines, each ended by a carriage return.
@@ -208,7 +215,8 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     lines.insert(lines.end(), probe.begin(), probe.end());
     std::string received = "000\r";
     for (int i = 0; i < CvCount; ++i) {
-        for (const std::string& command : {NumberCommand(i), std::string("d"), NumberCommand(written[static_cast<std::size_t>(i)])}) {
+        for (const std::string& command : {NumberCommand(i), std::string("d"),
+                                           NumberCommand(written[static_cast<std::size_t>(i)])}) {
             AddExchange(lines, command, expected.Reply(command));
             received += command;
         }
@@ -218,7 +226,8 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     EXPECT_EQ(Log(), lines);
     EXPECT_EQ(h->app().link.ErrorCount, 0);
     EXPECT_TRUE(h->dialogs.Messages().empty());
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), written[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(h->app().cvImage.Read(i), written[static_cast<std::size_t>(i)]);
 
     EXPECT_EQ(emulator.StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("received.bin")), received);
@@ -242,7 +251,8 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     // Thirteen seconds of waiting on a line that is gone must not be spent spinning.
     EXPECT_LT(cpu, 3.0);
     EXPECT_EQ(h->app().link.ErrorCount, 88);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
     for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
     const auto log = Log();
     ASSERT_GE(log.size(), 2u);

@@ -41,7 +41,7 @@ void PutFile(const std::string& path, const std::string& bytes) {
 }
 
 class LinkHandlers : public ::testing::Test {
-protected:
+  protected:
     LinkHandlers() {
         serial.respond = [this](const std::string& command) {
             progressAtCommand.push_back(h.controls().GetState(Id::ProgressBar));
@@ -52,7 +52,8 @@ protected:
             return reply;
         };
         h.controls().SetText(Id::PortCombo, "COM1");
-        for (int i = 0; i < CvCount; ++i) controller.cvs[static_cast<std::size_t>(i)] = (i * 7 + 3) & 0xFF;
+        for (int i = 0; i < CvCount; ++i)
+            controller.cvs[static_cast<std::size_t>(i)] = (i * 7 + 3) & 0xFF;
     }
 
     Controls& c() { return h.controls(); }
@@ -67,11 +68,13 @@ protected:
     std::vector<std::string> LogFrom(std::size_t first, std::size_t count) {
         const auto log = Log();
         if (first + count > log.size()) return {};
-        return {log.begin() + static_cast<long>(first), log.begin() + static_cast<long>(first + count)};
+        return {log.begin() + static_cast<long>(first),
+                log.begin() + static_cast<long>(first + count)};
     }
 
     // The lines of a probe that finds a controller answering `reply`.
-    static std::vector<std::string> FoundProbe(const std::string& reply, const std::string& result) {
+    static std::vector<std::string> FoundProbe(const std::string& reply,
+                                               const std::string& result) {
         return {kProbeRule,
                 "Lok an COM1 suchen",
                 "Suche Port an COM1 mit Zugriffsnummer: 7...",
@@ -106,8 +109,8 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
     ASSERT_EQ(serial.opens.size(), 1u);
     const auto& open = serial.opens[0];
     EXPECT_EQ(open.name, "COM1");
-    EXPECT_EQ(std::vector<int>({open.baud, open.parity, open.dataBits, open.stopBits, open.handshake,
-                                open.inBuffer, open.outBuffer}),
+    EXPECT_EQ(std::vector<int>({open.baud, open.parity, open.dataBits, open.stopBits,
+                                open.handshake, open.inBuffer, open.outBuffer}),
               std::vector<int>({9600, 0, 8, 1, 0, 1024, 1024}));
     EXPECT_EQ(serial.written, std::vector<std::string>{"000\r"});
     EXPECT_FALSE(serial.IsOpenNow());
@@ -127,29 +130,44 @@ TEST_F(LinkHandlers, ProbeOutcomes) {
     };
     const std::string nuls("\0\0\0", 3);
     const Case cases[] = {
-        {"missing port", "COM9", {}, {"Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden..."}, 0},
+        {"missing port",
+         "COM9",
+         {},
+         {"Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden..."},
+         0},
         {"empty name", "", {}, {"Suche Port an  mit Zugriffsnummer: 0...", "nicht gefunden..."}, 0},
-        {"typed name", "ttyUSB7", {"CV:000 Dez:003", "", ""},
+        {"typed name",
+         "ttyUSB7",
+         {"CV:000 Dez:003", "", ""},
          {"Suche Port an ttyUSB7 mit Zugriffsnummer: 7...", "Port gefunden ttyUSB7:7",
-          "suche Lokfahrtregler an ttyUSB7:7, sende [000\r]...", "sende [000\r] 14 Bytes empfangen...",
-          "CV:000 Dez:003", "CV:000 Dez:003", "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"},
+          "suche Lokfahrtregler an ttyUSB7:7, sende [000\r]...",
+          "sende [000\r] 14 Bytes empfangen...", "CV:000 Dez:003", "CV:000 Dez:003",
+          "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"},
          1},
-        {"silent", "COM1", {},
+        {"silent",
+         "COM1",
+         {},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 0 Bytes empfangen...", "",
-          "Lokfahrtregler nicht gefunden... "},
+          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 0 Bytes empfangen...",
+          "", "Lokfahrtregler nicht gefunden... "},
          0},
-        {"only NUL bytes", "COM1", {nuls, "", ""},
+        {"only NUL bytes",
+         "COM1",
+         {nuls, "", ""},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 3 Bytes empfangen...", "",
-          "Lokfahrtregler nicht gefunden... "},
+          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 3 Bytes empfangen...",
+          "", "Lokfahrtregler nicht gefunden... "},
          0},
-        {"no markers", "COM1", {"hallo\r\n", "", ""},
+        {"no markers",
+         "COM1",
+         {"hallo\r\n", "", ""},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
           "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 7 Bytes empfangen...",
           "hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"},
          0},
-        {"Dez: only before CV:", "COM1", {"Dez:003 CV:000", "", ""},
+        {"Dez: only before CV:",
+         "COM1",
+         {"Dez:003 CV:000", "", ""},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
           "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 14 Bytes empfangen...",
           "Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"},
@@ -181,13 +199,18 @@ TEST_F(LinkHandlers, ProbeOutcomes) {
 TEST_F(LinkHandlers, ExchangeLogsTheCountAfterThePauseButCollectsWhatFollows) {
     override = [](const std::string& command, ScriptedReply& out) {
         if (command != "005\r") return false;
-        out = {std::string("CV:0\0", 5), std::string("05 Dez:\0" "017\r\n", 13), ""};
+        out = {std::string("CV:0\0", 5),
+               std::string("05 Dez:\0"
+                           "017\r\n",
+                           13),
+               ""};
         return true;
     };
     app().link.PortHandle = serial.SerialOpen("COM1", 9600, 0, 8, 1, 0, 1024, 1024);
     app().link.SendText = "005\r";
     Exchange(app());
-    EXPECT_EQ(Log(), std::vector<std::string>({"sende [005\r] 5 Bytes empfangen...", "CV:005 Dez:017\r\n"}));
+    EXPECT_EQ(Log(), std::vector<std::string>(
+                         {"sende [005\r] 5 Bytes empfangen...", "CV:005 Dez:017\r\n"}));
     EXPECT_EQ(app().link.ReceivedCount, 5);
     EXPECT_EQ(app().link.CvMarkerPos, 1);
     EXPECT_EQ(app().link.DezMarkerPos, 8);
@@ -224,12 +247,14 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     const auto probe = FoundProbe("CV:000 Dez:003\r\n",
                                   "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
     expected.insert(expected.end(), probe.begin(), probe.end());
-    for (const char* line : {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
-                             "Zugriff erfolgt auf COM1:7", ""})
+    for (const char* line :
+         {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
+          "Zugriff erfolgt auf COM1:7", ""})
         expected.push_back(line);
     for (int i = 0; i < CvCount; ++i) {
         const std::string reply = FakeController::Show(i, value(i));
-        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(reply.size()) + " Bytes empfangen...");
+        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(reply.size()) +
+                           " Bytes empfangen...");
         expected.push_back(reply);
     }
     EXPECT_EQ(Log(), expected);
@@ -247,7 +272,8 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     EXPECT_EQ(c().ToolTip(Id::FileCvList), "Vom Lokfahrtregler eingelesene CVs");
     // The progress bar stood at CV i while CV i was asked for, and is back at 0.
     ASSERT_EQ(progressAtCommand.size(), 129u);
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
     EXPECT_FALSE(serial.IsOpenNow());
     EXPECT_EQ(serial.closes, 1);
@@ -267,22 +293,26 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
     const auto probe = FoundProbe("CV:000 Dez:003\r\n",
                                   "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
     expected.insert(expected.end(), probe.begin(), probe.end());
-    for (const char* line : {"Portname: >COM1<, Zugriffsnummer 7", "", "Zugriff erfolgt auf COM1:7", ""})
+    for (const char* line :
+         {"Portname: >COM1<, Zugriffsnummer 7", "", "Zugriff erfolgt auf COM1:7", ""})
         expected.push_back(line);
     std::vector<std::string> sent = {"000\r"};
     for (int i = 0; i < CvCount; ++i) {
         const int v = (i * 5 + 1) & 0xFF;
         const std::string before = FakeController::Show(i, (i * 7 + 3) & 0xFF);
         const std::string after = FakeController::Show(i, v);
-        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(before.size()) + " Bytes empfangen...");
+        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(before.size()) +
+                           " Bytes empfangen...");
         expected.push_back(before);
         expected.push_back("sende [d] 1 Bytes empfangen...");
         expected.push_back("d");
-        expected.push_back("sende [" + NumberCommand(v) + "] " + std::to_string(after.size()) + " Bytes empfangen...");
+        expected.push_back("sende [" + NumberCommand(v) + "] " + std::to_string(after.size()) +
+                           " Bytes empfangen...");
         expected.push_back(after);
         expected.push_back(kVerifyOk);
         expected.push_back("");
-        for (const std::string& s : {NumberCommand(i), std::string("d"), NumberCommand(v)}) sent.push_back(s);
+        for (const std::string& s : {NumberCommand(i), std::string("d"), NumberCommand(v)})
+            sent.push_back(s);
     }
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(serial.written, sent);
@@ -303,7 +333,7 @@ TEST_F(LinkHandlers, FailureTable) {
     // Answers the command with this index (0 is the probe; a read asks CV i with
     // command 1 + i, a write sends CV i's value with command 3 + 3i) or leaves it to
     // the controller by giving false.
-    using Answer = std::function<bool(std::size_t index, ScriptedReply& out)>;
+    using Answer = std::function<bool(std::size_t index, ScriptedReply & out)>;
     struct Row {
         const char* what;
         Op op;
@@ -333,13 +363,41 @@ TEST_F(LinkHandlers, FailureTable) {
         {"write, port missing", Write, "COM9", nullptr, 1, 0, {}},
         {"read, no controller answering", Read, "COM1", all("", 0), 1, 1, {0, 5}},
         {"write, reply without markers to the probe", Write, "COM1", all("hallo", 0), 1, 1, {}},
-        {"read, one wrong CV number", Read, "COM1", at({{1 + 33, "CV:032 Dez:200\r\n"}}), 1, 129, {33}},
-        {"read, Dez: only before CV:", Read, "COM1", at({{1 + 9, "Dez:200 CV:009\r\n"}}), 1, 129, {9}},
-        {"read, value fields 300 and -1", Read, "COM1",
-         at({{1 + 10, "CV:010 Dez:300\r\n"}, {1 + 11, "CV:011 Dez:-1 \r\n"}}), 2, 129, {10, 11}},
+        {"read, one wrong CV number",
+         Read,
+         "COM1",
+         at({{1 + 33, "CV:032 Dez:200\r\n"}}),
+         1,
+         129,
+         {33}},
+        {"read, Dez: only before CV:",
+         Read,
+         "COM1",
+         at({{1 + 9, "Dez:200 CV:009\r\n"}}),
+         1,
+         129,
+         {9}},
+        {"read, value fields 300 and -1",
+         Read,
+         "COM1",
+         at({{1 + 10, "CV:010 Dez:300\r\n"}, {1 + 11, "CV:011 Dez:-1 \r\n"}}),
+         2,
+         129,
+         {10, 11}},
         {"read, silent after the probe", Read, "COM1", all("", 1), 128, 129, {0, 1, 2, 64, 127}},
-        {"write, value field 300", Write, "COM1", at({{3 + 3 * 2, "CV:002 Dez:300\r\n"}}), 1, 385, {}},
-        {"write, Dez: before CV: still verifies", Write, "COM1", at({{3 + 3 * 2, "Dez:011 CV:002\r\n"}}), 0, 385,
+        {"write, value field 300",
+         Write,
+         "COM1",
+         at({{3 + 3 * 2, "CV:002 Dez:300\r\n"}}),
+         1,
+         385,
+         {}},
+        {"write, Dez: before CV: still verifies",
+         Write,
+         "COM1",
+         at({{3 + 3 * 2, "Dez:011 CV:002\r\n"}}),
+         0,
+         385,
          {}},
         {"write, empty replies", Write, "COM1", all("", 1), 128, 385, {}},
     };
@@ -355,8 +413,10 @@ TEST_F(LinkHandlers, FailureTable) {
         override = [this, answer](const std::string&, ScriptedReply& out) {
             return answer && answer(serial.written.size() - 1, out);
         };
-        if (row.op == Read) ReadClicked(app());
-        else WriteClicked(app());
+        if (row.op == Read)
+            ReadClicked(app());
+        else
+            WriteClicked(app());
 
         EXPECT_EQ(app().link.ErrorCount, row.errors);
         EXPECT_EQ(serial.written.size(), row.commandsSent);
@@ -364,14 +424,16 @@ TEST_F(LinkHandlers, FailureTable) {
         EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
         const auto messages = h.dialogs.Messages();
         if (row.errors == 0) {
-            EXPECT_EQ(LogFrom(0, 3), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule}));
+            EXPECT_EQ(LogFrom(0, 3),
+                      std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule}));
             EXPECT_TRUE(messages.empty());
         } else {
             const std::string verb = row.errors == 1 ? "ist " : "sind ";
             const std::string count = std::to_string(row.errors);
             EXPECT_EQ(LogFrom(0, 4),
                       std::vector<std::string>(
-                          {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...", kFailureRule, kProbeRule}));
+                          {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...",
+                           kFailureRule, kProbeRule}));
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, kMessageTitle);
             EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
@@ -383,7 +445,8 @@ TEST_F(LinkHandlers, FailureTable) {
             const auto list = Items(Id::FileCvList);
             ASSERT_EQ(list.size(), 128u);
             for (int cv : row.unchanged)
-                EXPECT_EQ(list[static_cast<std::size_t>(cv)], std::to_string(cv) + "," + std::to_string(image(cv)));
+                EXPECT_EQ(list[static_cast<std::size_t>(cv)],
+                          std::to_string(cv) + "," + std::to_string(image(cv)));
         }
         EXPECT_TRUE(app().link.MessageLine.empty());
     }
@@ -392,11 +455,12 @@ TEST_F(LinkHandlers, FailureTable) {
 TEST_F(LinkHandlers, FailedOpenLogsNumberZeroAndNoAccessHeader) {
     c().SetText(Id::PortCombo, "COM9");
     ReadClicked(app());
-    EXPECT_EQ(Log(), std::vector<std::string>({kFailureRule, "Achtung, es ist 1 Fehler aufgetreten...", kFailureRule,
-                                               kProbeRule, "Lok an COM9 suchen",
-                                               "Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden...",
-                                               "-----  Lokfahrtregler auslesen  -----",
-                                               "Portname: >COM9<, Zugriffsnummer 0"}));
+    EXPECT_EQ(Log(),
+              std::vector<std::string>(
+                  {kFailureRule, "Achtung, es ist 1 Fehler aufgetreten...", kFailureRule,
+                   kProbeRule, "Lok an COM9 suchen", "Suche Port an COM9 mit Zugriffsnummer: 0...",
+                   "nicht gefunden...", "-----  Lokfahrtregler auslesen  -----",
+                   "Portname: >COM9<, Zugriffsnummer 0"}));
 }
 
 TEST_F(LinkHandlers, SilentControllerGetsTheAccessHeaderButNoCv) {
@@ -408,7 +472,8 @@ TEST_F(LinkHandlers, SilentControllerGetsTheAccessHeaderButNoCv) {
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u + 8u + 1u + 3u);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 10, log.end()),
-              std::vector<std::string>({"Lokfahrtregler nicht gefunden... ", "Portname: >COM1<, Zugriffsnummer 7", "",
+              std::vector<std::string>({"Lokfahrtregler nicht gefunden... ",
+                                        "Portname: >COM1<, Zugriffsnummer 7", "",
                                         "Zugriff erfolgt auf COM1:7", ""}));
 }
 
@@ -427,11 +492,13 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
     // CV 3: nothing waiting after the pause; CV 4: the late bytes first, then its own reply
     const auto log = Log();
     const std::size_t cv3 = 3 + 9 + 5 + 2 * 3;
-    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(cv3), log.begin() + static_cast<long>(cv3 + 4)),
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(cv3),
+                                       log.begin() + static_cast<long>(cv3 + 4)),
               std::vector<std::string>({"sende [003\r] 0 Bytes empfangen...", "",
                                         "sende [004\r] 32 Bytes empfangen...",
                                         "CV:003 Dez:010\r\nCV:004 Dez:031\r\n"}));
-    EXPECT_EQ(LogFrom(1, 1), std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten..."}));
+    EXPECT_EQ(LogFrom(1, 1),
+              std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten..."}));
     EXPECT_EQ(Items(Id::FileCvList)[3], "3,99");
 }
 
@@ -444,9 +511,14 @@ TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
         if (index == 0 || index > 9) return false;
         const std::size_t cv = (index - 1) / 3;
         switch ((index - 1) % 3) {
-            case 0: out = {FakeController::Show(static_cast<int>(cv), 0), "", ""}; break;
-            case 1: out = {command, "", ""}; break;
-            default: out = {std::vector<std::string>{"", "ab007 Dez:000", "CV:002  42"}[cv], "", ""};
+            case 0:
+                out = {FakeController::Show(static_cast<int>(cv), 0), "", ""};
+                break;
+            case 1:
+                out = {command, "", ""};
+                break;
+            default:
+                out = {std::vector<std::string>{"", "ab007 Dez:000", "CV:002  42"}[cv], "", ""};
         }
         return true;
     };
@@ -456,25 +528,29 @@ TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
     const auto log = Log();
     for (std::size_t k = 0; k + 3 < log.size(); ++k)
         if (log[k] == kVerifyError) errors.push_back({log[k + 1], log[k + 2], log[k + 3]});
-    EXPECT_EQ(errors, std::vector<std::vector<std::string>>(
-                          {{"0 , 0", "0 , 0", ""}, {"1 , 7", "0 , 0", ""}, {"2 , 2", "0 , 2", ""}}));
+    EXPECT_EQ(errors,
+              std::vector<std::vector<std::string>>(
+                  {{"0 , 0", "0 , 0", ""}, {"1 , 7", "0 , 0", ""}, {"2 , 2", "0 , 2", ""}}));
     EXPECT_EQ(app().link.ErrorCount, 3);
-    EXPECT_EQ(LogFrom(1, 1), std::vector<std::string>({"Achtung, es sind 3 Fehler aufgetreten..."}));
+    EXPECT_EQ(LogFrom(1, 1),
+              std::vector<std::string>({"Achtung, es sind 3 Fehler aufgetreten..."}));
 }
 
 // ---------------------------------------------------------------- report list and file
 
 class ReportFile : public LinkHandlers {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("Report_.txt").toStdString();
-        for (const char* line : {"a", "", "sende [000\r] 16 Bytes empfangen...", "CV:000 Dez:003\r\n", "\x84\xdf"})
+        for (const char* line :
+             {"a", "", "sende [000\r] 16 Bytes empfangen...", "CV:000 Dez:003\r\n", "\x84\xdf"})
             c().AddItem(Id::ReportList, line);
     }
     QTemporaryDir dir;
     std::string path;
-    const std::string kBytes = "a\r\rsende [000\r] 16 Bytes empfangen...\rCV:000 Dez:003\r\n\r\x84\xdf\r";
+    const std::string kBytes =
+        "a\r\rsende [000\r] 16 Bytes empfangen...\rCV:000 Dez:003\r\n\r\x84\xdf\r";
 };
 
 TEST_F(ReportFile, SavesEachLineWithACarriageReturnOverALongerFile) {

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "link/reply_fields.h"
 #include "link/exchange.h"
+#include "link/reply_fields.h"
 #include "link/report_file.h"
 #include "scripted_serial.h"
 
@@ -26,13 +26,10 @@ TEST(FindMarkers, DezOnlyCountsAfterCv) {
         int cv, dez;
     };
     const Case cases[] = {
-        {"CV:005 Dez:017", 1, 8},
-        {"xxCV:005 Dez:017", 3, 10},
-        {"Dez:017 CV:005", 9, 0},
-        {"Dez:001 CV:005 Dez:017", 9, 16},
+        {"CV:005 Dez:017", 1, 8}, {"xxCV:005 Dez:017", 3, 10},
+        {"Dez:017 CV:005", 9, 0}, {"Dez:001 CV:005 Dez:017", 9, 16},
         {"Dez:017", 0, 1},  // without "CV:" the search starts at the first character
-        {"CV:005", 1, 0},
-        {"", 0, 0},
+        {"CV:005", 1, 0},         {"", 0, 0},
     };
     for (const Case& c : cases) {
         const MarkerPositions m = FindMarkers(c.reply);
@@ -113,13 +110,14 @@ TEST(ParseWriteReply, AcceptanceTable) {
 TEST(ReportFileBytes, EachLineEndsInACarriageReturnAlone) {
     EXPECT_EQ(ReportFileBytes({}), "");
     EXPECT_EQ(ReportFileBytes({""}), "\r");
-    EXPECT_EQ(ReportFileBytes({"sende [000\r] 16 Bytes empfangen...", "", "CV:000 Dez:017\r\n", "\x84\xdf"}),
+    EXPECT_EQ(ReportFileBytes(
+                  {"sende [000\r] 16 Bytes empfangen...", "", "CV:000 Dez:017\r\n", "\x84\xdf"}),
               "sende [000\r] 16 Bytes empfangen...\r\rCV:000 Dez:017\r\n\r\x84\xdf\r");
 }
 
 // Collection of one reply, straight on the facility.
 class Collect : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { port = serial.SerialOpen("COM1", 9600, 0, 8, 1, 0, 1024, 1024); }
     std::string Send(const std::string& command, const CollectLimits& limits = {}) {
         serial.SerialWrite(port, command);
@@ -131,7 +129,10 @@ protected:
 
 TEST_F(Collect, DropsNulBytesAndKeepsWhatFollows) {
     serial.respond = [](const std::string&) {
-        return ScriptedReply{std::string("\0CV:0\0\0" "05 Dez:017\r\n\0", 20), "", ""};
+        return ScriptedReply{std::string("\0CV:0\0\0"
+                                         "05 Dez:017\r\n\0",
+                                         20),
+                             "", ""};
     };
     EXPECT_EQ(Send("005\r"), "CV:005 Dez:017\r\n");
 }
@@ -155,7 +156,7 @@ TEST_F(Collect, EndlessSenderIsCutAtTheByteBound) {
 
 // A sender slower than the reader but never pausing long enough to empty the queue.
 class SlowBabble : public ScriptedSerial {
-public:
+  public:
     int SerialRead(std::int32_t port, char* buffer, int length) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return ScriptedSerial::SerialRead(port, buffer, length);
@@ -167,7 +168,8 @@ TEST(CollectTime, EndlessSenderIsCutAtTheTimeBound) {
     serial.babble = true;
     const std::int32_t port = serial.SerialOpen("COM1", 9600, 0, 8, 1, 0, 1024, 1024);
     const auto start = std::chrono::steady_clock::now();
-    const std::string reply = CollectReply(serial, port, {1u << 30, std::chrono::milliseconds(100)});
+    const std::string reply =
+        CollectReply(serial, port, {1u << 30, std::chrono::milliseconds(100)});
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(100));
     EXPECT_LT(elapsed, std::chrono::milliseconds(1000));

@@ -21,7 +21,7 @@ struct ScriptedReply {
 };
 
 class ScriptedSerial : public SerialFacility {
-public:
+  public:
     struct OpenCall {
         std::string name;
         int baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer;
@@ -44,8 +44,8 @@ public:
 
     bool IsOpenNow() const { return open_; }
 
-    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits, int stopBits,
-                            int handshake, int inBuffer, int outBuffer) override {
+    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
+                            int stopBits, int handshake, int inBuffer, int outBuffer) override {
         opens.push_back({name, baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer});
         if (open_ || !present.count(name)) return 0;
         open_ = true;
@@ -94,9 +94,11 @@ public:
     }
     void CloseAll() override { SerialClose(handle); }
 
-private:
+  private:
     bool Valid(std::int32_t port) const { return open_ && port == handle && port != 0; }
-    void Append(const std::string& bytes) { queue_.insert(queue_.end(), bytes.begin(), bytes.end()); }
+    void Append(const std::string& bytes) {
+        queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+    }
 
     bool open_ = false;
     std::deque<char> queue_;
@@ -107,7 +109,7 @@ private:
 // Answers like the controller: a number command shows that CV, "d" starts an edit, and
 // the next number command stores its value into the CV being shown and shows it again.
 class FakeController {
-public:
+  public:
     std::array<int, 128> cvs{};
 
     static std::string Show(int cv, int value) {
@@ -130,7 +132,7 @@ public:
         return {Show(shown_, cvs[static_cast<std::size_t>(shown_)]), "", ""};
     }
 
-private:
+  private:
     int shown_ = 0;
     bool editing_ = false;
 };
