@@ -1,11 +1,15 @@
 // The editor handlers and LoadControlsFromCvs on the real window (offscreen).
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QTest>
+
 #include "app/handlers.h"
 #include "app/shared_operations.h"
 #include "app/text_ops.h"
 #include "editor/curve.h"
 #include "editor/light_modes.h"
+#include "app/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -231,6 +235,32 @@ TEST_F(EditorTest, ComputeCurveFromTheSpinBoxes) {
     for (int i = 115; i <= 118; ++i) EXPECT_EQ(cv().Read(i), 255);
     ExpectListed(64 + 21);
     ExpectListed(118);
+}
+
+TEST_F(EditorTest, UserInputOnTheWidgetsReachesTheHandlers) {
+    c().SetState(Id::MainTabs, 2);
+    auto* inertia = dynamic_cast<TextSpinBox*>(h.Widget(Id::InertiaSpin));
+    ASSERT_NE(inertia, nullptr);
+    QTest::mouseClick(inertia->UpArrow(), Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(cv().Read(3), 6);
+    ExpectSpin(Id::InertiaSpin, 6, "6");
+    EXPECT_EQ(c().ItemText(Id::CvValueList, 3), "3  6");
+
+    cv().Store(6, 0x11);
+    cv().Store(7, 0x22);
+    cv().Store(9, 0x44);
+    LoadControlsFromCvs(h.app());
+    c().SetState(Id::MainTabs, 3);
+    auto* box = qobject_cast<QCheckBox*>(h.Widget(144));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(cv().Read(8), 8);
+    EXPECT_EQ(c().ItemText(Id::CvValueList, 8), "8  8");
+    EXPECT_EQ(cv().Read(6), 0x11);
+    EXPECT_EQ(cv().Read(7), 0x22);
+    EXPECT_EQ(cv().Read(9), 0x44);
 }
 
 }  // namespace
