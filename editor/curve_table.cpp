@@ -22,10 +22,12 @@ void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>
         for (std::int64_t j = first; j <= last; ++j) {
             // Truncation toward zero of the rounded product: j * slope may fall a hair
             // short of dy (61/7 * 7 = 60.99999999999999), and the table keeps that.
-            const std::int64_t t = j == 0 ? 0 : static_cast<std::int64_t>(static_cast<double>(j) * slope);
+            const std::int64_t t =
+                j == 0 ? 0 : static_cast<std::int64_t>(static_cast<double>(j) * slope);
             image.Store(Cv::CurveFirst + static_cast<int>(x1 + j), y1 + t);
         }
     }
-    for (int cv = Cv::CurveEnd; cv <= Cv::CurveCopyLast; ++cv) image.Store(cv, image.Read(Cv::CurveLast));
+    for (int cv = Cv::CurveEnd; cv <= Cv::CurveCopyLast; ++cv)
+        image.Store(cv, image.Read(Cv::CurveLast));
     image.Store(Cv::CurveCopyLow, image.Read(Cv::CurveFirst));
 }

@@ -22,7 +22,8 @@ void LoadControlsFromCvs(App& app) {
     const CvImage& cv = app.cvImage;
 
     // 1. The support points' steps are not kept in the image: back to the fixed steps.
-    for (int k = 0; k < kSupportPointCount; ++k) SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
+    for (int k = 0; k < kSupportPointCount; ++k)
+        SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
     // 2. Each point's value is the table's entry at the step its box now holds.
     for (int k = 0; k < kSupportPointCount; ++k) {
         const int step = controls.GetState(StepSpinId(k));
@@ -48,5 +49,6 @@ void LoadControlsFromCvs(App& app) {
     }
     // 8. The boxes count in units of 10 ms and show milliseconds.
     for (int i = 0; i < kFunctionTimeCount; ++i)
-        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i, cv.Read(Cv::FirstFunctionTime + i), 10);
+        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i, cv.Read(Cv::FirstFunctionTime + i),
+                     10);
 }

@@ -9,13 +9,15 @@
 void StoreLightMode(App& app, int cv, ControlId baseId) {
     // Rebuilt from all eight boxes as they stand, whichever box was clicked.
     std::array<int, 8> states{};
-    for (int k = 0; k < 8; ++k) states[static_cast<std::size_t>(k)] = app.controls.GetState(baseId - k);
+    for (int k = 0; k < 8; ++k)
+        states[static_cast<std::size_t>(k)] = app.controls.GetState(baseId - k);
     app.cvImage.Store(cv, PackLightBits(states));
     RefreshCvList(app);
 }
 
 void LightBoxChanged(App& app) {
-    if (const auto target = LightBoxTargetOf(app.eventId)) StoreLightMode(app, target->cv, target->base);
+    if (const auto target = LightBoxTargetOf(app.eventId))
+        StoreLightMode(app, target->cv, target->base);
 }
 
 void StartLightModeChanged(App& app) {

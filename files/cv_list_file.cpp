@@ -33,8 +33,8 @@ std::string CvListOpenFolder() {
 std::string CvListFileName(int locoNumber) { return "CV-Liste_" + NumberText(locoNumber) + ".txt"; }
 
 void SaveCvList(App& app) {
-    const std::string path = app.dialogs.SaveFileName(kSaveCvListTitle, "", CvListFileName(LocoNumber(app.cvImage)),
-                                                      kCvListFilter);
+    const std::string path = app.dialogs.SaveFileName(
+        kSaveCvListTitle, "", CvListFileName(LocoNumber(app.cvImage)), kCvListFilter);
     if (path.empty()) return;
     // Written whole or not at all, so a failed save never leaves a truncated list behind;
     // the user is told, since nothing else would show that the file is not there.
@@ -48,7 +48,8 @@ void SaveCvList(App& app) {
 
 void LoadCvList(App& app) {
     Controls& controls = app.controls;
-    const std::string path = app.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
+    const std::string path =
+        app.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
     if (path.empty()) {
         controls.SetText(Id::FileStatusText, "Keine Datei geladen " + PathText(path));
         return;

@@ -9,10 +9,12 @@ std::string FormatCvListLine(int index, int value) {
 CvListEntry ParseCvListLine(const std::string& line) {
     const auto comma = line.find(',');
     // Without a comma the whole line is the value and the index text is empty (CV 0).
-    const std::string indexText = comma == std::string::npos ? std::string() : line.substr(0, comma);
+    const std::string indexText =
+        comma == std::string::npos ? std::string() : line.substr(0, comma);
     const std::string valueText = comma == std::string::npos ? line : line.substr(comma + 1);
     // Low 8 bits, two's complement for negative numbers: -1 reads as 255.
-    return {static_cast<int>(ParseNumber(indexText) & 0xFF), static_cast<int>(ParseNumber(valueText) & 0xFF)};
+    return {static_cast<int>(ParseNumber(indexText) & 0xFF),
+            static_cast<int>(ParseNumber(valueText) & 0xFF)};
 }
 
 std::vector<std::string> SplitCvListLines(const std::string& bytes) {

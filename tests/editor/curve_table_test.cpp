@@ -31,10 +31,10 @@ void ExpectCopiesAndNothingElse(const CvImage& image) {
 TEST(ComputeCurveTable, EvenlyFallingPoints) {
     CvImage image = SentinelImage();
     ComputeCurveTable(image, {50, 42, 35, 28, 20, 0}, {255, 200, 150, 100, 50, 0});
-    const std::vector<int> expected = {0,   2,   5,   7,   10,  12,  15,  17,  20,  22,  25,  27,  30,
-                                       32,  35,  37,  40,  42,  45,  47,  50,  56,  62,  68,  75,  81,
-                                       87,  93,  100, 107, 114, 121, 128, 135, 142, 150, 157, 164, 171,
-                                       178, 185, 192, 200, 206, 213, 220, 227, 234, 241, 248, 255};
+    const std::vector<int> expected = {
+        0,   2,   5,   7,   10,  12,  15,  17,  20,  22,  25,  27,  30,  32,  35,  37,  40,
+        42,  45,  47,  50,  56,  62,  68,  75,  81,  87,  93,  100, 107, 114, 121, 128, 135,
+        142, 150, 157, 164, 171, 178, 185, 192, 200, 206, 213, 220, 227, 234, 241, 248, 255};
     EXPECT_EQ(Table(image), expected);
     EXPECT_EQ(image.Read(63), 0);
     EXPECT_EQ(image.Read(115), 255);
@@ -67,10 +67,10 @@ TEST(ComputeCurveTable, BackwardSegmentWritesNothingAndLaterSegmentWins) {
     CvImage image = SentinelImage();
     ComputeCurveTable(image, {50, 30, 35, 28, 20, 0}, {250, 50, 130, 60, 20, 0});
     std::vector<int> expected(kCurveSteps);
-    for (int s = 0; s <= 20; ++s) expected[s] = s;                      // segment 4-5
-    for (int s = 21; s <= 28; ++s) expected[s] = 20 + 5 * (s - 20);     // segment 3-4
-    for (int s = 29; s <= 35; ++s) expected[s] = 60 + 10 * (s - 28);    // segment 2-3
-    for (int s = 36; s <= 50; ++s) expected[s] = 50 + 10 * (s - 30);    // segment 0-1
+    for (int s = 0; s <= 20; ++s) expected[s] = s;                    // segment 4-5
+    for (int s = 21; s <= 28; ++s) expected[s] = 20 + 5 * (s - 20);   // segment 3-4
+    for (int s = 29; s <= 35; ++s) expected[s] = 60 + 10 * (s - 28);  // segment 2-3
+    for (int s = 36; s <= 50; ++s) expected[s] = 50 + 10 * (s - 30);  // segment 0-1
     EXPECT_EQ(Table(image), expected);
     EXPECT_EQ(image.Read(64 + 30), 80) << "segment 0-1 wrote 50 here first; segment 2-3 must win";
     ExpectCopiesAndNothingElse(image);

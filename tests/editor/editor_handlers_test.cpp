@@ -7,15 +7,15 @@
 #include "app/handlers.h"
 #include "app/shared_operations.h"
 #include "app/text_ops.h"
+#include "app/widgets.h"
 #include "editor/curve.h"
 #include "editor/light_modes.h"
-#include "app/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
 
 class EditorTest : public ::testing::Test {
-protected:
+  protected:
     Controls& c() { return h.controls(); }
     CvImage& cv() { return h.app().cvImage; }
 
@@ -30,7 +30,8 @@ protected:
         EXPECT_EQ(c().GetText(id), text) << "control " << id;
     }
     void ExpectListed(int index) {
-        EXPECT_EQ(c().ItemText(Id::CvValueList, index), NumberText(index) + "  " + NumberText(cv().Read(index)));
+        EXPECT_EQ(c().ItemText(Id::CvValueList, index),
+                  NumberText(index) + "  " + NumberText(cv().Read(index)));
     }
 
     GuiHarness h;
@@ -39,7 +40,8 @@ protected:
 TEST_F(EditorTest, StartUpShowsTheAllZeroImage) {
     const std::array<int, 6> steps = {50, 42, 35, 28, 20, 0};
     for (int k = 0; k < 6; ++k) {
-        ExpectSpin(StepSpinId(k), steps[static_cast<std::size_t>(k)], NumberText(steps[static_cast<std::size_t>(k)]));
+        ExpectSpin(StepSpinId(k), steps[static_cast<std::size_t>(k)],
+                   NumberText(steps[static_cast<std::size_t>(k)]));
         ExpectSpin(ValueSpinId(k), 0, "0");
     }
     ExpectSpin(Id::LocoNumberSpin, 0, "0");
@@ -50,18 +52,20 @@ TEST_F(EditorTest, StartUpShowsTheAllZeroImage) {
         for (int k = 0; k < 8; ++k) EXPECT_EQ(c().GetState(120 + 10 * g + k), 0);
     for (ControlId id = 170; id <= 175; ++id) ExpectSpin(id, 0, "0");
     ASSERT_EQ(c().CountItems(Id::CvValueList), 128);
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(c().ItemText(Id::CvValueList, i), NumberText(i) + "  0");
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(c().ItemText(Id::CvValueList, i), NumberText(i) + "  0");
     EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 0");
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(cv().Read(i), 0) << "showing the image changed CV " << i;
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(cv().Read(i), 0) << "showing the image changed CV " << i;
 }
 
 TEST_F(EditorTest, LoadControlsFromCvsSetsEveryControlFromTheImage) {
     c().SetState(StepSpinId(1), 30);  // the user's steps are not kept
     c().SetState(StepSpinId(4), 3);
     const std::vector<std::pair<int, int>> image = {
-        {1, 3},   {2, 25},  {3, 60},  {4, 3},    {5, 9},    {6, 1},    {7, 128}, {8, 0},
-        {9, 255}, {10, 25}, {11, 0},  {12, 1},   {13, 100}, {14, 200}, {15, 255},
-        {64, 7},  {84, 21}, {92, 33}, {99, 44},  {106, 55}, {114, 200}};
+        {1, 3},    {2, 25},  {3, 60},  {4, 3},   {5, 9},   {6, 1},    {7, 128},
+        {8, 0},    {9, 255}, {10, 25}, {11, 0},  {12, 1},  {13, 100}, {14, 200},
+        {15, 255}, {64, 7},  {84, 21}, {92, 33}, {99, 44}, {106, 55}, {114, 200}};
     for (const auto& [index, value] : image) cv().Store(index, value);
     LoadControlsFromCvs(h.app());
 
@@ -148,7 +152,8 @@ TEST_F(EditorTest, LightPageSpinsStoreTheirCvs) {
     Event(Id::StartLightModeSpin, 7, StartLightModeChanged);
     EXPECT_EQ(cv().Read(5), 4);
 
-    for (const auto& [value, text] : std::vector<std::pair<int, std::string>>{{12, "120"}, {0, "0"}, {255, "2550"}}) {
+    for (const auto& [value, text] :
+         std::vector<std::pair<int, std::string>>{{12, "120"}, {0, "0"}, {255, "2550"}}) {
         Event(173, value, FunctionTimeChanged);
         EXPECT_EQ(cv().Read(13), value);
         ExpectSpin(173, value, text);

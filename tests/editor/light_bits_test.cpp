@@ -10,14 +10,16 @@ TEST(LightBoxTargetOf, BoxesMapToTheirGroupsCvAndBase) {
         int cv;
         ControlId base;
     };
-    for (const Case& c : {Case{120, 6, 127}, Case{127, 6, 127}, Case{130, 7, 137}, Case{135, 7, 137},
-                          Case{140, 8, 147}, Case{157, 9, 157}, Case{150, 9, 157}}) {
+    for (const Case& c :
+         {Case{120, 6, 127}, Case{127, 6, 127}, Case{130, 7, 137}, Case{135, 7, 137},
+          Case{140, 8, 147}, Case{157, 9, 157}, Case{150, 9, 157}}) {
         const auto t = LightBoxTargetOf(c.id);
         ASSERT_TRUE(t.has_value()) << c.id;
         EXPECT_EQ(t->cv, c.cv) << c.id;
         EXPECT_EQ(t->base, c.base) << c.id;
     }
-    for (ControlId notABox : {119, 128, 129, 138, 158, 160, 170, 0, -1}) EXPECT_FALSE(LightBoxTargetOf(notABox)) << notABox;
+    for (ControlId notABox : {119, 128, 129, 138, 158, 160, 170, 0, -1})
+        EXPECT_FALSE(LightBoxTargetOf(notABox)) << notABox;
 }
 
 TEST(PackLightBits, BitKIsBoxBaseMinusK) {

@@ -18,7 +18,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 long PeakMegabytes() {
     rusage usage{};
@@ -47,7 +49,9 @@ int main(int argc, char** argv) {
     const std::string bytes = ListBytes(lines);
     {
         QFile f(QString::fromStdString(path));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size())) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
@@ -62,13 +66,15 @@ int main(int argc, char** argv) {
     std::printf("split and parse only:       %.3f s (%zu lines)\n", Seconds(start), parsed);
 
     GuiHarness h;
-    std::printf("peak memory before load:    %ld MB (window built, reader run above)\n", PeakMegabytes());
+    std::printf("peak memory before load:    %ld MB (window built, reader run above)\n",
+                PeakMegabytes());
 
     h.dialogs.answers.push_back(path);
     start = Clock::now();
     LoadCvList(h.app());
     const double loadSeconds = Seconds(start);
-    std::printf("LoadCvList:                 %.3f s, items %d\n", loadSeconds, h.controls().CountItems(Id::FileCvList));
+    std::printf("LoadCvList:                 %.3f s, items %d\n", loadSeconds,
+                h.controls().CountItems(Id::FileCvList));
     std::printf("peak memory after load:     %ld MB\n", PeakMegabytes());
 
     // Is the list still usable: show it, scroll to the end, pick the last item.

@@ -1,5 +1,7 @@
 // SaveCvList and LoadCvList on the real window (offscreen), with scripted dialogs and
 // real files in a temporary folder.
+#include "files/cv_list_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -11,22 +13,24 @@
 
 #include "app/handlers.h"
 #include "app/text_ops.h"
-#include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
 
 class CvListFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    std::string PathOf(const std::string& name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string PathOf(const std::string& name) const {
+        return dir.filePath(QString::fromUtf8(name)).toStdString();
+    }
 
     static void WriteBytes(const std::string& path, const std::string& bytes) {
         QFile f(QString::fromStdString(path));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+        ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
     }
     static std::string ReadBytes(const std::string& path) {
         QFile f(QString::fromStdString(path));
@@ -45,7 +49,8 @@ protected:
     }
     std::vector<std::string> Items(ControlId id) {
         std::vector<std::string> items;
-        for (int i = 0; i < h.controls().CountItems(id); ++i) items.push_back(h.controls().ItemText(id, i));
+        for (int i = 0; i < h.controls().CountItems(id); ++i)
+            items.push_back(h.controls().ItemText(id, i));
         return items;
     }
     void FillImage(std::mt19937& rng) {
@@ -129,8 +134,10 @@ TEST_F(CvListFileTest, DISABLED_FailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(messages[0].title.empty());
     EXPECT_NE(messages[0].text.find(path), std::string::npos) << messages[0].text;
     // the reason follows the file name
-    EXPECT_GT(messages[0].text.size(), messages[0].text.find(path) + path.size() + 3) << messages[0].text;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+    EXPECT_GT(messages[0].text.size(), messages[0].text.find(path) + path.size() + 3)
+        << messages[0].text;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file left";
 }
 
 TEST_F(CvListFileTest, SaveIntoAMissingFolderShowsTheMessage) {
@@ -156,12 +163,15 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
     EXPECT_EQ(call.fileName, "");
     EXPECT_EQ(call.filter, "*.txt");
 
-    const std::vector<std::string> lines = {" 5 , 17 ", "6,1", "7 , 2", "8,3", " 9 , $10", "", "$7F,%101"};
+    const std::vector<std::string> lines = {" 5 , 17 ", "6,1", "7 , 2",   "8,3",
+                                            " 9 , $10", "",    "$7F,%101"};
     EXPECT_EQ(Items(Id::FileCvList), lines);
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), path);
     EXPECT_EQ(h.controls().ToolTip(Id::FileCvList), "Vom PC eingelesene Datei");
-    const std::vector<std::pair<int, int>> expected = {{5, 17}, {6, 1}, {7, 2}, {8, 3}, {9, 16}, {0, 0}, {127, 5}};
-    for (const auto& [cv, value] : expected) EXPECT_EQ(h.app().cvImage.Read(cv), value) << "CV " << cv;
+    const std::vector<std::pair<int, int>> expected = {{5, 17}, {6, 1}, {7, 2},  {8, 3},
+                                                       {9, 16}, {0, 0}, {127, 5}};
+    for (const auto& [cv, value] : expected)
+        EXPECT_EQ(h.app().cvImage.Read(cv), value) << "CV " << cv;
     // the list of values and the editor controls follow the new image
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 5), "5  17");
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 127), "127  5");
@@ -201,7 +211,8 @@ TEST_F(CvListFileTest, EmptyFileEmptiesTheListAndStillRefreshesTheControls) {
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf("leer.txt"));
     EXPECT_EQ(h.controls().ToolTip(Id::FileCvList), "Vom PC eingelesene Datei");
-    EXPECT_EQ(h.controls().GetState(Id::FirstStepSpin + 2), 42) << "LoadControlsFromCvs did not run";
+    EXPECT_EQ(h.controls().GetState(Id::FirstStepSpin + 2), 42)
+        << "LoadControlsFromCvs did not run";
 }
 
 TEST_F(CvListFileTest, CancelledOrFailedLoadChangesOnlyTheStatus) {
@@ -245,7 +256,8 @@ TEST_F(CvListFileTest, RandomImagesSurviveSaveThenLoad) {
         const auto items = Items(Id::FileCvList);
         ASSERT_EQ(items.size(), 128u);
         for (int i = 0; i < CvCount; ++i)
-            EXPECT_EQ(items[static_cast<std::size_t>(i)], FormatCvListLine(i, saved[static_cast<std::size_t>(i)]));
+            EXPECT_EQ(items[static_cast<std::size_t>(i)],
+                      FormatCvListLine(i, saved[static_cast<std::size_t>(i)]));
     }
 }
 
@@ -254,17 +266,20 @@ TEST_F(CvListFileTest, HostileFilesLoadWithoutHarm) {
     std::uniform_int_distribution<int> byte(0, 255);
     std::string random(10 * 1024 * 1024, '\0');
     for (auto& c : random) c = static_cast<char>(byte(rng));
-    std::string longLines = std::string(4 * 1024 * 1024, '1') + "\r\n" + "7 ," + std::string(1024 * 1024, ' ') + "33";
+    std::string longLines =
+        std::string(4 * 1024 * 1024, '1') + "\r\n" + "7 ," + std::string(1024 * 1024, ' ') + "33";
     std::string nuls = std::string(1000, '\0') + "4,44" + std::string(3, '\0');
 
-    for (const auto& [name, bytes] : {std::pair{"zufall.txt", random}, {"lang.txt", longLines}, {"nul.txt", nuls}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"zufall.txt", random}, {"lang.txt", longLines}, {"nul.txt", nuls}}) {
         SCOPED_TRACE(name);
         WriteBytes(PathOf(name), bytes);
         Load(PathOf(name));
         EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf(name));
         const auto lines = SplitCvListLines(bytes);
         ASSERT_EQ(h.controls().CountItems(Id::FileCvList), static_cast<int>(lines.size()));
-        EXPECT_EQ(h.controls().ItemText(Id::FileCvList, static_cast<int>(lines.size()) - 1), lines.back());
+        EXPECT_EQ(h.controls().ItemText(Id::FileCvList, static_cast<int>(lines.size()) - 1),
+                  lines.back());
     }
     EXPECT_EQ(h.app().cvImage.Read(4), 44);
     EXPECT_EQ(h.app().cvImage.Read(7), 33);

@@ -67,7 +67,7 @@ TEST(SplitCvListLines, LineEndsTable) {
         {"a\n\n", {"a", ""}},
         {"\n", {""}},
         {"\r\n\r\n", {"", ""}},
-        {"a\r\r\n", {"a", ""}},   // lone CR, then CR LF ends an empty line
+        {"a\r\r\n", {"a", ""}},      // lone CR, then CR LF ends an empty line
         {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends, not one
         {"a\0b"s, {"a", "b"}},
         {"a\0\nb"s, {"a", "", "b"}},  // the NUL is consumed, the LF ends an empty line
@@ -77,7 +77,8 @@ TEST(SplitCvListLines, LineEndsTable) {
         {"\0\0"s, {"", ""}},
         {" 1 , 2 \xff\xe4\x01", {" 1 , 2 \xff\xe4\x01"}},  // any other byte belongs to the line
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitCvListLines(c.bytes), c.lines) << "bytes of size " << c.bytes.size();
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCvListLines(c.bytes), c.lines) << "bytes of size " << c.bytes.size();
 }
 
 TEST(SplitCvListLines, LinesHaveNoLengthLimit) {
@@ -109,7 +110,8 @@ TEST(CvListFileBytes, ZeroImageGives128StrictLines) {
     EXPECT_TRUE(bytes.ends_with("\r\n 127 , 0 \r\n"));
     const auto lines = SplitCvListLines(bytes);
     ASSERT_EQ(lines.size(), 128u);
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], FormatCvListLine(i, 0));
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)], FormatCvListLine(i, 0));
 }
 
 // The strict layout: ' i , v ' CR LF, numbers without leading zeros, ascending indices.
@@ -142,7 +144,8 @@ TEST(CvListFileBytes, RandomImagesRoundTripThroughTheReader) {
         const std::string bytes = CvListFileBytes(original);
         ExpectStrictLayout(bytes, original);
         for (const auto& l : SplitCvListLines(bytes)) EXPECT_TRUE(ApplyCvListLine(target, l));
-        for (int i = 0; i < CvCount; ++i) ASSERT_EQ(target.Read(i), original.Read(i)) << "round " << round << " CV " << i;
+        for (int i = 0; i < CvCount; ++i)
+            ASSERT_EQ(target.Read(i), original.Read(i)) << "round " << round << " CV " << i;
     }
 }
 
