@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 
 namespace {
 
@@ -114,18 +113,31 @@ TEST(CvListFileBytes, ZeroImageGives128StrictLines) {
         EXPECT_EQ(lines[static_cast<std::size_t>(i)], FormatCvListLine(i, 0));
 }
 
+// A decimal number without sign, blanks or leading zeros.
+bool PlainNumber(const std::string& text) {
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
 // The strict layout: ' i , v ' CR LF, numbers without leading zeros, ascending indices.
 void ExpectStrictLayout(const std::string& bytes, const CvImage& image) {
-    static const std::regex line(R"( (0|[1-9][0-9]*) , (0|[1-9][0-9]*) )");
     std::size_t pos = 0;
     for (int i = 0; i < CvCount; ++i) {
         const auto end = bytes.find("\r\n", pos);
         ASSERT_NE(end, std::string::npos) << "line " << i << " has no CR LF";
         const std::string text = bytes.substr(pos, end - pos);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(text, m, line)) << "line " << i << ": '" << text << "'";
-        EXPECT_EQ(std::stoi(m[1].str()), i);
-        EXPECT_EQ(std::stoi(m[2].str()), image.Read(i));
+        const auto comma = text.find(" , ");
+        ASSERT_TRUE(text.size() >= 7 && text.front() == ' ' && text.back() == ' ' &&
+                    comma != std::string::npos)
+            << "line " << i << ": '" << text << "'";
+        const std::string index = text.substr(1, comma - 1);
+        const std::string value = text.substr(comma + 3, text.size() - comma - 4);
+        ASSERT_TRUE(PlainNumber(index) && PlainNumber(value))
+            << "line " << i << ": '" << text << "'";
+        EXPECT_EQ(std::stoi(index), i);
+        EXPECT_EQ(std::stoi(value), image.Read(i));
         pos = end + 2;
     }
     EXPECT_EQ(pos, bytes.size()) << "bytes after the 128th line";
