@@ -11,7 +11,9 @@ bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes, 
         return false;
     }
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    // QSaveFile buffers: a disk that fills up may only show at the flush, and commit()
+    // would then put a cut-off file in place of the old one.
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
         error = ToWindows1252(file.errorString());
         file.cancelWriting();
         return false;

@@ -593,10 +593,9 @@ TEST_F(ReportFile, CancelWritesNothing) {
     EXPECT_TRUE(h.dialogs.Messages().empty());
 }
 
-// Disabled until WriteFileAtomically checks the flush before it commits: QSaveFile
-// buffers the bytes, and a write that fails only when they are flushed at commit (disk
-// full, file size limit) is not seen, so the cut-off file replaces the old one.
-TEST_F(ReportFile, DISABLED_FailedSaveKeepsTheOldFileAndSaysWhy) {
+// QSaveFile buffers the bytes: a write that fails only when they are flushed (disk
+// full, file size limit) must still keep the old file.
+TEST_F(ReportFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
     PutFile(path, "old");
     // Running as root defeats permission bits, so the write is made to fail by a file
     // size limit below the report's size.
