@@ -109,10 +109,7 @@ TEST_F(CvListFileTest, SaveReplacesALongerFileWhole) {
     EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.app().cvImage));
 }
 
-// Disabled until WriteFileAtomically writes unbuffered: with a buffered QSaveFile, Qt 6.4
-// ignores the failure of the final flush in commit() and puts a truncated file in place of
-// the old one while reporting success (seen here: 200 of 1331 bytes, commit true).
-TEST_F(CvListFileTest, DISABLED_FailedSaveKeepsTheOldFileAndSaysWhy) {
+TEST_F(CvListFileTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     // A file size limit below the list's size makes the write itself fail half-way, as a
     // full disk does (root ignores permissions, not this limit).
     const std::string path = PathOf("alt.txt");
