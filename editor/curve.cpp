@@ -10,8 +10,7 @@
 void StepSpinChanged(App& app) {
     Controls& controls = app.controls;
     const ControlId id = app.eventId;
-    const int step = controls.GetState(id);
-    controls.SetText(id, NumberText(step));
+    const int step = ShowHeldValue(controls, id);
     // The point's value follows the table at its new step; any value typed there since
     // the last computation is discarded.
     SetSpinValue(controls, id + 1, app.cvImage.Read(Cv::CurveFirst + step));
@@ -19,9 +18,7 @@ void StepSpinChanged(App& app) {
 }
 
 void ValueSpinChanged(App& app) {
-    Controls& controls = app.controls;
-    const ControlId id = app.eventId;
-    controls.SetText(id, NumberText(controls.GetState(id)));
+    ShowHeldValue(app.controls, app.eventId);
     DrawCharts(app);
 }
 
@@ -37,19 +34,14 @@ void ComputeCurve(App& app) {
 }
 
 void LocoNumberChanged(App& app) {
-    Controls& controls = app.controls;
-    const int number = controls.GetState(Id::LocoNumberSpin);
-    controls.SetText(Id::LocoNumberSpin, NumberText(number));
+    const int number = ShowHeldValue(app.controls, Id::LocoNumberSpin);
     app.cvImage.Store(Cv::LocoTens, number / 10);
     app.cvImage.Store(Cv::LocoUnits, number - 10 * app.cvImage.Read(Cv::LocoTens));
     DrawCharts(app);
 }
 
 void InertiaChanged(App& app) {
-    Controls& controls = app.controls;
-    const int inertia = controls.GetState(Id::InertiaSpin);
-    controls.SetText(Id::InertiaSpin, NumberText(inertia));
-    app.cvImage.Store(Cv::Inertia, inertia);
+    app.cvImage.Store(Cv::Inertia, ShowHeldValue(app.controls, Id::InertiaSpin));
     DrawCharts(app);
 }
 

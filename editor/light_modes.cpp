@@ -5,6 +5,7 @@
 #include "app/parameter_tables.h"
 #include "app/shared_operations.h"
 #include "app/text_ops.h"
+#include "editor/spin_box.h"
 
 void StoreLightMode(App& app, int cv, ControlId baseId) {
     // Rebuilt from all eight boxes as they stand, whichever box was clicked.
@@ -21,10 +22,7 @@ void LightBoxChanged(App& app) {
 }
 
 void StartLightModeChanged(App& app) {
-    Controls& controls = app.controls;
-    const int mode = controls.GetState(Id::StartLightModeSpin);
-    controls.SetText(Id::StartLightModeSpin, NumberText(mode));
-    app.cvImage.Store(Cv::StartLightMode, mode);
+    app.cvImage.Store(Cv::StartLightMode, ShowHeldValue(app.controls, Id::StartLightModeSpin));
     DrawCharts(app);
 }
 

@@ -14,3 +14,10 @@ inline int SetSpinValue(Controls& controls, ControlId id, int value, int textFac
     controls.SetText(id, NumberText(static_cast<std::int64_t>(held) * textFactor));
     return held;
 }
+
+// A handler's first step: the box's field shows the value the box holds; returns it.
+inline int ShowHeldValue(Controls& controls, ControlId id) {
+    const int held = controls.GetState(id);
+    controls.SetText(id, NumberText(held));
+    return held;
+}

@@ -86,41 +86,39 @@ void InsertSummary(App& app, const std::string& frame, const std::string& text) 
 }
 }  // namespace
 
-void ReadClicked(App& app) {
-    app.controls.ClearItems(Id::ReportList);
-    ProbeController(app);
-    ReportLine(app, "-----  Lokfahrtregler auslesen  -----");
+namespace {
+void ReadAndShow(App& app) {
+    ReadAllCvs(app);
+    ShowReadImage(app);
+}
+
+// The common middle of a read and a write: the body runs only on an open port where
+// the probe found the controller; either way the access ends in FinishAccess.
+void Access(App& app, void (*body)(App&)) {
     PortNameLine(app);
     if (app.serial.SerialIsOpen(app.link.PortHandle) == 0) {
         app.link.ErrorCount = 1;
     } else {
         AccessHeader(app);
-        if (app.link.ControllerFound == 0) {
-            app.link.ErrorCount = 1;
-        } else {
-            ReadAllCvs(app);
-            ShowReadImage(app);
-        }
+        if (app.link.ControllerFound == 0) app.link.ErrorCount = 1;
+        else body(app);
     }
     FinishAccess(app);
+}
+}  // namespace
+
+void ReadClicked(App& app) {
+    app.controls.ClearItems(Id::ReportList);
+    ProbeController(app);
+    ReportLine(app, "-----  Lokfahrtregler auslesen  -----");
+    Access(app, ReadAndShow);
 }
 
 void WriteClicked(App& app) {
     app.controls.ClearItems(Id::ReportList);
     app.link.ErrorCount = 0;
     ProbeController(app);
-    PortNameLine(app);
-    if (app.serial.SerialIsOpen(app.link.PortHandle) == 0) {
-        app.link.ErrorCount = 1;
-    } else {
-        AccessHeader(app);
-        if (app.link.ControllerFound == 0) {
-            app.link.ErrorCount = 1;
-        } else {
-            WriteAllCvs(app);
-        }
-    }
-    FinishAccess(app);
+    Access(app, WriteAllCvs);
 }
 
 void FinishAccess(App& app) {
