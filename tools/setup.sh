@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# One command for each of the two things a newcomer wants on Debian 12:
-#   tools/setup.sh run    install what is missing, build, start Ravelta
-#   tools/setup.sh test   install what is missing, build, run every test
+# One command for each of the things a newcomer or CI wants on Debian 12:
+#   tools/setup.sh run       install what is missing, build, start Ravelta
+#   tools/setup.sh test      install what is missing, build, run every test
+#   tools/setup.sh sanitize  build with AddressSanitizer and UBSan in build-asan, run every test
+#   tools/setup.sh fuzz      build the libFuzzer targets with clang in build-fuzz, run each
+#                            for 60 s (RAVELTA_FUZZ_SECONDS overrides), fail on any finding
 set -euo pipefail
 mode=${1:-run}
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$top/build"
 
+case "$mode" in
+    run | test | sanitize | fuzz) ;;
+    *)
+        echo "usage: tools/setup.sh run|test|sanitize|fuzz" >&2
+        exit 2
+        ;;
+esac
+
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
+# libFuzzer ships with clang's runtime libraries, not with clang itself.
+[ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,22 +35,67 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
-
 case "$mode" in
     run)
+        cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
+        cmake --build "$build" -j "$(nproc)"
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
             echo "No graphical display here (DISPLAY is not set): Ravelta needs a desktop session." >&2
         fi
         exec "$build/app/ravelta"
         ;;
     test)
+        cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
+        cmake --build "$build" -j "$(nproc)"
         cd "$build"
         exec ctest --output-on-failure -j 2 --timeout 300
         ;;
-    *)
-        echo "usage: tools/setup.sh run|test" >&2
-        exit 2
+    sanitize)
+        asan="$top/build-asan"
+        # Exported before the build too: test discovery runs the test binaries. Leaks are
+        # suppressed only inside system libraries (see the file), never in our code.
+        export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+        export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        cmake -S "$top" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON \
+            -DRAVELTA_SANITIZE=ON >/dev/null
+        cmake --build "$asan" -j "$(nproc)"
+        cd "$asan"
+        exec ctest --output-on-failure -j 2 --timeout 300
+        ;;
+    fuzz)
+        fuzz="$top/build-fuzz"
+        seconds=${RAVELTA_FUZZ_SECONDS:-60}
+        # The fuzz targets are Qt-free, so their folder is configured as a project of its own.
+        cmake -S "$top/tests/fuzz" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_COMPILER=clang++-14 -DRAVELTA_WERROR=ON -DRAVELTA_FUZZ=ON >/dev/null
+        cmake --build "$fuzz" -j "$(nproc)"
+        # libFuzzer adds what it finds to its corpus folder and writes crash files: both go
+        # to a temporary folder so the repository stays as it is.
+        work=$(mktemp -d)
+        trap 'rm -rf "$work"' EXIT
+        passed=0
+        failed=0
+        for target in fuzz_parse_number fuzz_cv_list fuzz_read_reply fuzz_write_reply; do
+            mkdir "$work/$target"
+            cp "$top/tests/fuzz/corpus/$target/"* "$work/$target/"
+            log="$work/$target.log"
+            # The dictionary and value profiling lead the fuzzer to numbers such as the
+            # first index beyond the image, which plain mutation seldom spells in digits.
+            if "$fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+                -dict="$top/tests/fuzz/$target.dict" -use_value_profile=1 \
+                -artifact_prefix="$work/$target-" "$work/$target" >"$log" 2>&1; then
+                passed=$((passed + 1))
+                runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+                echo "$target: ${runs:-?} runs in $seconds s, no finding"
+            else
+                failed=$((failed + 1))
+                # The report, then the failing input as libFuzzer prints it (bytes, Base64).
+                echo "$target: FINDING" >&2
+                grep -v -E '^(#[0-9]+|INFO:|MERGE)' "$log" | tail -n 80 >&2
+            fi
+        done
+        echo "fuzz: $passed passed, $failed failed"
+        [ "$failed" -eq 0 ]
         ;;
 esac
