@@ -3,7 +3,8 @@
 // (offscreen), the POSIX serial facility on the emulator's pseudo-terminal and the
 // sleeping pause; and, for comparison, the handlers alone with a scripted controller and
 // no pauses. A figure printer, not a test: it never fails.
-//   link_bench            unpaced emulator
+//   link_bench            unpaced emulator, with the sleeping pause and with the
+//                         window's own pause (which keeps the window repainting)
 //   link_bench --paced    also with the emulator pacing its bytes like 9600 baud
 #include <QApplication>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/qt_facilities.h"
 #include "link/cv_access.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
@@ -26,13 +28,14 @@ using Clock = std::chrono::steady_clock;
 // Counts the pauses and the time they took, to tell the pauses from the rest.
 class TimedPause : public PauseFacility {
   public:
+    explicit TimedPause(PauseFacility& inner) : inner_(inner) {}
     void Pause(int milliseconds) override {
         const auto start = Clock::now();
-        sleep.Pause(milliseconds);
+        inner_.Pause(milliseconds);
         slept += std::chrono::duration<double>(Clock::now() - start).count();
         ++calls;
     }
-    SleepPause sleep;
+    PauseFacility& inner_;
     int calls = 0;
     double slept = 0;
 };
@@ -78,7 +81,7 @@ class TimedSerial : public SerialFacility {
     SerialFacility& inner_;
 };
 
-void Run(const char* what, std::vector<std::string> emulatorOptions) {
+void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacility& realPause) {
     EmulatorProcess emulator(std::move(emulatorOptions));
     if (emulator.path.empty()) {
         std::printf("%s: the emulator did not start\n", what);
@@ -86,7 +89,7 @@ void Run(const char* what, std::vector<std::string> emulatorOptions) {
     }
     PosixSerial posixSerial;
     TimedSerial serial(posixSerial);
-    TimedPause pause;
+    TimedPause pause(realPause);
     GuiHarness harness(&serial, &pause);
     harness.controls().SetText(Id::PortCombo, emulator.path);
     for (int i = 0; i < CvCount; ++i) harness.app().cvImage.Store(i, (i * 11 + 5) & 0xFF);
@@ -153,8 +156,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     const bool paced = argc > 1 && std::strcmp(argv[1], "--paced") == 0;
+    SleepPause sleep;
+    GuiPause windowPause;
     RunWithoutLine();
-    Run("unpaced", {});
-    if (paced) Run("paced", {"--baud-pace"});
+    Run("unpaced", {}, sleep);
+    Run("window", {}, windowPause);
+    if (paced) Run("paced", {"--baud-pace"}, windowPause);
     return 0;
 }
