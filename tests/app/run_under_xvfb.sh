@@ -27,10 +27,15 @@ unset QT_QPA_PLATFORM
 start=$(date +%s%N)
 /usr/bin/time -f "%M" -o "$work/peak" "$program" &
 pid=$!
-if ! timeout 20 xdotool search --sync --name '^Ravelta$' >/dev/null; then
+# Polled every 10 ms: xdotool's own --sync only looks twice a second.
+for _ in $(seq 2000); do
+    xdotool search --onlyvisible --name '^Ravelta$' >/dev/null 2>&1 && break
+    sleep 0.01
+done
+opened=$(date +%s%N)
+if ! xdotool search --name '^Ravelta$' >/dev/null 2>&1; then
     echo "no window appeared"; kill $pid; exit 1
 fi
-opened=$(date +%s%N)
 sleep 0.5
 "$closer" Ravelta || { echo "could not send the close request"; kill $pid; exit 1; }
 timeout 10 tail --pid=$pid -f /dev/null
