@@ -7,22 +7,14 @@ set -eu
 program=$(realpath "$1"); emulator=$(realpath "$2"); out=$(realpath -m "$3")
 cvs=${4:+$(realpath "$4")}
 mkdir -p "$out"
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
+. "$(dirname "$0")/xvfb_session.sh"
+start_display
 trap 'kill $app $emu $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-unset QT_QPA_PLATFORM
 "$emulator" --baud-pace ${cvs:+--cvs "$cvs"} --log "$out/emulator-received.bin" --save "$out/emulator-cvs.txt" >"$work/port" &
 emu=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 port=$(head -1 "$work/port")
-"$program" 2>/dev/null &
-app=$!
-win=$(timeout 20 xdotool search --sync --name '^Ravelta$' | head -1)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 0.5
+open_window "$program"
 # The port field at (480, 80) of the page, below the 22-pixel row of tabs.
 xdotool mousemove --window "$win" 560 112 click --repeat 3 1
 xdotool key ctrl+a; xdotool type --delay 5 "$port"

@@ -8,19 +8,11 @@ program=$(realpath "$1")
 out=$(realpath -m "$2")
 cvlist=${3:+$(realpath "$3")}
 mkdir -p "$out"
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
+. "$(dirname "$0")/xvfb_session.sh"
+start_display
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-unset QT_QPA_PLATFORM
 cd "$work"
-"$program" 2>/dev/null &
-app=$!
-win=$(timeout 20 xdotool search --sync --name '^Ravelta$' | head -1)
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 0.5
+open_window "$program"
 shot() { import -window "$win" "$out/$1.png"; }
 next_page() { xdotool key --window "$win" ctrl+Tab; sleep 0.4; }
 

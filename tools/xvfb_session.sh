@@ -1,0 +1,19 @@
+# Sourced by the scripts that show the real program on a private virtual X display.
+# start_display: starts Xvfb on a free display, exports DISPLAY, sets $xvfb and $work.
+# open_window PROGRAM: starts the program, sets $app and $win once its window is up.
+start_display() {
+    work=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    export DISPLAY=":$(cat "$work/display")"
+    unset QT_QPA_PLATFORM
+}
+
+open_window() {
+    "$1" 2>/dev/null &
+    app=$!
+    win=$(timeout 20 xdotool search --sync --name '^Ravelta$' | head -1)
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    sleep 0.5
+}
