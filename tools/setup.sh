@@ -19,7 +19,7 @@ case "$mode" in
 esac
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core
-          libgtest-dev libgmock-dev xvfb xauth xdotool)
+          libgtest-dev libgmock-dev xvfb xauth xdotool time)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 

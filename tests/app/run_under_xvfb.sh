@@ -25,11 +25,16 @@ export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
 
 start=$(date +%s%N)
-/usr/bin/time -f "%M" -o "$work/peak" "$program" &
+if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f "%M" -o "$work/peak" "$program" &
+else
+    echo "?" >"$work/peak"; "$program" &
+fi
 pid=$!
 # Polled every 10 ms: xdotool's own --sync only looks twice a second.
 for _ in $(seq 2000); do
     xdotool search --onlyvisible --name '^Ravelta$' >/dev/null 2>&1 && break
+    kill -0 $pid 2>/dev/null || break  # the program ended without a window
     sleep 0.01
 done
 opened=$(date +%s%N)
