@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the README's test command on a fresh, minimal Debian 12 made with debootstrap,
+# to prove that tools/setup.sh installs everything the build and the tests need.
+# Needs root and Debian's package mirror. Usage: tools/check_fresh_debian.sh
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mirror=${MIRROR:-http://deb.debian.org/debian}
+root=$(mktemp -d)
+cleanup() {
+    for m in dev/pts dev sys proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
+    rm -rf "$root"
+}
+trap cleanup EXIT
+command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
+debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
+mount -t proc proc "$root/proc"; mount -t sysfs sys "$root/sys"
+mount --bind /dev "$root/dev"; mount --bind /dev/pts "$root/dev/pts"
+mkdir -p "$root/src"
+git -C "$top" archive HEAD | tar -x -C "$root/src"
+chroot "$root" /bin/bash -c "cd /src && bash tools/setup.sh test"
