@@ -11,6 +11,7 @@
 #include "app/app_context.h"
 #include "app/shared_operations.h"
 #include "render/charts.h"
+#include "tests/support/test_doubles.h"
 
 namespace {
 
@@ -58,35 +59,6 @@ class RecordingControls : public Controls {
     }
 };
 
-class NoSerial : public SerialFacility {
-  public:
-    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override {
-        return 0;
-    }
-    int SerialIsOpen(std::int32_t) override { return 0; }
-    void SerialClose(std::int32_t) override {}
-    int SerialWrite(std::int32_t, const std::string&) override { return 0; }
-    int SerialWaiting(std::int32_t) override { return 0; }
-    int SerialRead(std::int32_t, char*, int) override { return 0; }
-    void CloseAll() override {}
-};
-class NoPause : public PauseFacility {
-  public:
-    void Pause(int) override {}
-};
-class NoDialogs : public Dialogs {
-  public:
-    std::string OpenFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return {};
-    }
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return {};
-    }
-    void MessageBox(const std::string&, const std::string&) override {}
-};
-
 class DrawChartsTest : public ::testing::Test {
   protected:
     void AddCanvases(bool chart, bool preview) {
@@ -114,9 +86,9 @@ class DrawChartsTest : public ::testing::Test {
     }
 
     RecordingControls controls;
-    NoSerial serial;
-    NoPause pause;
-    NoDialogs dialogs;
+    NoPorts serial;
+    InstantPause pause;
+    ScriptedDialogs dialogs;
     App app{controls, serial, pause, dialogs};
 };
 

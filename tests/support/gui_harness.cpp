@@ -6,35 +6,6 @@
 #include "app/program.h"
 #include "app/qt_controls.h"
 
-std::string ScriptedDialogs::OpenFileName(const std::string& title, const std::string& folder,
-                                          const std::string& fileName, const std::string& filter) {
-    calls.push_back({"open", title, folder, fileName, filter, ""});
-    if (answers.empty()) return {};
-    std::string answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-std::string ScriptedDialogs::SaveFileName(const std::string& title, const std::string& folder,
-                                          const std::string& fileName, const std::string& filter) {
-    calls.push_back({"save", title, folder, fileName, filter, ""});
-    if (answers.empty()) return {};
-    std::string answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-void ScriptedDialogs::MessageBox(const std::string& title, const std::string& text) {
-    calls.push_back({"message", title, "", "", "", text});
-}
-
-std::vector<ScriptedDialogs::Call> ScriptedDialogs::Messages() const {
-    std::vector<Call> out;
-    for (const Call& c : calls)
-        if (c.kind == "message") out.push_back(c);
-    return out;
-}
-
 GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
     : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause, &dialogs)) {
     program_->Start();

@@ -1,0 +1,70 @@
+#pragma once
+// Widget-free stand-ins for the injected facilities: dialogs answered from a queue, a
+// pause that returns at once, and a serial facility without ports.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/seams.h"
+
+// Answers dialogs from queues and records every call.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Call {
+        std::string kind;  // "open", "save" or "message"
+        std::string title, folder, fileName, filter, text;
+    };
+    std::deque<std::string> answers;  // paths for open/save; empty deque answers "" (cancel)
+    std::vector<Call> calls;
+
+    std::string OpenFileName(const std::string& title, const std::string& folder,
+                             const std::string& fileName, const std::string& filter) override {
+        return Answer("open", title, folder, fileName, filter);
+    }
+    std::string SaveFileName(const std::string& title, const std::string& folder,
+                             const std::string& fileName, const std::string& filter) override {
+        return Answer("save", title, folder, fileName, filter);
+    }
+    void MessageBox(const std::string& title, const std::string& text) override {
+        calls.push_back({"message", title, "", "", "", text});
+    }
+    std::vector<Call> Messages() const {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.kind == "message") out.push_back(c);
+        return out;
+    }
+
+private:
+    std::string Answer(const std::string& kind, const std::string& title, const std::string& folder,
+                       const std::string& fileName, const std::string& filter) {
+        calls.push_back({kind, title, folder, fileName, filter, ""});
+        if (answers.empty()) return {};
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// Returns at once but counts and sums what it was asked to sleep.
+class InstantPause : public PauseFacility {
+public:
+    void Pause(int milliseconds) override {
+        ++calls;
+        total += milliseconds;
+    }
+    int calls = 0;
+    long long total = 0;
+};
+
+// A serial facility with no ports at all: every open fails.
+class NoPorts : public SerialFacility {
+public:
+    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 0; }
+    int SerialIsOpen(std::int32_t) override { return 0; }
+    void SerialClose(std::int32_t) override {}
+    int SerialWrite(std::int32_t, const std::string&) override { return 0; }
+    int SerialWaiting(std::int32_t) override { return 0; }
+    int SerialRead(std::int32_t, char*, int) override { return 0; }
+    void CloseAll() override {}
+};
