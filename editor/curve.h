@@ -3,8 +3,8 @@
 // 51 speed values in CV 64..114 computed from them by straight segments.
 #include <array>
 
-#include "app/control_ids.h"
-#include "app/cv_image.h"
+#include "core/control_ids.h"
+#include "core/cv_image.h"
 
 constexpr int kSupportPointCount = 6;
 constexpr int kCurveSteps = 51;  // speed steps 0..50
@@ -22,3 +22,13 @@ constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }
 // value.
 void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>& steps,
                        const std::array<int, kSupportPointCount>& values);
+
+struct App;
+
+// Handlers of the motor page; each takes the id of its event from app.eventId.
+void StepSpinChanged(App& app);
+void ValueSpinChanged(App& app);
+void ComputeCurve(App& app);
+void LocoNumberChanged(App& app);
+void InertiaChanged(App& app);
+void PwmChanged(App& app);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/parameter_tables.h"
+#include "core/parameter_tables.h"
 #include "editor/curve.h"
 
 void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>& steps,

@@ -1,12 +1,12 @@
 // Carries the CV image into the window: the CV value list and every editor control.
 // One direction only; the editor handlers carry edits back.
-#include "app/app_context.h"
-#include "app/parameter_tables.h"
-#include "app/shared_operations.h"
-#include "app/text_ops.h"
+#include "core/app_context.h"
+#include "core/parameter_tables.h"
+#include "core/text_ops.h"
 #include "editor/curve.h"
 #include "editor/light_modes.h"
 #include "editor/spin_box.h"
+#include "editor/views.h"
 
 void RefreshCvList(App& app) {
     Controls& controls = app.controls;

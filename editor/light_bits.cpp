@@ -1,5 +1,5 @@
 // Kept apart from the handlers so the bit mapping links without the window.
-#include "app/parameter_tables.h"
+#include "core/parameter_tables.h"
 #include "editor/light_modes.h"
 
 std::optional<LightBoxTarget> LightBoxTargetOf(ControlId id) {

@@ -1,11 +1,10 @@
 #include "editor/light_modes.h"
 
-#include "app/app_context.h"
-#include "app/handlers.h"
-#include "app/parameter_tables.h"
-#include "app/shared_operations.h"
-#include "app/text_ops.h"
+#include "core/app_context.h"
+#include "core/parameter_tables.h"
+#include "core/text_ops.h"
 #include "editor/spin_box.h"
+#include "editor/views.h"
 
 void StoreLightMode(App& app, int cv, ControlId baseId) {
     // Rebuilt from all eight boxes as they stand, whichever box was clicked.

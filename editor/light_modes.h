@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "app/control_ids.h"
+#include "core/control_ids.h"
 
 struct App;
 
@@ -29,3 +29,8 @@ int PackLightBits(const std::array<int, 8>& statesByBit);
 // Packs the eight boxes of the group with this base id into the CV, then refreshes the
 // CV value list (the charts do not show light modes).
 void StoreLightMode(App& app, int cv, ControlId baseId);
+
+// Handlers of the light page; each takes the id of its event from app.eventId.
+void StartLightModeChanged(App& app);
+void LightBoxChanged(App& app);
+void FunctionTimeChanged(App& app);

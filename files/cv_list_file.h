@@ -1,15 +1,25 @@
 #pragma once
-// Saving and loading the CV image as a CV list file on the PC. The handlers themselves
-// (SaveCvList, LoadCvList) are declared in app/handlers.h.
+// The CV list as a file on the PC: loading its lines with the system's reason when that
+// fails, saving an image atomically in the strict layout, and the suggested file name.
 #include <string>
+#include <vector>
 
-// Titles and names the file dialogs are given.
-inline constexpr const char* kSaveCvListTitle = "CV-Liste in Datei speichern";
-inline constexpr const char* kLoadCvListTitle = "CV-Liste vom PC laden...";
-inline constexpr const char* kCvListFilter = "*.txt";
+#include "core/cv_image.h"
 
-// The folder the open dialog starts in, every time: the user's home folder.
-std::string CvListOpenFolder();
+// The lines of a CV list file as read (SplitCvListLines), or why it could not be read.
+struct CvListLoad {
+    bool ok = false;
+    std::string reason;  // the system's reason when !ok
+    std::vector<std::string> lines;
+};
+CvListLoad LoadCvListFile(const std::string& utf8Path);
+
+// Applies the lines in file order onto the image (a later line for the same CV wins;
+// CVs no line names keep their value). Gives the number of lines that named a CV.
+int ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines);
+
+// Writes the image in the strict layout, whole or not at all; false with the reason.
+bool SaveCvListFile(const std::string& utf8Path, const CvImage& image, std::string& reason);
 
 // 'CV-Liste_12.txt' for loco number 12, from the raw CV bytes (up to 2805).
 std::string CvListFileName(int locoNumber);

@@ -1,6 +1,6 @@
 #include "files/cv_list_format.h"
 
-#include "app/text_ops.h"
+#include "core/text_ops.h"
 
 std::string FormatCvListLine(int index, int value) {
     return " " + NumberText(index) + " , " + NumberText(value) + " ";

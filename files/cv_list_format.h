@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cv_image.h"
+#include "core/cv_image.h"
 
 struct CvListEntry {
     int index = 0;  // 0..255; only 0..127 address the image

@@ -1,8 +1,8 @@
 #include "link/cv_access.h"
 
-#include "app/app_context.h"
-#include "app/shared_operations.h"
-#include "app/text_ops.h"
+#include "core/app_context.h"
+#include "core/text_ops.h"
+#include "editor/views.h"
 #include "link/exchange.h"
 
 namespace {

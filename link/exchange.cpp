@@ -1,7 +1,7 @@
 #include "link/exchange.h"
 
-#include "app/app_context.h"
-#include "app/text_ops.h"
+#include "core/app_context.h"
+#include "core/text_ops.h"
 
 namespace {
 const std::string kProbeCommand = "000\r";

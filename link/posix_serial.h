@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/seams.h"
+#include "core/seams.h"
 
 // The device a port name opens: "COMn" (n >= 1) is /dev/ttyS(n-1), a name holding "/" is a
 // path as the user typed it, any other name lives in /dev. The name is cut to its first 59

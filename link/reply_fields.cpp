@@ -1,6 +1,6 @@
 #include "link/reply_fields.h"
 
-#include "app/text_ops.h"
+#include "core/text_ops.h"
 
 namespace {
 // Every field is the three characters after its marker, read leniently.

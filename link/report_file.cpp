@@ -1,8 +1,8 @@
 #include "link/report_file.h"
 
-#include "app/app_context.h"
-#include "app/encoding.h"
-#include "app/file_output.h"
+#include "core/app_context.h"
+#include "core/encoding.h"
+#include "core/file_output.h"
 
 std::string ReportFileBytes(const std::vector<std::string>& lines) {
     std::string bytes;

@@ -1,11 +1,11 @@
 #pragma once
-// The motor-curve chart on CurveCanvas and its small preview on PreviewCanvas.
-// DrawCharts (app/shared_operations.h) reads the controls and the CV image and hands
-// them to the two pure drawing functions below.
+// The motor-curve chart and its small preview, drawn from the CV image and the support
+// points onto a surface. Pure: DrawCharts (editor/views.h) reads the controls and puts
+// the pictures onto the window's canvases.
 #include <array>
 
-#include "app/cv_image.h"
-#include "app/surface.h"
+#include "core/cv_image.h"
+#include "core/surface.h"
 
 // One support point as its spin boxes hold it: StepSpin 58 + 2k and ValueSpin 59 + 2k.
 struct SupportPoint {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/control_ids.h"
+#include "core/control_ids.h"
 #include "render/raster.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The locomotive line drawing shown beside the light-mode check boxes.
-#include "app/surface.h"
+#include "core/surface.h"
 
 namespace LightColour {
 constexpr Rgb Paper{230, 230, 210};

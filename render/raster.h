@@ -4,7 +4,7 @@
 //
 // Every shape is clipped to the surface. Coordinates may lie anywhere in the int
 // range; only the part on the surface costs time.
-#include "app/surface.h"
+#include "core/surface.h"
 
 enum class DrawMode { Filled, Outlined };
 

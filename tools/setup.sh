@@ -42,7 +42,7 @@ case "$mode" in
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
             echo "No graphical display here (DISPLAY is not set): Ravelta needs a desktop session." >&2
         fi
-        exec "$build/app/ravelta"
+        exec "$build/gui/ravelta"
         ;;
     test)
         cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null

@@ -4,12 +4,12 @@
 #include <QCheckBox>
 #include <QTest>
 
-#include "app/handlers.h"
-#include "app/shared_operations.h"
-#include "app/text_ops.h"
-#include "app/widgets.h"
+#include "core/text_ops.h"
 #include "editor/curve.h"
 #include "editor/light_modes.h"
+#include "editor/views.h"
+#include "gui/handlers.h"
+#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

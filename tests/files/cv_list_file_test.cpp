@@ -11,9 +11,9 @@
 #include <csignal>
 #include <random>
 
-#include "app/handlers.h"
-#include "app/text_ops.h"
+#include "core/text_ops.h"
 #include "files/cv_list_format.h"
+#include "gui/handlers.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cv_image.h"
+#include "core/cv_image.h"
 #include "files/cv_list_format.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/text_ops.h"
+#include "core/text_ops.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/text_ops.h"
+#include "core/text_ops.h"
 #include "link/reply_fields.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/seams.h"
+#include "core/seams.h"
 
 extern char** environ;
 

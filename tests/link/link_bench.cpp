@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/qt_facilities.h"
+#include "gui/qt_facilities.h"
 #include "link/cv_access.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <map>
 
-#include "app/handlers.h"
-#include "app/parameter_tables.h"
+#include "core/parameter_tables.h"
+#include "gui/handlers.h"
 #include "link/cv_access.h"
 #include "link/exchange.h"
 #include "link/report_file.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/seams.h"
-#include "app/text_ops.h"
+#include "core/seams.h"
+#include "core/text_ops.h"
 
 struct ScriptedReply {
     std::string now;     // waiting in the input queue once the pause is over

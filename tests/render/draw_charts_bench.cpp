@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/shared_operations.h"
+#include "editor/views.h"
 #include "render/charts.h"
 #include "tests/support/gui_harness.h"
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "app/shared_operations.h"
+#include "editor/views.h"
 #include "render/charts.h"
 #include "tests/support/gui_harness.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/shared_operations.h"
+#include "core/app_context.h"
+#include "editor/views.h"
 #include "render/charts.h"
 #include "tests/support/test_doubles.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/control_ids.h"
+#include "core/control_ids.h"
 #include "render/raster.h"
 
 namespace {

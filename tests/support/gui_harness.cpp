@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/qt_controls.h"
+#include "gui/main_window.h"
+#include "gui/program.h"
+#include "gui/qt_controls.h"
 
 GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
     : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause, &dialogs)) {

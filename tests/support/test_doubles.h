@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/seams.h"
+#include "core/seams.h"
 
 // Answers dialogs from queues and records every call.
 class ScriptedDialogs : public Dialogs {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/text_ops.h"
+#include "core/text_ops.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#pragma once
-#include "app_context.h"
-
-// Runs the handler of the control with this id, or nothing for an id without one.
-void DispatchControlEvent(App& app, ControlId id);

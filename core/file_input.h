@@ -1,0 +1,8 @@
+#pragma once
+// Reads a whole file in one go, so that nothing on screen or in the image changes before
+// the file is known to be readable.
+#include <string>
+
+// On failure returns false and puts the system's reason into reason ("No such file or
+// directory", "Permission denied", "Is a directory"). Paths are UTF-8 bytes.
+bool ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::string& reason);

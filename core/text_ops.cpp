@@ -1,0 +1,65 @@
+#include "core/text_ops.h"
+
+std::string NumberText(std::int64_t n) { return std::to_string(n); }
+
+namespace {
+int DigitValue(char c, int base) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    return d < base ? d : -1;
+}
+}  // namespace
+
+std::int64_t ParseNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    } else if (i < text.size() && text[i] == '+') {
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i < text.size() && text[i] == '%') {
+        base = 2;
+        ++i;
+    }
+    // Unsigned arithmetic gives the two's-complement wrap-around without undefined behaviour.
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int d = DigitValue(text[i], base);
+        if (d < 0) break;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+    }
+    if (negative) value = 0 - value;
+    return static_cast<std::int64_t>(value);
+}
+
+int FindText(const std::string& text, const std::string& pattern, int start) {
+    if (text.empty() || pattern.empty()) return 0;
+    if (start < 1) start = 1;
+    if (static_cast<std::size_t>(start) > text.size()) return 0;
+    const auto found = text.find(pattern, static_cast<std::size_t>(start - 1));
+    return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+std::string CutText(const std::string& text, int start, int count) {
+    if (count <= 0) return {};
+    if (start < 1) start = 1;
+    if (static_cast<std::size_t>(start) > text.size()) return {};
+    return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+}
+
+std::string LastChars(const std::string& text, int count) {
+    if (count <= 0) return {};
+    const auto n = static_cast<std::size_t>(count);
+    return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+std::string ThreeDigits(int n) { return LastChars(NumberText(static_cast<std::int64_t>(n) + 1000), 3); }

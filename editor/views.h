@@ -1,0 +1,11 @@
+#pragma once
+// The operations that carry the CV image into the window after it changed: the CV value
+// list, every editor control, and the two charts.
+#include "core/app_context.h"
+
+// Rebuilds CvValueList and LocoNumberLabel from the image.
+void RefreshCvList(App& app);
+// Sets every editor control from the image.
+void LoadControlsFromCvs(App& app);
+// RefreshCvList, then the motor-curve chart and its preview on their canvases.
+void DrawCharts(App& app);

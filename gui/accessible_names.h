@@ -1,0 +1,9 @@
+#pragma once
+// The name a screen reader speaks for a control that takes the focus, taken from the
+// label or frame the control sits in.
+#include <QString>
+
+#include "core/control_ids.h"
+
+// The empty text for a control that takes no focus.
+QString AccessibleName(ControlId id);

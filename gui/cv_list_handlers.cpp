@@ -1,0 +1,54 @@
+#include "gui/cv_list_handlers.h"
+
+#include <QDir>
+
+#include "core/app_context.h"
+#include "core/encoding.h"
+#include "core/parameter_tables.h"
+#include "editor/views.h"
+#include "files/cv_list_file.h"
+
+std::string CvListOpenFolder() {
+    // A built-in setting: the home folder is where a user most likely keeps such lists.
+    return QDir::homePath().toStdString();
+}
+
+void SaveCvList(App& app) {
+    const std::string path = app.dialogs.SaveFileName(
+        kSaveCvListTitle, "", CvListFileName(LocoNumber(app.cvImage)), kCvListFilter);
+    if (path.empty()) return;
+    // Written whole or not at all, so a failed save never leaves a truncated list behind;
+    // the user is told, since nothing else would show that the file is not there.
+    std::string reason;
+    if (!SaveCvListFile(path, app.cvImage, reason)) {
+        app.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
+                               "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
+                                   " gespeichert werden: " + reason);
+    }
+}
+
+void LoadCvList(App& app) {
+    Controls& controls = app.controls;
+    const std::string path =
+        app.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
+    if (path.empty()) {
+        controls.SetText(Id::FileStatusText, "Keine Datei geladen " + PathText(path));
+        return;
+    }
+    controls.SetText(Id::FileStatusText, PathText(path));
+
+    // Read whole before anything changes: a file that cannot be read leaves the list, the
+    // image and the controls as they were. The window shows the path alone, as ever.
+    const CvListLoad load = LoadCvListFile(path);
+    if (!load.ok) {
+        controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));
+        return;
+    }
+    controls.ClearItems(Id::FileCvList);
+    for (const std::string& line : load.lines) controls.AddItem(Id::FileCvList, line);
+    ApplyCvListLines(app.cvImage, load.lines);
+    controls.SetToolTip(Id::FileCvList, "Vom PC eingelesene Datei");
+
+    LoadControlsFromCvs(app);
+    DrawCharts(app);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The buttons of the page "PC-Dateien" that save and load the CV image as a CV list file.
+#include <string>
+
+struct App;
+
+// Titles and names the file dialogs are given.
+inline constexpr const char* kSaveCvListTitle = "CV-Liste in Datei speichern";
+inline constexpr const char* kLoadCvListTitle = "CV-Liste vom PC laden...";
+inline constexpr const char* kCvListFilter = "*.txt";
+
+// The folder the open dialog starts in, every time: the user's home folder.
+std::string CvListOpenFolder();
+
+// Handler of "CV-Liste speichern".
+void SaveCvList(App& app);
+// Handler of "CV-Liste laden".
+void LoadCvList(App& app);

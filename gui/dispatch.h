@@ -1,0 +1,5 @@
+#pragma once
+#include "core/app_context.h"
+
+// Runs the handler of the control with this id, or nothing for an id without one.
+void DispatchControlEvent(App& app, ControlId id);

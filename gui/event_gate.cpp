@@ -1,0 +1,59 @@
+#include "gui/event_gate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+
+#include "gui/dispatch.h"
+
+EventGate::EventGate(App& app, QWidget* window) : app_(app), window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void EventGate::Raise(ControlId id) {
+    QMetaObject::invokeMethod(this, [this, id] { Take(id); }, Qt::QueuedConnection);
+}
+
+void EventGate::Take(ControlId id) {
+    // Events raised while a handler runs (focus changes while a dialog is up) are
+    // dropped: no handler ever starts beside another.
+    if (busy_) return;
+    app_.eventId = id;
+    if (observer) observer(id);
+    busy_ = true;
+    DispatchControlEvent(app_, id);
+    busy_ = false;
+    if (closePending_) QCoreApplication::exit(0);
+}
+
+void EventGate::RequestClose() {
+    if (busy_) closePending_ = true;
+    else QCoreApplication::exit(0);
+}
+
+namespace {
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+bool EventGate::eventFilter(QObject* watched, QEvent* event) {
+    if (busy_ && IsUserInput(event->type()) && watched->isWidgetType() && window_ &&
+        static_cast<QWidget*>(watched)->window() == window_.data())
+        return true;  // the user waits while the controller is busy; dialogs still take input
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The handler list: every control handler the dispatch table can route to. Each takes the
+// context; the id of the event being handled is app.eventId.
+#include "editor/curve.h"        // StepSpinChanged .. PwmChanged
+#include "editor/light_modes.h"  // StartLightModeChanged, LightBoxChanged, FunctionTimeChanged
+#include "editor/views.h"        // RefreshCvList
+#include "gui/cv_list_handlers.h"
+#include "link/cv_access.h"
+#include "link/exchange.h"
+#include "link/report_file.h"

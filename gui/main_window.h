@@ -1,0 +1,29 @@
+#pragma once
+// The one window: built from the control table, page by page, in order of creation.
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "gui/qt_controls.h"
+
+class EventGate;
+class QTabWidget;
+
+class MainWindow : public QWidget {
+public:
+    MainWindow();
+    void SetGate(EventGate* gate) { gate_ = gate; }
+    // Creates the tab panel and every control; each user action goes to gate.
+    void BuildControls(QtControls& controls, EventGate& gate);
+    // Centres the window on its screen by the outer size.
+    void Centre();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* CreateControl(const ControlRow& row, QWidget* page, QtControls& controls, EventGate& gate);
+    EventGate* gate_ = nullptr;
+    // The light pictures live as long as the window; their views show them.
+    std::map<ControlId, std::unique_ptr<Surface>> images_;
+};

@@ -1,0 +1,49 @@
+#include "gui/program.h"
+
+#include "core/parameter_tables.h"
+#include "editor/views.h"
+#include "gui/event_gate.h"
+#include "gui/main_window.h"
+#include "gui/qt_facilities.h"
+
+namespace {
+constexpr int ControllerPageIndex = 1;
+}
+
+Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
+    : serial_(serial), controls_(std::make_unique<QtControls>()), window_(std::make_unique<MainWindow>()) {
+    if (!pause) {
+        ownPause_ = std::make_unique<GuiPause>();
+        pause = ownPause_.get();
+    }
+    if (!dialogs) {
+        ownDialogs_ = std::make_unique<QtDialogs>(window_.get());
+        dialogs = ownDialogs_.get();
+    }
+    app_ = std::make_unique<App>(*controls_, serial, *pause, *dialogs);
+    gate_ = std::make_unique<EventGate>(*app_, window_.get());
+    window_->SetGate(gate_.get());
+}
+
+Program::~Program() { CleanUp(); }
+
+bool Program::Start() {
+    // The window opens before any control exists; the controls appear in it as they come.
+    window_->show();
+    if (!window_->isVisible()) return false;
+    window_->Centre();
+    window_->BuildControls(*controls_, *gate_);
+    for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
+    controls_->SetText(Id::PortCombo, PortNames(0));
+    // The CV image is all zeros from here on; PwmText is a constant table.
+    controls_->SetState(Id::MainTabs, ControllerPageIndex);
+    LoadControlsFromCvs(*app_);
+    DrawCharts(*app_);
+    return true;
+}
+
+void Program::CleanUp() {
+    serial_.CloseAll();
+    gate_.reset();
+    window_.reset();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Start-up and clean-up of the whole program around one window.
+#include <memory>
+
+#include "core/app_context.h"
+
+class EventGate;
+class MainWindow;
+class QtControls;
+
+class Program {
+public:
+    // pause and dialogs may be nullptr: then the window's own are used.
+    Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs);
+    ~Program();
+
+    // Opens the window and builds everything up to the event loop. False when the
+    // window could not be opened; the caller then ends with exit code 0.
+    bool Start();
+    // Serial ports first, then the window with its controls and pictures.
+    void CleanUp();
+
+    App& app() { return *app_; }
+    QtControls& controls() { return *controls_; }
+    MainWindow* window() { return window_.get(); }
+    EventGate& gate() { return *gate_; }
+
+private:
+    SerialFacility& serial_;
+    std::unique_ptr<PauseFacility> ownPause_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    std::unique_ptr<QtControls> controls_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<EventGate> gate_;
+};

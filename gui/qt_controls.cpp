@@ -1,0 +1,155 @@
+#include "gui/qt_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include "core/encoding.h"
+#include "gui/widgets.h"
+
+QWidget* QtControls::Widget(ControlId id) const {
+    const Entry* e = Find(id);
+    return e ? e->widget : nullptr;
+}
+
+const QtControls::Entry* QtControls::Find(ControlId id) const {
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+QtControls::Entry* QtControls::FindMutable(ControlId id) {
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void QtControls::SetText(ControlId id, const std::string& text) {
+    Entry* e = FindMutable(id);
+    if (!e) return;
+    const QString shown = FromWindows1252(text);
+    switch (e->kind) {
+        case Kind::TextLabel:
+            e->text = text;
+            if (auto* frame = dynamic_cast<FrameBox*>(e->widget)) frame->SetCaption(shown);
+            else static_cast<QLabel*>(e->widget)->setText(LabelText(shown));
+            break;
+        case Kind::SpinBox:
+            static_cast<TextSpinBox*>(e->widget)->Field()->setText(shown);
+            break;
+        case Kind::ComboBox:
+            static_cast<QComboBox*>(e->widget)->setEditText(shown);
+            break;
+        case Kind::PushButton:
+        case Kind::CheckBox:
+            static_cast<QAbstractButton*>(e->widget)->setText(shown);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string QtControls::GetText(ControlId id) const {
+    const Entry* e = Find(id);
+    if (!e) return {};
+    switch (e->kind) {
+        case Kind::TextLabel: return e->text;
+        case Kind::SpinBox: return ToWindows1252(static_cast<TextSpinBox*>(e->widget)->Field()->text());
+        case Kind::ComboBox: return ToWindows1252(static_cast<QComboBox*>(e->widget)->currentText());
+        case Kind::PushButton:
+        case Kind::CheckBox: return ToWindows1252(static_cast<QAbstractButton*>(e->widget)->text());
+        default: return {};
+    }
+}
+
+void QtControls::SetState(ControlId id, int state) {
+    Entry* e = FindMutable(id);
+    if (!e) return;
+    const QSignalBlocker quiet(e->widget);
+    switch (e->kind) {
+        case Kind::SpinBox: static_cast<TextSpinBox*>(e->widget)->SetValue(state); break;
+        case Kind::CheckBox: static_cast<QCheckBox*>(e->widget)->setChecked(state != 0); break;
+        case Kind::ProgressBar: static_cast<QProgressBar*>(e->widget)->setValue(state); break;
+        case Kind::TabPanel: {
+            auto* tabs = static_cast<QTabWidget*>(e->widget);
+            ParkFocusOnTabs(tabs, Qt::OtherFocusReason);
+            tabs->setCurrentIndex(state);
+            break;
+        }
+        default: break;
+    }
+}
+
+int QtControls::GetState(ControlId id) const {
+    const Entry* e = Find(id);
+    if (!e) return 0;
+    switch (e->kind) {
+        case Kind::SpinBox: return static_cast<TextSpinBox*>(e->widget)->Value();
+        case Kind::CheckBox: return static_cast<QCheckBox*>(e->widget)->isChecked() ? 1 : 0;
+        case Kind::ProgressBar: return static_cast<QProgressBar*>(e->widget)->value();
+        case Kind::TabPanel: return static_cast<QTabWidget*>(e->widget)->currentIndex();
+        default: return 0;
+    }
+}
+
+void QtControls::AddItem(ControlId id, const std::string& text, int position) {
+    Entry* e = FindMutable(id);
+    if (!e) return;
+    if (e->lines) {
+        e->lines->Insert(text, position);
+    } else if (e->kind == Kind::ComboBox) {
+        auto* combo = static_cast<QComboBox*>(e->widget);
+        const QSignalBlocker quiet(combo);
+        // Inserting must not pick the entry or touch the typed text.
+        const QString typed = combo->currentText();
+        const int current = combo->currentIndex();
+        combo->insertItem(position < 0 ? combo->count() : position, FromWindows1252(text));
+        combo->setCurrentIndex(current < 0 ? -1 : current);
+        combo->setEditText(typed);
+    }
+}
+
+void QtControls::ClearItems(ControlId id) {
+    Entry* e = FindMutable(id);
+    if (e && e->lines) e->lines->Clear();
+}
+
+int QtControls::CountItems(ControlId id) const {
+    const Entry* e = Find(id);
+    if (!e) return 0;
+    if (e->lines) return e->lines->Count();
+    if (e->kind == Kind::ComboBox) return static_cast<QComboBox*>(e->widget)->count();
+    return 0;
+}
+
+std::string QtControls::ItemText(ControlId id, int index) const {
+    const Entry* e = Find(id);
+    if (!e) return {};
+    if (e->lines) return e->lines->Line(index);
+    if (e->kind == Kind::ComboBox) return ToWindows1252(static_cast<QComboBox*>(e->widget)->itemText(index));
+    return {};
+}
+
+void QtControls::SetToolTip(ControlId id, const std::string& text) {
+    if (QWidget* w = Widget(id)) w->setToolTip(FromWindows1252(text));
+}
+
+std::string QtControls::ToolTip(ControlId id) const {
+    const QWidget* w = Widget(id);
+    return w ? ToWindows1252(w->toolTip()) : std::string();
+}
+
+Surface* QtControls::BeginDrawing(ControlId id) {
+    Entry* e = FindMutable(id);
+    if (!e || e->kind != Kind::Canvas || drawing_ != 0) return nullptr;
+    drawing_ = id;
+    return &static_cast<CanvasView*>(e->widget)->Picture();
+}
+
+void QtControls::EndDrawing(ControlId id) {
+    if (drawing_ != id) return;
+    drawing_ = 0;
+    if (Entry* e = FindMutable(id)) static_cast<CanvasView*>(e->widget)->Shown();
+}

@@ -1,0 +1,68 @@
+#include "gui/qt_facilities.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "core/encoding.h"
+
+void GuiPause::Pause(int milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    // Qt's timers wake up to a millisecond late, and 385 late wake-ups would stretch a
+    // write by a third of a second. So the event loop (repaints, the progress bar) runs
+    // for all but the last two milliseconds, and a precise sleep ends the pause.
+    const auto loopEnd = deadline - std::chrono::milliseconds(2);
+    const auto loopTime = std::chrono::duration_cast<std::chrono::milliseconds>(loopEnd - Clock::now());
+    if (loopTime.count() > 0) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(static_cast<int>(loopTime.count()));
+        loop.exec();
+    }
+    std::this_thread::sleep_until(deadline);
+}
+
+namespace {
+QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string PathBytes(const QString& path) {
+    const QByteArray bytes = path.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString StartPath(const std::string& folder, const std::string& fileName) {
+    if (folder.empty()) return Utf8(fileName);
+    return QDir(Utf8(folder)).filePath(Utf8(fileName));
+}
+}  // namespace
+
+std::string QtDialogs::OpenFileName(const std::string& title, const std::string& folder,
+                                    const std::string& fileName, const std::string& filter) {
+    // A name that does not exist is accepted; opening it then fails and is reported.
+    QFileDialog dialog(parent_, FromWindows1252(title), StartPath(folder, fileName), Utf8(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return PathBytes(dialog.selectedFiles().first());
+}
+
+std::string QtDialogs::SaveFileName(const std::string& title, const std::string& folder,
+                                    const std::string& fileName, const std::string& filter) {
+    // No overwrite question and no added extension: the name is used as typed.
+    return PathBytes(QFileDialog::getSaveFileName(parent_, FromWindows1252(title), StartPath(folder, fileName),
+                                                  Utf8(filter), nullptr, QFileDialog::DontConfirmOverwrite));
+}
+
+void QtDialogs::MessageBox(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, FromWindows1252(title), FromWindows1252(text), QMessageBox::Ok, parent_);
+    box.exec();
+}

@@ -1,0 +1,91 @@
+#include "core/text_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(ParseNumber, Table) {
+    struct Case {
+        std::string text;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"  12 ", 12},   {"12abc", 12},  {"+7", 7},         {"-5", -5},        {"- 5", 0},
+        {"$1F", 31},     {"$1f", 31},    {"-$10", -16},     {"%101", 5},       {"%102", 2},
+        {"abc", 0},      {"", 0},        {"005", 5},        {"5\r\n", 5},      {"\t 42", 42},
+        {"+-5", 0},      {"--5", 0},     {"$", 0},          {"%", 0},          {"$G", 0},
+        {"  5D", 5},     {"$7F", 127},   {"-0", 0},
+        // wraps like a signed 64-bit integer
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MIN},
+        {"18446744073709551616", 0},
+        {"-9223372036854775808", INT64_MIN},
+        {"$FFFFFFFFFFFFFFFF", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NumberText, Table) {
+    EXPECT_EQ(NumberText(0), "0");
+    EXPECT_EQ(NumberText(-1), "-1");
+    EXPECT_EQ(NumberText(17), "17");
+    EXPECT_EQ(NumberText(INT32_MIN), "-2147483648");
+    EXPECT_EQ(NumberText(INT64_MIN), "-9223372036854775808");
+}
+
+TEST(FindText, Table) {
+    struct Case {
+        std::string text, pattern;
+        int start, expected;
+    };
+    const Case cases[] = {
+        {"CV:005 Dez:017", "Dez:", 1, 8},
+        {"Dez:017 CV:005", "Dez:", 2, 0},  // only before the start
+        {"Dez:017", "Dez:", 0, 1},          // start below 1 counts as 1
+        {"Dez:017", "Dez:", -3, 1},
+        {"abc", "", 1, 0},
+        {"", "a", 1, 0},
+        {"abc", "c", 3, 3},
+        {"abc", "c", 4, 0},   // start beyond the last character
+        {"abc", "bcd", 1, 0}, // must lie wholly inside
+        {"dez:", "Dez:", 1, 0},  // case-sensitive
+        {"CV:CV:", "CV:", 2, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindText(c.text, c.pattern, c.start), c.expected) << c.text << " / " << c.pattern;
+}
+
+TEST(CutText, Table) {
+    struct Case {
+        std::string text;
+        int start, count;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abcd", 3, 3, "cd"}, {"", 3, 3, ""},       {"abcd", 0, 2, "ab"}, {"abcd", -5, 2, "ab"},
+        {"abcd", 5, 1, ""},   {"abcd", 2, 0, ""},   {"abcd", 2, -1, ""},  {"abcd", 4, 1, "d"},
+        {"abcd", 1, 99, "abcd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutText(c.text, c.start, c.count), c.expected) << c.text << ' ' << c.start << ' ' << c.count;
+}
+
+TEST(LastChars, Table) {
+    EXPECT_EQ(LastChars(NumberText(5 + 1000), 3), "005");
+    EXPECT_EQ(LastChars("ab", 3), "ab");
+    EXPECT_EQ(LastChars("abc", 0), "");
+    EXPECT_EQ(LastChars("abc", -2), "");
+    EXPECT_EQ(LastChars("abcdef", 2), "ef");
+}
+
+TEST(ThreeDigits, Table) {
+    EXPECT_EQ(ThreeDigits(0), "000");
+    EXPECT_EQ(ThreeDigits(5), "005");
+    EXPECT_EQ(ThreeDigits(42), "042");
+    EXPECT_EQ(ThreeDigits(127), "127");
+    EXPECT_EQ(ThreeDigits(255), "255");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Start-up state, keyboard focus order, and which actions raise control events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/event_gate.h"
+#include "gui/program.h"
+#include "gui/widgets.h"
+#include "tests/support/gui_harness.h"
+
+namespace {
+
+
+struct EventLog {
+    explicit EventLog(GuiHarness& h) { h.program().gate().observer = [this](ControlId id) { ids.push_back(id); }; }
+    std::vector<ControlId> ids;
+};
+
+TEST(StartUp, ControllerPageWithPortFieldAndEmptyStatus) {
+    GuiHarness h;
+    Controls& c = h.controls();
+    EXPECT_EQ(c.GetState(Id::MainTabs), 1);
+    EXPECT_TRUE(h.Widget(Id::ReadButton)->isVisible());
+    EXPECT_FALSE(h.Widget(Id::LoadListButton)->isVisible());
+    auto* combo = qobject_cast<QComboBox*>(h.Widget(Id::PortCombo));
+    EXPECT_EQ(combo->currentText(), "COM1");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    ASSERT_EQ(combo->count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(combo->itemText(i), QString("COM%1").arg(i + 1));
+    EXPECT_EQ(c.GetState(Id::ProgressBar), 0);
+    EXPECT_EQ(c.GetText(Id::FileStatusText), "");
+    EXPECT_EQ(c.GetText(Id::LocoNumberLabel), "Loknummer 0");
+    ASSERT_EQ(c.CountItems(Id::CvValueList), 128);
+    EXPECT_EQ(c.ItemText(Id::CvValueList, 0), "0  0");
+    EXPECT_EQ(c.ItemText(Id::CvValueList, 127), "127  0");
+    EXPECT_EQ(h.Window()->windowTitle(), "Ravelta");
+    EXPECT_EQ(h.Window()->size(), QSize(700, 600));
+}
+
+TEST(StartUp, CanvasesAreDrawnAndPicturesShown) {
+    GuiHarness h;
+    // Start-up drew both charts: no white pixel is left on either surface.
+    for (ControlId id : {Id::CurveCanvas, Id::PreviewCanvas}) {
+        Surface& s = dynamic_cast<CanvasView*>(h.Widget(id))->Picture();
+        int white = 0;
+        for (const Rgb& p : s.Pixels()) white += p == Rgb{255, 255, 255};
+        EXPECT_EQ(white, 0) << id;
+    }
+    for (ControlId id = 110; id <= 117; ++id) EXPECT_TRUE(h.Widget(id)) << id;
+}
+
+TEST(StartUp, ANewCanvasIsWhite) {
+    QWidget parent;
+    CanvasView canvas(157, 132, &parent);
+    for (const Rgb& p : canvas.Picture().Pixels()) ASSERT_EQ(p, (Rgb{255, 255, 255}));
+}
+
+std::vector<QWidget*> FocusWalk(QWidget* window, QWidget* start, Qt::KeyboardModifiers modifiers, int steps) {
+    std::vector<QWidget*> seen;
+    start->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        seen.push_back(QApplication::focusWidget());
+    }
+    (void)window;
+    return seen;
+}
+
+// The widget that actually holds the focus for a control.
+QWidget* FocusTarget(QWidget* control) {
+    if (auto* spin = dynamic_cast<TextSpinBox*>(control)) return spin->Field();
+    return control;
+}
+
+TEST(Focus, TabWalksTheVisiblePageInOrderOfCreationAndWraps) {
+    GuiHarness h;
+    QWidget* window = h.Window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* tabBar = qobject_cast<QTabWidget*>(h.Widget(Id::MainTabs))->tabBar();
+
+    struct PageCase {
+        int page;
+        std::vector<ControlId> order;
+    };
+    const PageCase pages[] = {
+        {1, {20, 21, 22, 24, 25, 27, 28}},
+        {0, {2, 4, 5, 6}},
+        {2, {51, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 80, 81, 82}},
+    };
+    for (const PageCase& pc : pages) {
+        h.controls().SetState(Id::MainTabs, pc.page);
+        std::vector<QWidget*> expected;
+        for (ControlId id : pc.order) expected.push_back(FocusTarget(h.Widget(id)));
+        expected.push_back(tabBar);
+        EXPECT_EQ(FocusWalk(window, tabBar, Qt::NoModifier, static_cast<int>(expected.size())), expected)
+            << "page " << pc.page;
+        // Shift+Tab from the tab bar goes to the last control of the page.
+        const auto back = FocusWalk(window, tabBar, Qt::ShiftModifier, 1);
+        EXPECT_EQ(back.front(), expected[expected.size() - 2]) << "page " << pc.page;
+    }
+}
+
+TEST(Events, ProgramSetValuesRaiseNone) {
+    GuiHarness h;
+    EventLog log(h);
+    Controls& c = h.controls();
+    for (ControlId id = 0; id < 200; ++id) {
+        c.SetText(id, "7");
+        c.SetState(id, 1);
+        c.AddItem(id, "x");
+        c.AddItem(id, "y", 0);
+        c.ClearItems(id);
+        c.SetToolTip(id, "tip");
+    }
+    c.SetState(Id::MainTabs, 3);
+    c.SetState(Id::MainTabs, 1);
+    h.ProcessEvents();
+    EXPECT_TRUE(log.ids.empty()) << log.ids.size() << " events, first " << log.ids.front();
+}
+
+TEST(Events, UserActionsRaiseTheirControlsId) {
+    GuiHarness h;
+    EventLog log(h);
+    QWidget* window = h.Window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::mouseClick(h.Widget(Id::ClearReportButton), Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(log.ids, std::vector<ControlId>{Id::ClearReportButton});
+
+    log.ids.clear();
+    h.controls().SetState(Id::MainTabs, 2);
+    auto* step = dynamic_cast<TextSpinBox*>(h.Widget(62));
+    QTest::mouseClick(step->DownArrow(), Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(step->Value(), 41);  // the arrow moved the position before the handler ran
+    ASSERT_FALSE(log.ids.empty());
+    EXPECT_EQ(log.ids.back(), 62);
+
+    log.ids.clear();
+    h.controls().SetState(Id::MainTabs, 1);
+    auto* combo = qobject_cast<QComboBox*>(h.Widget(Id::PortCombo));
+    combo->lineEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(combo->lineEdit(), "7");
+    h.ProcessEvents();
+    ASSERT_FALSE(log.ids.empty());
+    for (ControlId id : log.ids) EXPECT_EQ(id, Id::PortCombo);
+    EXPECT_EQ(h.controls().GetText(Id::PortCombo), "COM17");
+
+    log.ids.clear();
+    h.controls().SetState(Id::MainTabs, 3);
+    auto* box = qobject_cast<QCheckBox*>(h.Widget(125));
+    QTest::mouseClick(box, Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(log.ids, std::vector<ControlId>{125});
+    EXPECT_TRUE(box->isChecked());
+
+    log.ids.clear();
+    QTabBar* bar = qobject_cast<QTabWidget*>(h.Widget(Id::MainTabs))->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    h.ProcessEvents();
+    EXPECT_EQ(log.ids, std::vector<ControlId>{Id::MainTabs});
+    EXPECT_EQ(h.controls().GetState(Id::MainTabs), 0);
+}
+
+TEST(Events, FocusEnteringAStepSpinRaisesItsEvent) {
+    GuiHarness h;
+    EventLog log(h);
+    QWidget* window = h.Window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    h.controls().SetState(Id::MainTabs, 2);
+    dynamic_cast<TextSpinBox*>(h.Widget(62))->Field()->setFocus(Qt::TabFocusReason);
+    h.ProcessEvents();
+    EXPECT_EQ(log.ids, std::vector<ControlId>{62});
+}
+
+// A serial facility whose open asks the window to close, as a user clicking the
+// close box in the middle of a controller dialogue would.
+class CloseDuringOpen : public NoPorts {
+public:
+    QWidget* window = nullptr;
+    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override {
+        window->close();
+        return 0;
+    }
+};
+
+TEST(Close, ARequestDuringAHandlerWaitsUntilItReturns) {
+    CloseDuringOpen serial;
+    GuiHarness h(&serial);
+    serial.window = h.Window();
+    QTimer::singleShot(0, [&] { h.program().gate().Raise(Id::TestPortButton); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    const int code = QCoreApplication::exec();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(h.program().gate().ClosePending());
+    // The probe ran to its end before the loop was left.
+    const int lines = h.controls().CountItems(Id::ReportList);
+    ASSERT_GT(lines, 0);
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, lines - 1), "nicht gefunden...");
+    EXPECT_TRUE(h.Window()->isVisible());  // the clean-up, not the close box, destroys it
+}
+
+// A port that opens, and a pause during which the user clicks another button.
+class OpenPort : public NoPorts {
+public:
+    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 7; }
+    int SerialIsOpen(std::int32_t port) override { return port == 7; }
+};
+
+class ClickDuringPause : public PauseFacility {
+public:
+    QWidget* button = nullptr;
+    int clicks = 0;
+    void Pause(int) override {
+        QTest::mouseClick(button, Qt::LeftButton);
+        ++clicks;
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(Busy, UserInputDuringAHandlerIsDropped) {
+    OpenPort serial;
+    ClickDuringPause pause;
+    GuiHarness h(&serial, &pause);
+    EventLog log(h);
+    // A box that toggled without its handler would show a light the CV does not hold.
+    pause.button = h.Widget(120);
+    h.program().gate().Raise(Id::TestPortButton);
+    h.ProcessEvents();
+    EXPECT_EQ(pause.clicks, 1);
+    EXPECT_EQ(log.ids, std::vector<ControlId>{Id::TestPortButton});
+    EXPECT_EQ(h.controls().GetState(120), 0);
+    EXPECT_EQ(h.app().cvImage.Read(6), 0);
+    // Once the handler has returned, the same click works.
+    QTest::mouseClick(h.Widget(120), Qt::LeftButton);
+    h.ProcessEvents();
+    EXPECT_EQ(h.controls().GetState(120), 1);
+    EXPECT_EQ(h.app().cvImage.Read(6), 128);
+}
+
+TEST(Close, TheCloseBoxEndsTheLoopWithCodeZero) {
+    GuiHarness h;
+    QTimer::singleShot(0, [&] { h.Window()->close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}  // namespace
