@@ -9,21 +9,13 @@
 #include "core/cv_image.h"
 #include "core/seams.h"
 
-// State of the controller link; lives for the whole run.
+// What the window remembers of the controller link between its handlers: the port and
+// the outcome of the last probe, and the failures of the last read or write.
 struct LinkState {
     std::string PortName;
     std::int32_t PortHandle = 0;
-    std::string SendText;
-    std::string ResponseText;
-    std::int32_t ReceivedCount = 0;
-    std::int32_t CvMarkerPos = 0;
-    std::int32_t DezMarkerPos = 0;
     int ControllerFound = 0;
     std::int32_t ErrorCount = 0;
-    std::string MessageLine;
-    std::string ErrorText;
-    std::int32_t ReplyNumber = 0;
-    std::int32_t ReplyValue = 0;
 };
 
 struct App {

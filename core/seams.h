@@ -4,12 +4,31 @@
 #include <cstdint>
 #include <string>
 
+// Why a port could not be opened: a closed set of kinds that a front end can put into its
+// own words, and the system's message beside it (empty where the system said nothing).
+struct SerialOpenError {
+    enum class Kind {
+        None,          // the last open succeeded
+        NoName,        // an empty name, or one that can name no device
+        Missing,       // no such device
+        Permission,    // the user may not open it (on Linux: not in the group "dialout")
+        Busy,          // another program holds it
+        NotATerminal,  // it exists but is no serial port
+        Settings,      // the line settings were refused
+        Other,
+    };
+    Kind kind = Kind::None;
+    std::string systemMessage;
+};
+
 class SerialFacility {
-public:
+  public:
     virtual ~SerialFacility() = default;
     // Gives a port number, 0 on failure (nothing is open then).
     virtual std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
                                     int stopBits, int handshake, int inBuffer, int outBuffer) = 0;
+    // Why the last SerialOpen gave 0; Kind::None after one that succeeded.
+    virtual SerialOpenError LastOpenError() const = 0;
     virtual int SerialIsOpen(std::int32_t port) = 0;
     virtual void SerialClose(std::int32_t port) = 0;
     virtual int SerialWrite(std::int32_t port, const std::string& text) = 0;
@@ -20,13 +39,13 @@ public:
 };
 
 class PauseFacility {
-public:
+  public:
     virtual ~PauseFacility() = default;
     virtual void Pause(int milliseconds) = 0;
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Paths are in the file system's encoding (UTF-8); the empty text means cancelled.
     // filter is a pattern such as "*.txt"; folder may be empty (the dialog's default).

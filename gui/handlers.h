@@ -4,7 +4,5 @@
 #include "editor/curve.h"        // StepSpinChanged .. PwmChanged
 #include "editor/light_modes.h"  // StartLightModeChanged, LightBoxChanged, FunctionTimeChanged
 #include "editor/views.h"        // RefreshCvList
+#include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
-#include "link/cv_access.h"
-#include "link/exchange.h"
-#include "link/report_file.h"

@@ -1,6 +1,5 @@
 #include "link/exchange.h"
 
-#include "core/app_context.h"
 #include "core/text_ops.h"
 
 namespace {
@@ -24,62 +23,59 @@ std::string CollectReply(SerialFacility& serial, std::int32_t port, const Collec
     return reply;
 }
 
-void ReportLine(App& app, const std::string& line) { app.controls.AddItem(Id::ReportList, line); }
-
-void Exchange(App& app) {
-    LinkState& link = app.link;
-    link.ResponseText.clear();
-    app.serial.SerialWrite(link.PortHandle, link.SendText);
-    link.MessageLine = "sende [" + link.SendText + "] ";
-    app.pause.Pause(kExchangePauseMs);
-    link.ReceivedCount = app.serial.SerialWaiting(link.PortHandle);
-    ReportLine(app, link.MessageLine + NumberText(link.ReceivedCount) + " Bytes empfangen...");
-    link.MessageLine.clear();
+ExchangeReply Exchange(LinkSession& link, const std::string& command) {
+    ExchangeReply reply;
+    link.serial.SerialWrite(link.port, command);
+    link.pause.Pause(kExchangePauseMs);
+    reply.received = link.serial.SerialWaiting(link.port);
+    link.events.ReportLine("sende [" + command + "] " + NumberText(reply.received) +
+                           " Bytes empfangen...");
     // With nothing waiting after the pause nothing is read, even if bytes come later:
     // they stay queued and open the next reply.
-    if (link.ReceivedCount != 0) link.ResponseText = CollectReply(app.serial, link.PortHandle);
-    ReportLine(app, link.ResponseText);
-    const MarkerPositions markers = FindMarkers(link.ResponseText);
-    link.CvMarkerPos = markers.cv;
-    link.DezMarkerPos = markers.dez;
+    if (reply.received != 0) reply.text = CollectReply(link.serial, link.port);
+    link.events.ReportLine(reply.text);
+    reply.markers = FindMarkers(reply.text);
+    return reply;
 }
 
-void ProbeController(App& app) {
-    LinkState& link = app.link;
-    link.ControllerFound = 0;
-    ReportLine(app, std::string(37, '='));
-    link.PortName = app.controls.GetText(Id::PortCombo);
-    ReportLine(app, "Lok an " + link.PortName + " suchen");
-    link.PortHandle = app.serial.SerialOpen(link.PortName, 9600, 0, 8, 1, 0, 1024, 1024);
-    const std::string handle = NumberText(link.PortHandle);
-    ReportLine(app, "Suche Port an " + link.PortName + " mit Zugriffsnummer: " + handle + "...");
-    if (link.PortHandle == 0) {
-        link.MessageLine = "nicht gefunden...";
-    } else {
-        ReportLine(app, "Port gefunden " + link.PortName + ":" + handle);
-        ReportLine(app, "suche Lokfahrtregler an " + link.PortName + ":" + handle + ", sende [" +
-                            kProbeCommand + "]...");
-        link.SendText = kProbeCommand;
-        Exchange(app);
-        if (link.ResponseText.empty()) {
-            link.MessageLine = "Lokfahrtregler nicht gefunden... ";
-        } else {
-            ReportLine(app, link.ResponseText);
-            if (link.CvMarkerPos != 0 && link.DezMarkerPos != 0) {
-                link.MessageLine = "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: " +
-                                   NumberText(link.CvMarkerPos) + "," +
-                                   NumberText(link.DezMarkerPos) + ")";
-                link.ControllerFound = 1;
-            } else {
-                link.MessageLine = "nix: [" + link.ResponseText + "]";
-            }
-        }
+ProbeResult ProbeController(LinkSession& link, const std::string& portName) {
+    LinkEvents& report = link.events;
+    ProbeResult probe;
+    probe.portName = portName;
+    report.ReportLine(std::string(37, '='));
+    report.ReportLine("Lok an " + portName + " suchen");
+    probe.port = link.serial.SerialOpen(portName, 9600, 0, 8, 1, 0, 1024, 1024);
+    if (probe.port == 0) probe.openError = link.serial.LastOpenError();
+    link.port = probe.port;
+    const std::string handle = NumberText(probe.port);
+    report.ReportLine("Suche Port an " + portName + " mit Zugriffsnummer: " + handle + "...");
+    if (probe.port == 0) {
+        report.ReportLine("nicht gefunden...");
+        return probe;
     }
-    ReportLine(app, link.MessageLine);
-    link.MessageLine.clear();
+    report.ReportLine("Port gefunden " + portName + ":" + handle);
+    report.ReportLine("suche Lokfahrtregler an " + portName + ":" + handle + ", sende [" +
+                      kProbeCommand + "]...");
+    probe.reply = Exchange(link, kProbeCommand);
+    const std::string& text = probe.reply.text;
+    if (text.empty()) {
+        report.ReportLine("Lokfahrtregler nicht gefunden... ");
+        return probe;
+    }
+    // The reply stands twice in the report: once from the exchange, once from the probe.
+    report.ReportLine(text);
+    const MarkerPositions& markers = probe.reply.markers;
+    probe.found = markers.cv != 0 && markers.dez != 0;
+    report.ReportLine(probe.found ? "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: " +
+                                        NumberText(markers.cv) + "," + NumberText(markers.dez) + ")"
+                                  : "nix: [" + text + "]");
+    return probe;
 }
 
-void TestPortClicked(App& app) {
-    ProbeController(app);
-    app.serial.SerialClose(app.link.PortHandle);
+ProbeResult Probe(SerialFacility& serial, PauseFacility& pause, const std::string& portName,
+                  LinkEvents& events) {
+    LinkSession link{serial, pause, events};
+    ProbeResult probe = ProbeController(link, portName);
+    serial.SerialClose(link.port);
+    return probe;
 }

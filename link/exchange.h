@@ -1,20 +1,27 @@
 #pragma once
 // The lowest layer of the controller protocol: one command out, one reply in, both
-// logged to the report list; and the probe that opens the port and asks for CV 0.
+// reported; and the probe that opens the port and asks for CV 0.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/seams.h"
+#include "link/link_events.h"
 #include "link/reply_fields.h"
-
-struct App;
-class SerialFacility;
 
 // Every command is followed by this fixed pause before the reply is collected.
 constexpr int kExchangePauseMs = 100;
 
-// A device that never stops sending must not hold the window forever: one reply is cut
+// The line to the controller while one run of the protocol uses it.
+struct LinkSession {
+    SerialFacility& serial;
+    PauseFacility& pause;
+    LinkEvents& events;
+    std::int32_t port = 0;  // the open port, 0 for none
+};
+
+// A device that never stops sending must not hold the program forever: one reply is cut
 // off after maxBytes bytes or once maxTime has passed since its first byte was asked
 // for, whichever comes first. A real controller's reply is a few dozen bytes that are
 // all waiting after the pause, so neither bound is ever near. Bytes left behind stay in
@@ -30,13 +37,30 @@ struct CollectLimits {
 std::string CollectReply(SerialFacility& serial, std::int32_t port,
                          const CollectLimits& limits = {});
 
-// Appends one line to the report list, bytes as they are.
-void ReportLine(App& app, const std::string& line);
+// What one exchange brought back.
+struct ExchangeReply {
+    std::string text;           // the bytes collected, NULs dropped
+    std::int32_t received = 0;  // bytes waiting right after the pause
+    MarkerPositions markers;    // of "CV:" and the "Dez:" after it, 1-based, 0 if missing
+};
 
-// Sends app.link.SendText, pauses, collects and logs the reply and finds its markers.
-void Exchange(App& app);
-// Opens the port named in the port field and sends the probe command. Leaves the port
-// open when it could open it; the caller closes it.
-void ProbeController(App& app);
-// Handler of "Schnittstelle testen": the probe alone, then the port is closed again.
-void TestPortClicked(App& app);
+// Sends the command, pauses, collects the reply and reports both. On a port that is not
+// open nothing is sent and an empty reply of 0 bytes is reported.
+ExchangeReply Exchange(LinkSession& link, const std::string& command);
+
+// What the probe found.
+struct ProbeResult {
+    std::string portName;
+    std::int32_t port = 0;      // the number the open gave; 0 when it failed
+    SerialOpenError openError;  // why, when port is 0
+    bool found = false;         // the reply held both markers
+    ExchangeReply reply;        // of the probe command, when the port opened
+};
+
+// Opens the named port and sends the probe command, reporting every step. Leaves the port
+// open in link.port when it could open it; the caller closes it.
+ProbeResult ProbeController(LinkSession& link, const std::string& portName);
+
+// The probe on its own: the port is closed again before it returns.
+ProbeResult Probe(SerialFacility& serial, PauseFacility& pause, const std::string& portName,
+                  LinkEvents& events);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,26 @@ bool ComPortNumber(const std::string& name, int& number) {
     }
     number = n;
     return n >= 1;
+}
+
+// A refused open() said why: the kinds a user can act on, everything else as it came.
+SerialOpenError::Kind KindOfOpenError(int error) {
+    using Kind = SerialOpenError::Kind;
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case ENOTDIR:
+            return Kind::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return Kind::Permission;
+        case EBUSY:  // TIOCEXCL held by another program
+            return Kind::Busy;
+        default:
+            return Kind::Other;
+    }
 }
 
 bool SpeedFor(int baud, speed_t& speed) {
@@ -134,34 +155,44 @@ std::int32_t PosixSerial::SerialOpen(const std::string& name, int baud, int pari
     (void)handshake;
     (void)inBuffer;
     (void)outBuffer;
+    using Kind = SerialOpenError::Kind;
 
     const std::string path = SerialDevicePath(name);
-    if (path.empty()) return 0;
+    if (path.empty()) return Refused(Kind::NoName, 0);
 
     // Non-blocking only for the open itself: without CLOCAL yet, a real port would wait for
     // carrier detect here.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return Refused(KindOfOpenError(errno), errno);
     if (!isatty(fd)) {
         Release(fd, false);
-        return 0;
+        return Refused(Kind::NotATerminal, ENOTTY);
     }
     // Exclusive access. TIOCEXCL refuses later opens of the tty, but not to root; the flock
     // holds against everyone who asks for it, the second open in this process included. The
     // lock comes first so that a refused open never touches the holder's TIOCEXCL.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         Release(fd, false);
-        return 0;
+        return Refused(error == EWOULDBLOCK ? Kind::Busy : Kind::Other,
+                       error == EWOULDBLOCK ? EBUSY : error);
     }
     if (ioctl(fd, TIOCEXCL) != 0) {
+        const int error = errno;
         Release(fd, false);
-        return 0;
+        return Refused(Kind::Other, error);
     }
     const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        !ApplyLineSettings(fd, baud, parity, dataBits, stopBits)) {
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
         Release(fd, true);
-        return 0;
+        return Refused(Kind::Other, error);
+    }
+    errno = 0;
+    if (!ApplyLineSettings(fd, baud, parity, dataBits, stopBits)) {
+        const int error = errno;
+        Release(fd, true);
+        return Refused(Kind::Settings, error);
     }
     // RTS held inactive. A pseudo-terminal has no modem lines and says ENOTTY or EINVAL:
     // that is no reason to refuse the port.
@@ -174,7 +205,13 @@ std::int32_t PosixSerial::SerialOpen(const std::string& name, int baud, int pari
         lastNumber_ = lastNumber_ == INT32_MAX ? 1 : lastNumber_ + 1;
     } while (ports_.count(lastNumber_) != 0);
     ports_[lastNumber_] = fd;
+    lastError_ = {};
     return lastNumber_;
+}
+
+std::int32_t PosixSerial::Refused(SerialOpenError::Kind kind, int error) {
+    lastError_ = {kind, error != 0 ? std::strerror(error) : std::string()};
+    return 0;
 }
 
 int PosixSerial::Descriptor(std::int32_t port) const {

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "gui/qt_facilities.h"
-#include "link/cv_access.h"
+#include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
@@ -68,6 +68,7 @@ class TimedSerial : public SerialFacility {
         return Timed([&] { return inner_.SerialRead(port, buffer, length); });
     }
     void CloseAll() override { inner_.CloseAll(); }
+    SerialOpenError LastOpenError() const override { return inner_.LastOpenError(); }
     double seconds = 0;
 
   private:

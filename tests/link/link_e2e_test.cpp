@@ -14,7 +14,7 @@
 #include <iterator>
 #include <memory>
 
-#include "link/cv_access.h"
+#include "gui/controller_handlers.h"
 #include "link/exchange.h"
 #include "link/posix_serial.h"
 #include "link/report_file.h"

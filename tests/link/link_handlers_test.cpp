@@ -15,9 +15,7 @@
 
 #include "core/parameter_tables.h"
 #include "gui/handlers.h"
-#include "link/cv_access.h"
-#include "link/exchange.h"
-#include "link/report_file.h"
+#include "link/reply_fields.h"
 #include "scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
@@ -194,34 +192,6 @@ TEST_F(LinkHandlers, ProbeOutcomes) {
         EXPECT_FALSE(serial.IsOpenNow());
         EXPECT_EQ(serial.written.size(), k.tail.size() > 2 ? 1u : 0u);
     }
-}
-
-TEST_F(LinkHandlers, ExchangeLogsTheCountAfterThePauseButCollectsWhatFollows) {
-    override = [](const std::string& command, ScriptedReply& out) {
-        if (command != "005\r") return false;
-        out = {std::string("CV:0\0", 5),
-               std::string("05 Dez:\0"
-                           "017\r\n",
-                           13),
-               ""};
-        return true;
-    };
-    app().link.PortHandle = serial.SerialOpen("COM1", 9600, 0, 8, 1, 0, 1024, 1024);
-    app().link.SendText = "005\r";
-    Exchange(app());
-    EXPECT_EQ(Log(), std::vector<std::string>(
-                         {"sende [005\r] 5 Bytes empfangen...", "CV:005 Dez:017\r\n"}));
-    EXPECT_EQ(app().link.ReceivedCount, 5);
-    EXPECT_EQ(app().link.CvMarkerPos, 1);
-    EXPECT_EQ(app().link.DezMarkerPos, 8);
-}
-
-TEST_F(LinkHandlers, ExchangeOnAClosedPortLogsNothingReceived) {
-    app().link.PortHandle = 0;
-    app().link.SendText = "d";
-    Exchange(app());
-    EXPECT_EQ(Log(), std::vector<std::string>({"sende [d] 0 Bytes empfangen...", ""}));
-    EXPECT_TRUE(serial.written.empty());
 }
 
 TEST_F(LinkHandlers, EndlessSenderDoesNotHoldTheProbe) {
@@ -448,7 +418,6 @@ TEST_F(LinkHandlers, FailureTable) {
                 EXPECT_EQ(list[static_cast<std::size_t>(cv)],
                           std::to_string(cv) + "," + std::to_string(image(cv)));
         }
-        EXPECT_TRUE(app().link.MessageLine.empty());
     }
 }
 

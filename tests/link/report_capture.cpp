@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "link/cv_access.h"
+#include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
 #include "link/report_file.h"
 #include "link/sleep_pause.h"

@@ -47,10 +47,19 @@ class ScriptedSerial : public SerialFacility {
     std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
                             int stopBits, int handshake, int inBuffer, int outBuffer) override {
         opens.push_back({name, baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer});
-        if (open_ || !present.count(name)) return 0;
+        if (open_) {
+            lastError_ = {SerialOpenError::Kind::Busy, "Device or resource busy"};
+            return 0;
+        }
+        if (!present.count(name)) {
+            lastError_ = {SerialOpenError::Kind::Missing, "No such file or directory"};
+            return 0;
+        }
+        lastError_ = {};
         open_ = true;
         return handle;
     }
+    SerialOpenError LastOpenError() const override { return lastError_; }
     int SerialIsOpen(std::int32_t port) override { return Valid(port) ? 1 : 0; }
     void SerialClose(std::int32_t port) override {
         if (!Valid(port)) return;
@@ -101,6 +110,7 @@ class ScriptedSerial : public SerialFacility {
     }
 
     bool open_ = false;
+    SerialOpenError lastError_;
     std::deque<char> queue_;
     std::string during_;
     std::string late_;

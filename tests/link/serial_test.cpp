@@ -1,11 +1,14 @@
 // The POSIX serial facility over real pseudo-terminals: line settings, bytes both ways,
 // exclusive access across processes, a device that hangs up, and a full line.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "link/posix_serial.h"
@@ -79,24 +82,58 @@ TEST_F(SerialPortTest, PortNumberZeroAndClosedPortsAreHarmless) {
     EXPECT_NE(again, port);
 }
 
-TEST_F(SerialPortTest, OpensNothingThatIsNoTerminal) {
+TEST_F(SerialPortTest, OpensNothingThatIsNoTerminalAndSaysWhy) {
+    using Kind = SerialOpenError::Kind;
     TempFolder folder;
     const std::string plainFile = (folder.path / "plain.txt").string();
     std::ofstream(plainFile) << "no tty";
-    const std::string names[] = {
-        "",
-        (folder.path / "missing").string(),
-        plainFile,
-        "pts",  // /dev/pts is a folder
-        pty.path + std::string("\0", 1),
+    const struct {
+        std::string name;
+        Kind kind;
+    } cases[] = {
+        {"", Kind::NoName},
+        {(folder.path / "missing").string(), Kind::Missing},
+        {plainFile, Kind::NotATerminal},
+        {"pts", Kind::Other},  // /dev/pts is a folder: EISDIR
+        {pty.path + std::string("\0", 1), Kind::NoName},
     };
-    for (const auto& name : names) EXPECT_EQ(OpenLikeTheProbe(serial, name), 0) << name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenLikeTheProbe(serial, c.name), 0) << c.name;
+        EXPECT_EQ(serial.LastOpenError().kind, c.kind) << c.name;
+    }
+    OpenLikeTheProbe(serial, (folder.path / "missing").string());
+    EXPECT_EQ(serial.LastOpenError().systemMessage, std::strerror(ENOENT));
+    // A successful open clears the reason of the one before.
+    const auto port = OpenLikeTheProbe(serial, pty.path);
+    EXPECT_NE(port, 0);
+    EXPECT_EQ(serial.LastOpenError().kind, Kind::None);
+}
+
+TEST_F(SerialPortTest, PortTheUserMayNotOpenSaysPermission) {
+    // A child that is not root opens a tty it has no rights on: as root it becomes nobody,
+    // otherwise it takes its own rights away from the tty first.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        } else if (chmod(pty.path.c_str(), 0) != 0) {
+            _exit(11);
+        }
+        PosixSerial own;
+        const bool refused = OpenLikeTheProbe(own, pty.path) == 0;
+        _exit(refused && own.LastOpenError().kind == SerialOpenError::Kind::Permission ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SerialPortTest, RefusedSettingsLeaveThePortFree) {
     EXPECT_EQ(serial.SerialOpen(pty.path, 12345, 0, 8, 1, 0, 1024, 1024), 0);
     EXPECT_EQ(serial.SerialOpen(pty.path, 9600, 0, 9, 1, 0, 1024, 1024), 0);
     EXPECT_EQ(serial.SerialOpen(pty.path, 9600, 3, 8, 1, 0, 1024, 1024), 0);
+    EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Settings);
     // Neither the lock nor the exclusive flag of a failed open may linger.
     EXPECT_NE(OpenLikeTheProbe(serial, pty.path), 0);
 }
@@ -177,7 +214,9 @@ TEST_F(SerialPortTest, SecondOpenInTheSameProcessIsRefused) {
     ASSERT_NE(first, 0);
     PosixSerial other;
     EXPECT_EQ(OpenLikeTheProbe(serial, pty.path), 0);
+    EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Busy);
     EXPECT_EQ(OpenLikeTheProbe(other, pty.path), 0);
+    EXPECT_EQ(other.LastOpenError().kind, SerialOpenError::Kind::Busy);
     // The refused opens must not have disturbed the holder.
     EXPECT_EQ(serial.SerialWrite(first, "x"), 1);
     serial.SerialClose(first);

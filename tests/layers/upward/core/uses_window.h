@@ -1,0 +1,3 @@
+#pragma once
+// A file below the window that reaches up into it: the layer check must name it.
+#include "gui/main_window.h"

@@ -1,0 +1,4 @@
+#pragma once
+// The editor may draw with render/ and use core/: no finding here.
+#include "core/cv_image.h"
+#include "render/raster.h"
