@@ -270,4 +270,53 @@ TEST_F(Protocol, WriteOfChosenCvsSendsThoseAlone) {
     EXPECT_EQ(result.summary, SummaryLines(0));
 }
 
+TEST_F(Protocol, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
+    // The controller holds (i * 7 + 3); the wanted image differs in CVs 5, 6, 64 and 127,
+    // CV 20 cannot be read, and CV 100 differs but is not chosen.
+    CvImage wanted;
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, Controller(i));
+    for (const int cv : {5, 6, 64, 100, 127}) wanted.Store(cv, Controller(cv) + 1);
+    serial.respond = [this](const std::string& command) {
+        ScriptedReply reply = controller(command);
+        if (command == "020\r" && serial.written.size() == 1 + 21) reply.now = "";
+        return reply;
+    };
+    std::vector<int> chosen;
+    for (int i = 0; i < CvCount; ++i)
+        if (i != 100) chosen.push_back(i);
+
+    const ChangedWriteResult changed =
+        WriteChangedCvs(serial, pause, "COM1", wanted, chosen, events);
+    EXPECT_EQ(changed.writtenCvs, std::vector<int>({5, 6, 20, 64, 127}));
+    EXPECT_EQ(changed.unreadCvs, std::vector<int>({20}));
+    EXPECT_EQ(changed.transfer.errorCount, 0);
+    EXPECT_EQ(changed.before.Read(64), Controller(64) - 1);
+    // One probe, 128 reads, and three commands for each written CV: 129 + 15 pauses.
+    ASSERT_EQ(serial.written.size(), 1u + 128u + 15u);
+    std::vector<std::string> tail(serial.written.begin() + 129, serial.written.end());
+    std::vector<std::string> expected;
+    for (const int cv : {5, 6, 20, 64, 127})
+        for (const std::string& s :
+             {NumberCommand(cv), std::string("d"), NumberCommand(wanted.Read(cv))})
+            expected.push_back(s);
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(pause.calls, 144);
+    EXPECT_EQ(Controller(100), (100 * 7 + 3) & 0xFF);
+    EXPECT_EQ(Controller(64), wanted.Read(64));
+    EXPECT_EQ(serial.closes, 1);
+    EXPECT_EQ(events.lines[9], "-----  Lokfahrtregler auslesen  -----");
+
+    // Stopped during the read: nothing is written.
+    ScriptedSerial port;
+    FakeController device;
+    port.respond = [&device](const std::string& command) { return device(command); };
+    RecordedEvents seen;
+    seen.stopAfter = 10;
+    const ChangedWriteResult stopped = WriteChangedCvs(port, pause, "COM1", wanted, chosen, seen);
+    EXPECT_TRUE(stopped.transfer.stopped);
+    EXPECT_TRUE(stopped.writtenCvs.empty());
+    EXPECT_EQ(port.written.size(), 1u + 10u);
+    EXPECT_FALSE(port.IsOpenNow());
+}
+
 }  // namespace
