@@ -21,6 +21,17 @@ int ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines) {
     return applied;
 }
 
+CvListContent ContentOfCvList(const std::vector<std::string>& lines) {
+    CvListContent content;
+    for (const std::string& line : lines) {
+        const CvListEntry entry = ParseCvListLine(line);
+        if (!CvImage::InRange(entry.index)) continue;
+        content.image.Store(entry.index, entry.value);
+        content.named.set(static_cast<std::size_t>(entry.index));
+    }
+    return content;
+}
+
 bool SaveCvListFile(const std::string& utf8Path, const CvImage& image, std::string& reason) {
     return WriteFileAtomically(utf8Path, CvListFileBytes(image), reason);
 }

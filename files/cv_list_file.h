@@ -1,6 +1,7 @@
 #pragma once
 // The CV list as a file on the PC: loading its lines with the system's reason when that
 // fails, saving an image atomically in the strict layout, and the suggested file name.
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ CvListLoad LoadCvListFile(const std::string& utf8Path);
 // Applies the lines in file order onto the image (a later line for the same CV wins;
 // CVs no line names keep their value). Gives the number of lines that named a CV.
 int ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines);
+
+// What a CV list says on its own: the image it gives when loaded onto all zeros, and
+// which CVs its lines name (a CV it does not name is not known from it).
+struct CvListContent {
+    CvImage image;
+    std::bitset<CvCount> named;
+};
+CvListContent ContentOfCvList(const std::vector<std::string>& lines);
 
 // Writes the image in the strict layout, whole or not at all; false with the reason.
 bool SaveCvListFile(const std::string& utf8Path, const CvImage& image, std::string& reason);

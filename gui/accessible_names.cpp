@@ -1,9 +1,6 @@
 #include "gui/accessible_names.h"
 
-namespace {
-// Across a light-mode row: left and right of the left picture, then of the right one.
-const char* const kLightPlaces[4] = {"links", "Mitte links", "Mitte rechts", "rechts"};
-}  // namespace
+#include "core/parameter_tables.h"
 
 QString AccessibleName(ControlId id) {
     switch (id) {
@@ -34,7 +31,7 @@ QString AccessibleName(ControlId id) {
     if (id >= Id::FirstLightBox && id < Id::FirstLightBox + 40 && (id - Id::FirstLightBox) % 10 < 8) {
         const int mode = (id - Id::FirstLightBox) / 10 + 1;
         const int box = (id - Id::FirstLightBox) % 10;
-        return QString("Lichtmodus %1, %2 %3").arg(mode).arg(box % 2 == 0 ? "W" : "R").arg(kLightPlaces[box / 2]);
+        return QString("Lichtmodus %1, %2 %3").arg(mode).arg(box % 2 == 0 ? "W" : "R").arg(QString::fromStdString(LightPlaceName(box / 2)));
     }
     if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin) {
         const int function = (id - Id::FirstFunctionTimeSpin) / 2 + 1;

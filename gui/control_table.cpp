@@ -1,5 +1,7 @@
 #include "gui/control_table.h"
 
+#include "core/parameter_tables.h"
+
 namespace {
 
 std::vector<ControlRow> FilesPage() {
@@ -61,12 +63,9 @@ std::vector<ControlRow> LightPage() {
          0, Look::Framed},
         {Id::StartLightModeSpin, "StartLightModeSpin", Kind::SpinBox, 610, 50, 70, 20, "", 1, 4},
     };
-    static const char* const kModeTitles[4] = {
-        "Lichtmodus 1 (Taste 8, Schalter nach vorn)", "Lichtmodus 2 (Taste 8, Schalter nach hinten)",
-        "Lichtmodus 3 (Taste 9, Schalter nach vorn)", "Lichtmodus 4 (Taste 9, Schalter nach hinten)"};
     for (int k = 0; k < 4; ++k)
         rows.push_back({Id::FirstLightModeFrame + k, "LightModeFrame", Kind::TextLabel, 5, 5 + 140 * k, 565, 135,
-                        kModeTitles[k], 0, 0, Look::Framed});
+                        LightModeTitle(k).c_str(), 0, 0, Look::Framed});
     // Each picture is made and drawn right before the views that show it.
     const ControlId images[2] = {Id::LightPictureA, Id::LightPictureB};
     for (int p = 0; p < 2; ++p) {

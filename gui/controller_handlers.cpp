@@ -16,7 +16,7 @@ class WindowLinkEvents : public LinkEvents {
   public:
     explicit WindowLinkEvents(Controls& controls) : controls_(controls) {}
     void ReportLine(const std::string& line) override { controls_.AddItem(Id::ReportList, line); }
-    void Progress(int, int, int cv) override { controls_.SetState(Id::ProgressBar, cv); }
+    void Progress(LinkPass, int, int, int cv) override { controls_.SetState(Id::ProgressBar, cv); }
 
   private:
     Controls& controls_;

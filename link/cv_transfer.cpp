@@ -52,7 +52,7 @@ class ControllerAccess {
     // Gives the CVs whose read failed.
     std::vector<int> Read(const std::vector<int>& cvs, CvImage& image) {
         std::vector<int> failed;
-        Pass(cvs, [&](int cv) {
+        Pass(LinkPass::Reading, cvs, [&](int cv) {
             const ExchangeReply reply = Exchange(link_, NumberCommand(cv));
             const ReplyFields fields = ParseReadReply(reply.text, cv);
             if (fields.ok)
@@ -66,7 +66,7 @@ class ControllerAccess {
     void Write(const std::vector<int>& cvs, const CvImage& image) {
         LinkEvents& report = link_.events;
         const std::string dots(28, '.');
-        Pass(cvs, [&](int cv) {
+        Pass(LinkPass::Writing, cvs, [&](int cv) {
             const int value = image.Read(cv);
             Exchange(link_, NumberCommand(cv));
             Exchange(link_, "d");
@@ -98,7 +98,7 @@ class ControllerAccess {
   private:
     // The stop is asked before each CV, so a CV's commands are never cut apart.
     template <typename OneCv>
-    void Pass(const std::vector<int>& cvs, OneCv oneCv) {
+    void Pass(LinkPass pass, const std::vector<int>& cvs, OneCv oneCv) {
         if (!Reached()) return;
         result_.cvsAsked += static_cast<int>(cvs.size());
         int done = 0;
@@ -107,7 +107,7 @@ class ControllerAccess {
                 result_.stopped = true;
                 return;
             }
-            link_.events.Progress(done, static_cast<int>(cvs.size()), cv);
+            link_.events.Progress(pass, done, static_cast<int>(cvs.size()), cv);
             oneCv(cv);
             ++done;
             ++result_.cvsDone;

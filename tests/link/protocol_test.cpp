@@ -18,7 +18,8 @@ namespace {
 class RecordedEvents : public LinkEvents {
   public:
     void ReportLine(const std::string& line) override { lines.push_back(line); }
-    void Progress(int done, int total, int cv) override {
+    void Progress(LinkPass pass, int done, int total, int cv) override {
+        passes.push_back(pass);
         progress.emplace_back(done, total, cv);
         doneSoFar = done;
     }
@@ -29,6 +30,7 @@ class RecordedEvents : public LinkEvents {
 
     std::vector<std::string> lines;
     std::vector<std::tuple<int, int, int>> progress;
+    std::vector<LinkPass> passes;
     int stopAfter = -1;
     int stopQuestions = 0;
     int doneSoFar = 0;
@@ -301,6 +303,9 @@ TEST_F(Protocol, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
             expected.push_back(s);
     EXPECT_EQ(tail, expected);
     EXPECT_EQ(pause.calls, 144);
+    std::vector<LinkPass> passes(128, LinkPass::Reading);
+    passes.insert(passes.end(), 5, LinkPass::Writing);
+    EXPECT_EQ(events.passes, passes);
     EXPECT_EQ(Controller(100), (100 * 7 + 3) & 0xFF);
     EXPECT_EQ(Controller(64), wanted.Read(64));
     EXPECT_EQ(serial.closes, 1);
