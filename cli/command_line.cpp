@@ -1,0 +1,303 @@
+// The command line of ravelta-cli: one command, then its options and arguments. Help and
+// messages are German like the window's; every mistake is one line on stderr and exit 2.
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include "cli/commands.h"
+#include "cli/terminal.h"
+
+namespace {
+
+enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Help };
+
+struct OptionRow {
+    Opt id;
+    QStringList names;
+    const char* valueName;  // nullptr for a switch
+    const char* help;
+};
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> rows = {
+        {Opt::Port,
+         {"p", "port"},
+         "PORT",
+         "die Schnittstelle: COM1 bis COM4 (/dev/ttyS0 bis /dev/ttyS3), ein Name mit \"/\" als "
+         "Pfad (/dev/ttyUSB0) oder ein Name in /dev (ttyUSB0)"},
+        {Opt::Output,
+         {"o", "output"},
+         "DATEI",
+         "die CV-Liste, die geschrieben wird; \"-\" schreibt sie auf die Standardausgabe"},
+        {Opt::Report,
+         {"report"},
+         "DATEI",
+         "den Dialog auf der Leitung als Reportdatei speichern, wie das Fenster sie schreibt"},
+        {Opt::Json, {"json"}, nullptr, "das Ergebnis als JSON auf die Standardausgabe"},
+        {Opt::Quiet,
+         {"q", "quiet"},
+         nullptr,
+         "keine Fortschrittsanzeige und keine Meldungen, nur Fehler und angeforderte Daten"},
+        {Opt::OnlyChanged,
+         {"only-changed"},
+         nullptr,
+         "erst alle CVs lesen, dann nur die abweichenden schreiben und prüfen"},
+        {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe"},
+    };
+    return rows;
+}
+
+struct CommandRow {
+    const char* name;
+    int (*run)(const Invocation&);
+    const char* usage;  // after "ravelta-cli "
+    int minFiles, maxFiles;
+    std::vector<Opt> options;
+    bool needsPort;
+    const char* summary;
+    const char* description;
+};
+
+const std::vector<CommandRow>& CommandTable() {
+    static const std::vector<CommandRow> rows = {
+        {"ports",
+         PortsCommand,
+         "ports",
+         0,
+         0,
+         {},
+         false,
+         "serielle Schnittstellen auflisten",
+         "Zeigt die seriellen Geräte (/dev/ttyUSB*, /dev/ttyACM*, /dev/serial/by-id/*, eingebaute\n"
+         "Schnittstellen mit UART), wohin COM1 bis COM4 führen, und einen Hinweis, wenn ein Gerät\n"
+         "da ist, das dieser Benutzer nicht öffnen darf (Gruppe dialout)."},
+        {"probe",
+         ProbeCommand,
+         "probe -p PORT",
+         0,
+         0,
+         {Opt::Port, Opt::Report, Opt::Quiet},
+         true,
+         "prüfen, ob an PORT ein Lokfahrtregler antwortet",
+         "Öffnet PORT und fragt CV 0 ab. Exit-Code 0: gefunden, 1: kein Lokfahrtregler."},
+        {"read",
+         ReadCommand,
+         "read -p PORT -o DATEI",
+         0,
+         0,
+         {Opt::Port, Opt::Output, Opt::Report, Opt::Quiet},
+         true,
+         "alle CVs lesen und als CV-Liste speichern",
+         "Liest CV 0 bis 127 und speichert sie als CV-Liste (128 Zeilen \" i , v \"). Die Datei "
+         "wird\n"
+         "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht.\n"
+         "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei)."},
+        {"write",
+         WriteCommand,
+         "write [--only-changed] -p PORT DATEI",
+         1,
+         1,
+         {Opt::Port, Opt::OnlyChanged, Opt::Report, Opt::Quiet},
+         true,
+         "die CVs einer CV-Liste schreiben und jede prüfen",
+         "Schreibt alle 128 CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n"
+         "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen (nur CVs, die\n"
+         "die Datei nennt). Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
+        {"verify",
+         VerifyCommand,
+         "verify -p PORT DATEI",
+         1,
+         1,
+         {Opt::Port, Opt::Json, Opt::Report, Opt::Quiet},
+         true,
+         "den Lokfahrtregler mit einer CV-Liste vergleichen",
+         "Liest alle CVs und vergleicht sie mit den CVs, die die Datei nennt.\n"
+         "Exit-Code 0: gleich, 1: Unterschiede oder CVs nicht lesbar."},
+        {"diff",
+         DiffCommand,
+         "diff A B",
+         2,
+         2,
+         {Opt::Json, Opt::Quiet},
+         false,
+         "zwei CV-Listen vergleichen",
+         "Vergleicht zwei CV-Listen ohne Lokfahrtregler. Exit-Code 0: gleich, 1: verschieden."},
+        {"show",
+         ShowCommand,
+         "show DATEI",
+         1,
+         1,
+         {Opt::Json},
+         false,
+         "eine CV-Liste in Worten zeigen",
+         "Zeigt Loknummer, Trägheit, PWM-Frequenz, Start-Lichtmodus, die Lampen jedes Lichtmodus,\n"
+         "die Zeiten der Funktionen in ms und die 51 Werte der Motorkennlinie."},
+    };
+    return rows;
+}
+
+std::string Bytes(const QString& s) {
+    const QByteArray b = s.toLocal8Bit();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+const OptionRow& RowOf(Opt id) {
+    for (const OptionRow& row : OptionTable())
+        if (row.id == id) return row;
+    return OptionTable().back();
+}
+
+std::string OptionHelp(const OptionRow& row) {
+    std::string names;
+    for (const QString& name : row.names) {
+        if (!names.empty()) names += ", ";
+        names += (name.size() == 1 ? "-" : "--") + name.toStdString();
+    }
+    if (row.valueName) names += std::string(" ") + row.valueName;
+    // The description starts in column 25 and wraps before column 90.
+    std::string text = "  " + names + std::string(names.size() < 22 ? 22 - names.size() : 1, ' ');
+    std::size_t lineStart = 0;
+    std::string word;
+    const std::string help = std::string(row.help) + " ";
+    for (const char c : help) {
+        if (c != ' ') {
+            word += c;
+            continue;
+        }
+        if (text.size() - lineStart + word.size() > 88) {
+            text += "\n" + std::string(24, ' ');
+            lineStart = text.size() - 24;
+        } else if (text.back() != ' ') {
+            text += ' ';
+        }
+        text += word;
+        word.clear();
+    }
+    return text;
+}
+
+void PrintOverview() {
+    PrintLine(
+        "Aufruf: ravelta-cli BEFEHL [Optionen]\n\n"
+        "Liest, schreibt und prüft den Lokfahrtregler über eine serielle Schnittstelle und\n"
+        "vergleicht CV-Listen, im Terminal und in Skripten.\n\nBefehle:");
+    for (const CommandRow& c : CommandTable())
+        PrintLine("  " + std::string(c.usage) + std::string(40 - std::string(c.usage).size(), ' ') +
+                  c.summary);
+    PrintLine(
+        "\n  ravelta-cli BEFEHL --help   Hilfe zu einem Befehl\n"
+        "  ravelta-cli --version       die Version\n\n"
+        "Exit-Codes: 0 in Ordnung, 1 Unterschiede oder fehlgeschlagene CVs, 2 falscher Aufruf\n"
+        "oder Datei/Port nicht nutzbar, 130 mit Strg+C abgebrochen.");
+}
+
+void PrintCommandHelp(const CommandRow& c) {
+    PrintLine(std::string("Aufruf: ravelta-cli ") + c.usage +
+              (c.options.empty() ? "" : " [Optionen]") + "\n\n" + c.description);
+    PrintLine("\nOptionen:");
+    for (const Opt id : c.options) PrintLine(OptionHelp(RowOf(id)));
+    PrintLine(OptionHelp(RowOf(Opt::Help)));
+}
+
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow& c : CommandTable())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int Usage(const std::string& problem) {
+    PrintError(problem);
+    return kExitTrouble;
+}
+
+int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
+    const std::string where = std::string(c.name) + ": ";
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    std::vector<Opt> accepted = c.options;
+    accepted.push_back(Opt::Help);
+    for (const Opt id : accepted) {
+        const OptionRow& row = RowOf(id);
+        parser.addOption(row.valueName ? QCommandLineOption(row.names, row.help, row.valueName)
+                                       : QCommandLineOption(row.names, row.help));
+    }
+    QStringList args = {"ravelta-cli"};
+    for (std::size_t i = 2; i < arguments.size(); ++i)
+        args << QString::fromLocal8Bit(arguments[i].c_str());
+    if (!parser.parse(args)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().first();
+            return Usage(where + "unbekannte Option " + (name.size() == 1 ? "-" : "--") +
+                         Bytes(name) + " (ravelta-cli " + c.name + " --help zeigt die Optionen)");
+        }
+        return Usage(where + "Aufruf fehlerhaft: " + Bytes(parser.errorText()));
+    }
+    if (parser.isSet("help")) {
+        PrintCommandHelp(c);
+        return kExitOk;
+    }
+    Invocation call;
+    call.command = c.name;
+    for (const QString& a : parser.positionalArguments()) call.files.push_back(Bytes(a));
+    const auto value = [&](Opt id) { return Bytes(parser.value(RowOf(id).names.first())); };
+    const auto has = [&](Opt id) {
+        for (const Opt o : c.options)
+            if (o == id) return parser.isSet(RowOf(id).names.first());
+        return false;
+    };
+    call.port = has(Opt::Port) ? value(Opt::Port) : "";
+    call.output = has(Opt::Output) ? value(Opt::Output) : "";
+    call.report = has(Opt::Report) ? value(Opt::Report) : "";
+    call.json = has(Opt::Json);
+    call.quiet = has(Opt::Quiet);
+    call.onlyChanged = has(Opt::OnlyChanged);
+
+    const int count = static_cast<int>(call.files.size());
+    if (count < c.minFiles)
+        return Usage(where + (c.minFiles == 2 ? "zwei CV-Listen fehlen" : "die CV-Liste fehlt") +
+                     " (Aufruf: ravelta-cli " + c.usage + ")");
+    if (count > c.maxFiles)
+        return Usage(where + "zu viele Argumente: " +
+                     Shown(call.files[static_cast<std::size_t>(c.maxFiles)]));
+    if (c.needsPort && !has(Opt::Port))
+        return Usage(where + "-p/--port fehlt (Aufruf: ravelta-cli " + c.usage + ")");
+    if (c.needsPort && call.port.empty()) return Usage(where + "der Portname ist leer");
+    if (has(Opt::Output) && call.output.empty())
+        return Usage(where + "der Dateiname nach -o ist leer");
+    if (std::string(c.name) == "read" && !has(Opt::Output))
+        return Usage(where + "-o/--output fehlt (Aufruf: ravelta-cli " + c.usage + ")");
+    if (has(Opt::Report) && call.report.empty())
+        return Usage(where + "der Dateiname nach --report ist leer");
+    return c.run(call);
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) {
+        PrintError("ein Befehl fehlt (ravelta-cli --help zeigt die Befehle)");
+        return kExitTrouble;
+    }
+    const std::string& first = arguments[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (arguments.size() > 2) {
+            if (const CommandRow* c = FindCommand(arguments[2])) {
+                PrintCommandHelp(*c);
+                return kExitOk;
+            }
+            return Usage("unbekannter Befehl \"" + Shown(arguments[2]) +
+                         "\" (ravelta-cli --help zeigt die Befehle)");
+        }
+        PrintOverview();
+        return kExitOk;
+    }
+    if (first == "--version") {
+        PrintLine(std::string("ravelta-cli ") + RAVELTA_VERSION);
+        return kExitOk;
+    }
+    if (const CommandRow* c = FindCommand(first)) return RunCommand(*c, arguments);
+    if (!first.empty() && first[0] == '-')
+        return Usage("unbekannte Option " + Shown(first) +
+                     " vor dem Befehl (ravelta-cli --help zeigt die Befehle)");
+    return Usage("unbekannter Befehl \"" + Shown(first) +
+                 "\" (ravelta-cli --help zeigt die Befehle)");
+}

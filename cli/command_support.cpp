@@ -1,0 +1,136 @@
+#include "cli/command_support.h"
+
+#include <QSaveFile>
+#include <cstdio>
+
+#include "cli/terminal.h"
+#include "core/file_output.h"
+#include "core/text_ops.h"
+#include "link/posix_serial.h"
+#include "link/report_file.h"
+
+std::optional<CvListContent> LoadListOrSay(const std::string& path) {
+    const CvListLoad load = LoadCvListFile(path);
+    if (!load.ok) {
+        PrintError(Shown(path) + ": lässt sich nicht lesen: " + load.reason);
+        return std::nullopt;
+    }
+    return ContentOfCvList(load.lines);
+}
+
+bool WritableOrSay(const std::string& path) {
+    if (path == "-") return true;
+    // QSaveFile makes its temporary file beside the target: if that works, the final write
+    // will too, short of a full disk. Nothing is left behind by the check.
+    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly)) {
+        PrintError(Shown(path) +
+                   ": lässt sich nicht schreiben: " + file.errorString().toStdString());
+        return false;
+    }
+    file.cancelWriting();
+    return true;
+}
+
+bool SaveOrSay(const std::string& path, const std::string& bytes) {
+    if (path == "-") {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        if (std::fflush(stdout) != 0 || !written) {
+            PrintError("die Standardausgabe lässt sich nicht schreiben");
+            return false;
+        }
+        return true;
+    }
+    std::string reason;
+    if (!WriteFileAtomically(path, bytes, reason)) {
+        PrintError(Shown(path) + ": lässt sich nicht schreiben: " + Utf8(reason));
+        return false;
+    }
+    return true;
+}
+
+std::string PortWords(const std::string& portName) {
+    const std::string device = SerialDevicePath(portName);
+    if (device.empty() || device == portName) return Shown(portName);
+    return Shown(portName) + " (" + Shown(device) + ")";
+}
+
+std::string OpenErrorWords(const SerialOpenError& error) {
+    using Kind = SerialOpenError::Kind;
+    std::string words;
+    switch (error.kind) {
+        case Kind::NoName:
+            words = "kein gültiger Portname";
+            break;
+        case Kind::Missing:
+            words = "nicht vorhanden";
+            break;
+        case Kind::Permission:
+            words = "keine Berechtigung (ist der Benutzer in der Gruppe dialout?)";
+            break;
+        case Kind::Busy:
+            words = "belegt, ein anderes Programm hat den Port offen";
+            break;
+        case Kind::NotATerminal:
+            words = "keine serielle Schnittstelle";
+            break;
+        case Kind::Settings:
+            words = "die Leitungseinstellungen wurden abgelehnt";
+            break;
+        case Kind::Other:
+        case Kind::None:
+            words = "Fehler";
+            break;
+    }
+    if (!error.systemMessage.empty()) words += " (" + error.systemMessage + ")";
+    return words;
+}
+
+std::string NotFoundWords(const ProbeResult& probe) {
+    if (probe.reply.text.empty()) return "keine Antwort auf die Abfrage von CV 0";
+    std::string shown;
+    for (const char c : probe.reply.text.substr(0, 40))
+        shown += c == '\r'   ? std::string("\\r")
+                 : c == '\n' ? std::string("\\n")
+                             : std::string(1, c);
+    return "Antwort ohne \"CV:\" und \"Dez:\": " + Shown(Utf8(shown));
+}
+
+std::string TransferReportBytes(const TransferResult& result,
+                                const std::vector<std::string>& lines) {
+    std::vector<std::string> all = result.summary;
+    all.insert(all.end(), lines.begin(), lines.end());
+    return ReportFileBytes(all);
+}
+
+int TransferOutcome(const TransferResult& result, const std::string& portName,
+                    const std::string& reportPath, const std::vector<std::string>& reportLines,
+                    const std::string& doing) {
+    if (result.probe.port == 0) {
+        PrintError("Port " + PortWords(portName) +
+                   ": lässt sich nicht öffnen: " + OpenErrorWords(result.probe.openError));
+        return kExitTrouble;
+    }
+    if (result.stopped) {
+        const std::string upTo =
+            result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
+        PrintError("abgebrochen " + upTo + ": " + NumberText(result.cvsDone) + " von " +
+                   NumberText(result.cvsAsked) + " CVs " + doing +
+                   "; keine Datei geschrieben, Port geschlossen");
+        return kExitStopped;
+    }
+    if (!reportPath.empty() && !SaveOrSay(reportPath, TransferReportBytes(result, reportLines)))
+        return kExitTrouble;
+    if (!result.Reached()) {
+        PrintError("kein Lokfahrtregler an " + PortWords(portName) + ": " +
+                   NotFoundWords(result.probe));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+std::string CvNumbers(const std::vector<int>& cvs) {
+    std::string text;
+    for (const int cv : cvs) text += (text.empty() ? "" : ", ") + NumberText(cv);
+    return text;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The commands of ravelta-cli and what each is given from the command line.
+#include <string>
+#include <vector>
+
+struct Invocation {
+    std::string command;
+    std::vector<std::string> files;  // the positional arguments, as bytes
+    std::string port;                // -p/--port
+    std::string output;              // -o/--output; "-" is stdout
+    std::string report;              // --report
+    bool json = false;
+    bool quiet = false;
+    bool onlyChanged = false;
+};
+
+// Each gives the program's exit code (terminal.h).
+int PortsCommand(const Invocation& call);
+int ProbeCommand(const Invocation& call);
+int ReadCommand(const Invocation& call);
+int WriteCommand(const Invocation& call);
+int VerifyCommand(const Invocation& call);
+int DiffCommand(const Invocation& call);
+int ShowCommand(const Invocation& call);
+
+// The whole command line, arguments[0] being the program: parses it, answers --help and
+// --version, and runs the command.
+int RunCommandLine(const std::vector<std::string>& arguments);

@@ -1,0 +1,155 @@
+#include "cli/cv_report.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cli/terminal.h"
+#include "core/parameter_tables.h"
+#include "core/text_ops.h"
+
+namespace {
+
+QString Text(const std::string& windows1252) { return QString::fromStdString(Utf8(windows1252)); }
+
+std::string Json(const QJsonObject& object) {
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QJsonValue ValueOrNull(const std::optional<int>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
+
+std::string ValueText(const std::optional<int>& v) { return v ? NumberText(*v) : "fehlt"; }
+
+// The eight lamps of a light mode in the order of its boxes from the left.
+struct Lamp {
+    std::string place;
+    bool white;
+};
+std::vector<Lamp> LitLamps(int bits) {
+    std::vector<Lamp> lamps;
+    for (int k = 7; k >= 0; --k) {
+        if (((bits >> k) & 1) == 0) continue;
+        const LightLamp lamp = LampOfBit(k);
+        lamps.push_back({LightPlaceName(lamp.place), lamp.white});
+    }
+    return lamps;
+}
+
+std::string PwmWords(int index) {
+    const std::string& text = PwmText(index);
+    return text.empty() ? "kein gültiger Wert (CV 4 = " + NumberText(index) + ")" : Utf8(text);
+}
+
+}  // namespace
+
+std::vector<CvDifference> Differences(const CvImage& first, const std::bitset<CvCount>& firstNamed,
+                                      const CvImage& second,
+                                      const std::bitset<CvCount>& secondNamed) {
+    std::vector<CvDifference> out;
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const auto i = static_cast<std::size_t>(cv);
+        if (!firstNamed[i] && !secondNamed[i]) continue;
+        CvDifference d{cv, {}, {}};
+        if (firstNamed[i]) d.first = first.Read(cv);
+        if (secondNamed[i]) d.second = second.Read(cv);
+        if (d.first != d.second) out.push_back(d);
+    }
+    return out;
+}
+
+std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
+                           const std::string& secondLabel) {
+    return "CV " + NumberText(d.cv) + " (" + Utf8(CvMeaning(d.cv)) + "): " + firstLabel + " " +
+           ValueText(d.first) + ", " + secondLabel + " " + ValueText(d.second);
+}
+
+std::string DifferencesJson(const std::vector<CvDifference>& differences,
+                            const std::string& firstKey, const std::string& secondKey,
+                            const std::vector<int>& failed) {
+    QJsonArray list;
+    for (const CvDifference& d : differences) {
+        QJsonObject entry;
+        entry["cv"] = d.cv;
+        entry["meaning"] = Text(CvMeaning(d.cv));
+        entry[QString::fromStdString(firstKey)] = ValueOrNull(d.first);
+        entry[QString::fromStdString(secondKey)] = ValueOrNull(d.second);
+        list.append(entry);
+    }
+    QJsonArray failedList;
+    for (const int cv : failed) failedList.append(cv);
+    QJsonObject root;
+    root["differences"] = list;
+    root["failed"] = failedList;
+    return Json(root);
+}
+
+std::vector<std::string> ShowLines(const CvImage& image) {
+    std::vector<std::string> lines;
+    const auto cv = [&](int n) { return static_cast<int>(image.Read(n)); };
+    lines.push_back("Loknummer:            " + NumberText(LocoNumber(image)));
+    lines.push_back("Trägheit:             " + NumberText(cv(Cv::Inertia)));
+    lines.push_back("PWM-Frequenz:         " + PwmWords(cv(Cv::Pwm)));
+    lines.push_back("Start mit Lichtmodus: " + NumberText(cv(Cv::StartLightMode)));
+    for (int g = 0; g < LightModeCount; ++g) {
+        const int bits = cv(Cv::FirstLightMode + g);
+        std::string lamps;
+        for (const Lamp& lamp : LitLamps(bits))
+            lamps +=
+                std::string(lamps.empty() ? "" : ", ") + (lamp.white ? "W " : "R ") + lamp.place;
+        lines.push_back(Utf8(LightModeTitle(g)) + ", CV " + NumberText(Cv::FirstLightMode + g) +
+                        " = " + NumberText(bits) + ": " + (lamps.empty() ? "keine Lampe" : lamps));
+    }
+    for (int f = 0; f < 3; ++f) {
+        const int off = cv(Cv::FirstFunctionTime + 2 * f),
+                  on = cv(Cv::FirstFunctionTime + 2 * f + 1);
+        lines.push_back("Funktion " + NumberText(f + 1) + ": Aus " + NumberText(10 * off) +
+                        " ms, Ein " + NumberText(10 * on) + " ms");
+    }
+    lines.push_back("Motorkennlinie (Fahrwert je Fahrstufe 0 bis 50, CV 64 bis 114):");
+    for (int row = 0; row <= 50; row += 10) {
+        std::string line = LastChars("   " + NumberText(row), 3) + ":";
+        for (int s = row; s < row + 10 && s <= 50; ++s)
+            line += LastChars("    " + NumberText(cv(Cv::CurveFirst + s)), 4);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
+    const auto cv = [&](int n) { return static_cast<int>(image.Read(n)); };
+    QJsonArray cvs;
+    for (int i = 0; i < CvCount; ++i) cvs.append(cv(i));
+    QJsonArray modes;
+    for (int g = 0; g < LightModeCount; ++g) {
+        QJsonArray lamps;
+        for (const Lamp& lamp : LitLamps(cv(Cv::FirstLightMode + g)))
+            lamps.append(
+                QJsonObject{{"place", Text(lamp.place)}, {"light", lamp.white ? "white" : "red"}});
+        modes.append(QJsonObject{{"mode", g + 1},
+                                 {"cv", Cv::FirstLightMode + g},
+                                 {"value", cv(Cv::FirstLightMode + g)},
+                                 {"title", Text(LightModeTitle(g))},
+                                 {"lamps", lamps}});
+    }
+    QJsonArray times;
+    for (int f = 0; f < 3; ++f)
+        times.append(QJsonObject{{"function", f + 1},
+                                 {"off", 10 * cv(Cv::FirstFunctionTime + 2 * f)},
+                                 {"on", 10 * cv(Cv::FirstFunctionTime + 2 * f + 1)}});
+    QJsonArray curve;
+    for (int s = 0; s <= 50; ++s) curve.append(cv(Cv::CurveFirst + s));
+    const std::string& pwm = PwmText(cv(Cv::Pwm));
+    QJsonObject root;
+    root["cvs"] = cvs;
+    root["named_cvs"] = static_cast<int>(named.count());
+    root["loco_number"] = LocoNumber(image);
+    root["inertia"] = cv(Cv::Inertia);
+    root["pwm"] = pwm.empty() ? QJsonValue() : QJsonValue(Text(pwm));
+    root["pwm_index"] = cv(Cv::Pwm);
+    root["start_light_mode"] = cv(Cv::StartLightMode);
+    root["light_modes"] = modes;
+    root["function_times_ms"] = times;
+    root["curve"] = curve;
+    return Json(root);
+}

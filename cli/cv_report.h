@@ -1,0 +1,36 @@
+#pragma once
+// What ravelta-cli says about CV images: the differences between two of them and a CV
+// list in words, each as text lines (UTF-8) or as JSON. Pure: no files, no terminal.
+#include <bitset>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cv_image.h"
+
+// One CV whose two sides differ; a side that does not name the CV has no value.
+struct CvDifference {
+    int cv = 0;
+    std::optional<int> first;
+    std::optional<int> second;
+};
+
+// The CVs named on either side whose values differ, or that only one side names.
+std::vector<CvDifference> Differences(const CvImage& first, const std::bitset<CvCount>& firstNamed,
+                                      const CvImage& second,
+                                      const std::bitset<CvCount>& secondNamed);
+
+// "CV 17 (Loknummer, Einer): Datei 5, Lokfahrtregler 7"; the labels name the two sides.
+std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
+                           const std::string& secondLabel);
+
+// {"differences": [{"cv": 17, "meaning": "...", KEY1: 5, KEY2: 7}], "failed": [20]} with
+// null for a side without a value.
+std::string DifferencesJson(const std::vector<CvDifference>& differences,
+                            const std::string& firstKey, const std::string& secondKey,
+                            const std::vector<int>& failed);
+
+// A CV list in words, and the same as JSON with "cvs", "loco_number", "inertia", "pwm",
+// "start_light_mode", "light_modes", "function_times_ms" and "curve".
+std::vector<std::string> ShowLines(const CvImage& image);
+std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named);

@@ -1,0 +1,43 @@
+// The commands that need no controller: diff and show.
+#include <cstdio>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/cv_report.h"
+#include "cli/terminal.h"
+#include "core/text_ops.h"
+
+int DiffCommand(const Invocation& call) {
+    const auto a = LoadListOrSay(call.files[0]);
+    if (!a) return kExitTrouble;
+    const auto b = LoadListOrSay(call.files[1]);
+    if (!b) return kExitTrouble;
+    const std::vector<CvDifference> differences =
+        Differences(a->image, a->named, b->image, b->named);
+    if (call.json) {
+        std::printf("%s", DifferencesJson(differences, "a", "b", {}).c_str());
+    } else if (!call.quiet) {
+        for (const CvDifference& d : differences)
+            PrintLine(DifferenceLine(d, Shown(call.files[0]), Shown(call.files[1])));
+        PrintLine(differences.empty()
+                      ? "Keine Unterschiede."
+                      : NumberText(static_cast<int>(differences.size())) +
+                            (differences.size() == 1 ? " Unterschied." : " Unterschiede."));
+    }
+    return differences.empty() ? kExitOk : kExitFailed;
+}
+
+int ShowCommand(const Invocation& call) {
+    const auto list = LoadListOrSay(call.files[0]);
+    if (!list) return kExitTrouble;
+    if (call.json) {
+        std::printf("%s", ShowJson(list->image, list->named).c_str());
+        return kExitOk;
+    }
+    if (!list->named.all())
+        PrintNote("Hinweis: " + Shown(call.files[0]) + " nennt nur " +
+                  NumberText(static_cast<int>(list->named.count())) +
+                  " von 128 CVs; die übrigen sind hier 0.");
+    for (const std::string& line : ShowLines(list->image)) PrintLine(line);
+    return kExitOk;
+}

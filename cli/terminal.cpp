@@ -1,0 +1,106 @@
+#include "cli/terminal.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "core/encoding.h"
+#include "core/text_ops.h"
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+struct sigaction gOldInt {};
+struct sigaction gOldTerm {};
+
+void NoteStop(int) { gStop = 1; }
+
+void Write(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+constexpr int kBarWidth = 20;
+// The nominal time of one CV: one exchange with its 100 ms pause when reading, three when
+// writing. Used until the pass has timed a CV of its own.
+double NominalSeconds(LinkPass pass) { return pass == LinkPass::Reading ? 0.1 : 0.3; }
+}  // namespace
+
+std::string Utf8(const std::string& windows1252) {
+    const QByteArray bytes = FromWindows1252(windows1252).toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void PrintLine(const std::string& utf8) { Write(stdout, utf8 + "\n"); }
+void PrintError(const std::string& utf8) { Write(stderr, "ravelta-cli: " + utf8 + "\n"); }
+void PrintNote(const std::string& utf8) { Write(stderr, utf8 + "\n"); }
+
+std::string Shown(const std::string& bytes) {
+    // Control characters would break the one-line message; they are shown as '?'.
+    std::string shown = bytes;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
+InterruptAsStop::InterruptAsStop() {
+    gStop = 0;
+    struct sigaction stop {};
+    stop.sa_handler = NoteStop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, &gOldInt);
+    sigaction(SIGTERM, &stop, &gOldTerm);
+}
+
+InterruptAsStop::~InterruptAsStop() {
+    sigaction(SIGINT, &gOldInt, nullptr);
+    sigaction(SIGTERM, &gOldTerm, nullptr);
+}
+
+bool InterruptAsStop::Requested() { return gStop != 0; }
+
+std::string ProgressText(LinkPass pass, int done, int total, double secondsLeft) {
+    const int filled = total > 0 ? done * kBarWidth / total : 0;
+    std::string text = pass == LinkPass::Reading ? "Lesen     [" : "Schreiben [";
+    text += std::string(static_cast<std::size_t>(filled), '#');
+    text += std::string(static_cast<std::size_t>(kBarWidth - filled), '.');
+    text += "] " + NumberText(done) + "/" + NumberText(total) + " CVs";
+    if (secondsLeft >= 0) {
+        const long seconds = std::lround(std::ceil(secondsLeft));
+        text += ", noch ";
+        text += seconds >= 60 ? NumberText(seconds / 60) + ":" +
+                                    LastChars(NumberText(100 + seconds % 60), 2) + " min"
+                              : NumberText(seconds) + " s";
+    }
+    return text;
+}
+
+TerminalEvents::TerminalEvents(bool showProgress)
+    : show_(showProgress && isatty(STDERR_FILENO) == 1) {}
+
+TerminalEvents::~TerminalEvents() { EndProgress(); }
+
+void TerminalEvents::Progress(LinkPass pass, int done, int total, int) {
+    if (!show_) return;
+    const auto now = Clock::now();
+    if (done == 0 || pass != pass_) {
+        pass_ = pass;
+        passStart_ = now;
+    }
+    const double perCv = done > 0 ? std::chrono::duration<double>(now - passStart_).count() / done
+                                  : NominalSeconds(pass);
+    const std::string text = ProgressText(pass, done, total, perCv * (total - done));
+    std::string line = "\r" + text;
+    if (text.size() < shownWidth_) line += std::string(shownWidth_ - text.size(), ' ');
+    shownWidth_ = text.size();
+    Write(stderr, line);
+}
+
+void TerminalEvents::EndProgress() {
+    if (shownWidth_ == 0) return;
+    Write(stderr, "\r" + std::string(shownWidth_, ' ') + "\r");
+    shownWidth_ = 0;
+}

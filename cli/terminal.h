@@ -1,0 +1,66 @@
+#pragma once
+// The terminal side of ravelta-cli: UTF-8 output, one-line errors, the progress bar on
+// stderr, and Ctrl+C as a stop request between two CVs.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "link/link_events.h"
+
+// Exit codes: a script can tell "the controller differs" from "could not even ask it".
+enum ExitCode {
+    kExitOk = 0,
+    kExitFailed = 1,    // CVs failed, no controller, or the lists differ
+    kExitTrouble = 2,   // bad usage, a file or a port that cannot be used
+    kExitStopped = 130  // Ctrl+C, as a shell reports SIGINT
+};
+
+// The core's texts are Windows-1252 bytes; the terminal takes UTF-8.
+std::string Utf8(const std::string& windows1252);
+// A line on stdout.
+void PrintLine(const std::string& utf8);
+// One line on stderr, "ravelta-cli: " in front.
+void PrintError(const std::string& utf8);
+// A line on stderr as it stands (notes and results that are not data).
+void PrintNote(const std::string& utf8);
+// Paths and port names come from the command line as bytes; shown as they came.
+std::string Shown(const std::string& bytes);
+
+// While it lives, Ctrl+C (SIGINT) and SIGTERM do not end the program: they ask the
+// transfer to stop after the CV in hand, so the port is closed and nothing is half sent.
+class InterruptAsStop {
+  public:
+    InterruptAsStop();
+    ~InterruptAsStop();
+    InterruptAsStop(const InterruptAsStop&) = delete;
+    InterruptAsStop& operator=(const InterruptAsStop&) = delete;
+    static bool Requested();
+};
+
+// The protocol's events for the terminal: the report lines are kept for a report file,
+// the progress is a bar on stderr when stderr is a terminal, and a stop is Ctrl+C.
+class TerminalEvents : public LinkEvents {
+  public:
+    explicit TerminalEvents(bool showProgress);
+    ~TerminalEvents() override;
+
+    void ReportLine(const std::string& line) override { lines_.push_back(line); }
+    void Progress(LinkPass pass, int done, int total, int cv) override;
+    bool StopRequested() override { return InterruptAsStop::Requested(); }
+
+    // Takes the bar off the screen, so that a message can follow on a clean line.
+    void EndProgress();
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::string> lines_;
+    bool show_;
+    std::size_t shownWidth_ = 0;
+    LinkPass pass_ = LinkPass::Reading;
+    Clock::time_point passStart_;
+};
+
+// The text of the bar for a pass: "Lesen    [#####...............]  41/128 CVs, noch 9 s".
+// secondsLeft below 0 leaves the time out.
+std::string ProgressText(LinkPass pass, int done, int total, double secondsLeft);
