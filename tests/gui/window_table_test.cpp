@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "core/parameter_tables.h"
+#include "editor/light_modes.h"
 #include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
@@ -221,3 +223,22 @@ TEST(WindowTable, FramesLieBehindTheControlsTheyHold) {
 }
 
 }  // namespace
+
+// The words the command line gives a light mode's lamps come from the parameter tables;
+// they must name the box that carries each bit on the window: its place across the row
+// (the four columns of boxes, left to right) and its colour.
+TEST(WindowTable, LampOfEachLightBitIsTheBoxThatCarriesIt) {
+    GuiHarness h;
+    for (int g = 0; g < LightModeCount; ++g) {
+        std::vector<int> columns;
+        for (int b = 0; b < 8; b += 2) columns.push_back(h.Widget(Id::FirstLightBox + 10 * g + b)->x());
+        for (int k = 0; k < 8; ++k) {
+            const LightBoxTarget target = *LightBoxTargetOf(Id::FirstLightBox + 10 * g);
+            auto* box = qobject_cast<QCheckBox*>(h.Widget(target.base - k));
+            ASSERT_NE(box, nullptr);
+            const LightLamp lamp = LampOfBit(k);
+            EXPECT_EQ(box->text(), lamp.white ? "W" : "R") << "mode " << g + 1 << " bit " << k;
+            EXPECT_EQ(box->x(), columns[static_cast<std::size_t>(lamp.place)]) << "mode " << g + 1 << " bit " << k;
+        }
+    }
+}
