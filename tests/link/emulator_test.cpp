@@ -43,18 +43,13 @@ Ending RunToTheEnd(std::vector<std::string> options) {
     Ending ending;
     int err[2] = {-1, -1};
     if (pipe2(err, O_CLOEXEC) != 0) return ending;
-    std::vector<std::string> args = {RAVELTA_EMULATOR_PATH, "--exit-on-eof"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const pid_t pid = SpawnEmulator(std::move(options), actions);
+    const bool started = pid > 0;
     posix_spawn_file_actions_destroy(&actions);
     close(err[1]);
     const auto deadline = TestClock::now() + std::chrono::seconds(5);
@@ -223,8 +218,10 @@ TEST_F(EmulatorTest, FileErrorsCarryTheSystemsReason) {
     const Case cases[] = {
         {{"--cvs", missing}, "cannot read " + missing + ": No such file or directory"},
         {{"--cvs", aFolder}, "cannot read " + aFolder + ": Is a directory"},
-        {{"--save", inMissingFolder}, "cannot write " + inMissingFolder + ": No such file or directory"},
-        {{"--log", inMissingFolder}, "cannot create " + inMissingFolder + ": No such file or directory"},
+        {{"--save", inMissingFolder},
+         "cannot write " + inMissingFolder + ": No such file or directory"},
+        {{"--log", inMissingFolder},
+         "cannot create " + inMissingFolder + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
