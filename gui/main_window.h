@@ -22,7 +22,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* CreateControl(const ControlRow& row, QWidget* page, QtControls& controls, EventGate& gate);
     EventGate* gate_ = nullptr;
     // The light pictures live as long as the window; their views show them.
     std::map<ControlId, std::unique_ptr<Surface>> images_;

@@ -14,11 +14,26 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/seams.h"
 
 extern char** environ;
+
+// Starts the emulator with these options after --exit-on-eof, its standard streams as the
+// file actions set them; gives its process id, or -1.
+inline pid_t SpawnEmulator(std::vector<std::string> options,
+                           const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> args = {RAVELTA_EMULATOR_PATH, "--exit-on-eof"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
 
 class EmulatorProcess {
   public:
@@ -33,16 +48,11 @@ class EmulatorProcess {
             close(in[1]);
             return;
         }
-        std::vector<std::string> args = {RAVELTA_EMULATOR_PATH, "--exit-on-eof"};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        pid_ = SpawnEmulator(std::move(options), actions);
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);

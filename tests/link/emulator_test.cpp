@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "files/cv_list_file.h"
+#include "files/cv_list_format.h"
 #include "link/posix_serial.h"
+#include "link/reply_fields.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/pty_support.h"
 
@@ -22,8 +30,56 @@ std::string WithoutNulBytes(std::string text) {
     return text;
 }
 
-// A CV list as a user's editor might leave it: odd blanks, a line without a comma, an
-// index beyond the controller's 128 CVs, LF and CR LF line ends, no end on the last line.
+// How a run of the emulator ended that never got as far as a controller: its exit code
+// and everything it said on standard error.
+struct Ending {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs the emulator with its standard input already at its end, so it stops as soon as
+// it is up (or fails before), and waits at most 5 s for it.
+Ending RunToTheEnd(std::vector<std::string> options) {
+    Ending ending;
+    int err[2] = {-1, -1};
+    if (pipe2(err, O_CLOEXEC) != 0) return ending;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    const pid_t pid = SpawnEmulator(std::move(options), actions);
+    const bool started = pid > 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    const auto deadline = TestClock::now() + std::chrono::seconds(5);
+    while (started && TestClock::now() < deadline) {
+        pollfd p{err[0], POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(err[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        ending.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    if (!started) return ending;
+    // Its standard error closes as it ends; being reaped may take a moment longer.
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (TestClock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return ending;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) ending.code = WEXITSTATUS(status);
+    return ending;
+}
+
+// A CV list as a user's editor might leave it: odd blanks, a line without a comma (its
+// whole text is CV 0's value, here no number, so 0), an index beyond the controller's 128
+// CVs, LF and CR LF line ends, no end on the last line.
 constexpr const char* kCvList =
     " 4 , 9 \r\n"
     " 5 , 17 \r\n"
@@ -106,6 +162,76 @@ TEST_F(EmulatorTest, EditStoresTheValueAcrossReopensAndSavesIt) {
     EXPECT_EQ(list.rfind(" 0 , 0 \r\n", 0), 0u);
     EXPECT_NE(list.find("\r\n 4 , 9 \r\n 5 , 42 \r\n 6 , 0 \r\n"), std::string::npos);
     EXPECT_NE(list.find("\r\n 127 , 255 \r\n"), std::string::npos);
+}
+
+// The emulator reads a CV list with the tool's own reader, so a file puts the same values
+// into both. The files hold the lines where a reader of its own would most easily go
+// another way: a line without a comma is CV 0's value, as is an empty line.
+TEST_F(EmulatorTest, StartsWithTheImageTheToolLoadsFromTheSameFile) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int cv;     // asked over the line
+        int value;  // what the emulator must answer for it
+    };
+    const Case cases[] = {
+        {"line without a comma", " 0 , 5 \r\n 7 , 1 \r\n42\r\n", 0, 42},
+        {"empty line", " 0 , 5 \r\n 7 , 1 \r\n\r\n\r\n", 0, 0},
+        {"text without a comma after CV 0", " 0 , 5 \r\nLok 12\n", 0, 0},
+        {"NUL and lone CR end lines", " 3 , 8\0 9 , 4 \r 10 , 6"s, 9, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.path / "odd.txt";
+        const auto saved = folder.path / "saved.txt";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+
+        CvImage tool;
+        const CvListLoad load = LoadCvListFile(file.string());
+        ASSERT_TRUE(load.ok) << load.reason;
+        ApplyCvListLines(tool, load.lines);
+        EXPECT_EQ(tool.Read(c.cv), c.value);
+
+        EmulatorProcess emulator({"--cvs", file.string(), "--save", saved.string()});
+        const auto port = Open(emulator);
+        ASSERT_NE(port, 0);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "CV:%03d Dez:%03d ", c.cv, c.value);
+        EXPECT_EQ(Ask(port, NumberCommand(c.cv)).rfind(expected, 0), 0u) << expected;
+        serial.SerialClose(port);
+        EXPECT_EQ(emulator.StopByEof(), 0);
+        // All 128 CVs, through the emulator's save: byte for byte what the tool would save.
+        EXPECT_EQ(ReadFile(saved), CvListFileBytes(tool));
+    }
+}
+
+// A file the emulator cannot use ends it with exit code 1 and the system's reason.
+TEST_F(EmulatorTest, FileErrorsCarryTheSystemsReason) {
+    const std::string missing = (folder.path / "missing.txt").string();
+    const std::string inMissingFolder = (folder.path / "no" / "such.txt").string();
+    const std::string aFolder = folder.path.string();
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;  // the last line on standard error
+    };
+    const Case cases[] = {
+        {{"--cvs", missing}, "cannot read " + missing + ": No such file or directory"},
+        {{"--cvs", aFolder}, "cannot read " + aFolder + ": Is a directory"},
+        {{"--save", inMissingFolder},
+         "cannot write " + inMissingFolder + ": No such file or directory"},
+        {{"--log", inMissingFolder},
+         "cannot create " + inMissingFolder + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Ending ending = RunToTheEnd(c.options);
+        EXPECT_EQ(ending.code, 1);
+        const std::string line = "ravelta-emulator: " + c.message + "\n";
+        ASSERT_GE(ending.errors.size(), line.size()) << ending.errors;
+        EXPECT_EQ(ending.errors.substr(ending.errors.size() - line.size()), line);
+    }
+    EXPECT_FALSE(std::filesystem::exists(inMissingFolder));
 }
 
 struct FaultCase {

@@ -7,13 +7,13 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 
+#include "files/cv_list_format.h"
 #include "gui/controller_handlers.h"
 #include "link/exchange.h"
 #include "link/posix_serial.h"
@@ -26,7 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Cvs = std::array<std::uint8_t, 128>;
 
 const std::string kSuccessRule(54, '=');
 const std::string kSuccessText = " Der Zugriff auf den Lokfahrtregler war erfolgreich...";
@@ -79,7 +78,7 @@ class ObservingPause : public PauseFacility {
 // What the emulator answers to each command, from its own model.
 class ExpectedController {
   public:
-    explicit ExpectedController(const Cvs& cvs) : model_(EmulatorSettings{}) { model_.cvs = cvs; }
+    explicit ExpectedController(const CvImage& cvs) : model_(EmulatorSettings{}) { model_.cvs = cvs; }
     std::string Reply(const std::string& command) {
         std::string bytes;
         for (const EmulatorAction& a : model_.Feed(command)) bytes += a.bytes;
@@ -95,8 +94,8 @@ class EndToEnd : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         for (int i = 0; i < CvCount; ++i)
-            controllerCvs[static_cast<std::size_t>(i)] = (i * 37 + 11) & 0xFF;
-        std::ofstream(File("cvs.txt"), std::ios::binary) << FormatCvList(controllerCvs);
+            controllerCvs.Store(i, (i * 37 + 11) & 0xFF);
+        std::ofstream(File("cvs.txt"), std::ios::binary) << CvListFileBytes(controllerCvs);
         h = std::make_unique<GuiHarness>(&serial, &pause);
     }
 
@@ -137,7 +136,7 @@ class EndToEnd : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    Cvs controllerCvs{};
+    CvImage controllerCvs;
     PosixSerial serial;
     ObservingPause pause;
     std::unique_ptr<GuiHarness> h;
@@ -174,9 +173,9 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
     EXPECT_EQ(Log(), lines);
     EXPECT_EQ(h->app().link.ErrorCount, 0);
     for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
     EXPECT_EQ(h->controls().ItemText(Id::FileCvList, 127),
-              "127," + std::to_string(controllerCvs[127]));
+              "127," + std::to_string(controllerCvs.Read(127)));
     EXPECT_TRUE(h->dialogs.Messages().empty());
 
     // The report file holds exactly these lines, each ended by a carriage return.
@@ -195,10 +194,10 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
         {"--cvs", File("cvs.txt"), "--log", File("received.bin"), "--save", File("saved.txt")});
     ASSERT_FALSE(emulator.path.empty());
     h->controls().SetText(Id::PortCombo, emulator.path);
-    Cvs written{};
+    CvImage written;
     for (int i = 0; i < CvCount; ++i) {
-        written[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((255 - i * 3) & 0xFF);
-        h->app().cvImage.Store(i, written[static_cast<std::size_t>(i)]);
+        written.Store(i, (255 - i * 3) & 0xFF);
+        h->app().cvImage.Store(i, written.Read(i));
     }
 
     const auto start = Clock::now();
@@ -216,7 +215,7 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     std::string received = "000\r";
     for (int i = 0; i < CvCount; ++i) {
         for (const std::string& command : {NumberCommand(i), std::string("d"),
-                                           NumberCommand(written[static_cast<std::size_t>(i)])}) {
+                                           NumberCommand(written.Read(i))}) {
             AddExchange(lines, command, expected.Reply(command));
             received += command;
         }
@@ -227,11 +226,11 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     EXPECT_EQ(h->app().link.ErrorCount, 0);
     EXPECT_TRUE(h->dialogs.Messages().empty());
     for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(h->app().cvImage.Read(i), written[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(h->app().cvImage.Read(i), written.Read(i));
 
     EXPECT_EQ(emulator.StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("received.bin")), received);
-    EXPECT_EQ(FileBytes(File("saved.txt")), FormatCvList(written));
+    EXPECT_EQ(FileBytes(File("saved.txt")), CvListFileBytes(written));
 }
 
 TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
@@ -252,7 +251,7 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     EXPECT_LT(cpu, 3.0);
     EXPECT_EQ(h->app().link.ErrorCount, 88);
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
     for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
     const auto log = Log();
     ASSERT_GE(log.size(), 2u);

@@ -43,23 +43,6 @@ std::string WithNulBytes(const std::string& text) {
 
 }  // namespace
 
-bool ParseCvLine(const std::string& line, int& index, int& value) {
-    const auto comma = line.find(',');
-    if (comma == std::string::npos) return false;
-    index = static_cast<int>(ParseNumber(line.substr(0, comma)) & 0xFF);
-    value = static_cast<int>(ParseNumber(line.substr(comma + 1)) & 0xFF);
-    return true;
-}
-
-std::string FormatCvList(const std::array<std::uint8_t, 128>& cvs) {
-    std::string text;
-    for (int i = 0; i < 128; ++i) {
-        text +=
-            " " + NumberText(i) + " , " + NumberText(cvs[static_cast<std::size_t>(i)]) + " \r\n";
-    }
-    return text;
-}
-
 std::string BabbleChunk() { return "Lokfahrtregler plappert 0123456789 "; }
 
 std::vector<EmulatorAction> ControllerModel::Feed(const std::string& bytes) {
@@ -117,7 +100,7 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
             Say("Wert " + token + " zu gross\r\n", faulty, actions);
             return;
         }
-        cvs[static_cast<std::size_t>(shownCv_)] = static_cast<std::uint8_t>(n);
+        cvs.Store(shownCv_, n);
         Say(ShowCv(shownCv_, faulty), faulty, actions);
         return;
     }
@@ -130,7 +113,7 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
 }
 
 std::string ControllerModel::ShowCv(int cv, bool faulty) const {
-    const int value = cvs[static_cast<std::size_t>(cv)];
+    const int value = cvs.Read(cv);
     const Fault fault = faulty ? settings_.fault : Fault::None;
     if (fault == Fault::NoMarkers) {
         return "Nr " + ThreeDigits(cv) + " Wert " + ThreeDigits(value) + "\r\n";

@@ -2,10 +2,10 @@
 // What the emulated controller does with the bytes it receives, without any I/O: the 128
 // CVs, the command parser, the reply texts and the fault modes. The program around it
 // (emulator_main.cpp) moves the bytes and keeps the time.
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/cv_image.h"
 
 enum class Fault {
     None,
@@ -35,14 +35,6 @@ struct EmulatorAction {
 // Late replies must miss the tool's 100 ms collection window and land in the next one.
 constexpr int kLateMs = 150;
 
-// A parse of one line of a CV list file, lenient like the tool's own reader: the index
-// before the first comma, the value after it, both taken modulo 256. False for a line
-// without a comma, which names no CV.
-bool ParseCvLine(const std::string& line, int& index, int& value);
-
-// The bytes of a CV list file for the given CVs: " i , v " and CR LF per CV.
-std::string FormatCvList(const std::array<std::uint8_t, 128>& cvs);
-
 // A piece of the endless babble; consecutive pieces join seamlessly.
 std::string BabbleChunk();
 
@@ -53,7 +45,7 @@ class ControllerModel {
     // Takes bytes as they came from the line; gives what is to be done, in order.
     std::vector<EmulatorAction> Feed(const std::string& bytes);
 
-    std::array<std::uint8_t, 128> cvs{};
+    CvImage cvs;
 
   private:
     void Command(const std::string& token, std::vector<EmulatorAction>& actions);

@@ -9,18 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
+#include "files/cv_list_file.h"
 #include "tools/emulator/controller_model.h"
 
 namespace {
@@ -152,50 +150,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-// Lines end at CR, LF, CR LF or a NUL byte, as in the tool's own reader. Lines without a
-// comma name no CV and are passed over, and so are indices of 128 and above.
-bool LoadCvs(const std::string& path, std::array<std::uint8_t, 128>& cvs) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string line;
-    const auto apply = [&] {
-        int index = 0;
-        int value = 0;
-        if (ParseCvLine(line, index, value) && index < 128) {
-            cvs[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value);
-        }
-        line.clear();
-    };
-    for (const char c : text) {
-        if (c == '\r' || c == '\n' || c == '\0') {
-            apply();
-        } else {
-            line += c;
-        }
-    }
-    apply();
-    return !in.bad();
-}
-
-// Through a temporary file and a rename, so an interrupted save never leaves half a list.
-bool SaveCvs(const std::string& path, const std::array<std::uint8_t, 128>& cvs) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    const std::string text = FormatCvList(cvs);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = done == text.size() && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
+// Through the tool's own CV list reader, so that a file gives the emulator the very image
+// it gives the tool, odd lines included.
+bool LoadCvs(const std::string& path, CvImage& cvs) {
+    const CvListLoad load = LoadCvListFile(path);
+    if (!load.ok) {
+        std::fprintf(stderr, "ravelta-emulator: cannot read %s: %s\n", path.c_str(),
+                     load.reason.c_str());
         return false;
     }
+    ApplyCvListLines(cvs, load.lines);
     return true;
 }
 
@@ -389,15 +353,13 @@ int main(int argc, char** argv) {
     if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
     ControllerModel model(options.settings);
-    if (!options.cvsFile.empty() && !LoadCvs(options.cvsFile, model.cvs)) {
-        std::fprintf(stderr, "ravelta-emulator: cannot read %s\n", options.cvsFile.c_str());
-        return 1;
-    }
+    if (!options.cvsFile.empty() && !LoadCvs(options.cvsFile, model.cvs)) return 1;
     int logFd = -1;
     if (!options.logFile.empty()) {
         logFd = open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (logFd < 0) {
-            std::fprintf(stderr, "ravelta-emulator: cannot create %s\n", options.logFile.c_str());
+            std::fprintf(stderr, "ravelta-emulator: cannot create %s: %s\n",
+                         options.logFile.c_str(), std::strerror(errno));
             return 1;
         }
     }
@@ -437,8 +399,11 @@ int main(int argc, char** argv) {
     if (pty->slave >= 0) close(pty->slave);
     if (logFd >= 0) close(logFd);
     int code = 0;
-    if (!options.saveFile.empty() && !SaveCvs(options.saveFile, model.cvs)) {
-        std::fprintf(stderr, "ravelta-emulator: cannot write %s\n", options.saveFile.c_str());
+    std::string reason;
+    // Written like the tool's "save CV list": whole or not at all, so an old file survives.
+    if (!options.saveFile.empty() && !SaveCvListFile(options.saveFile, model.cvs, reason)) {
+        std::fprintf(stderr, "ravelta-emulator: cannot write %s: %s\n", options.saveFile.c_str(),
+                     reason.c_str());
         code = 1;
     }
     return code;
