@@ -146,7 +146,8 @@ QWidget* CreateSpinBox(const ControlRow& row, const ControlPlace& place, QtContr
 QWidget* CreateImage(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
     // A new image is black until drawn.
     auto image = std::make_unique<Surface>(row.width, row.height, Rgb{0, 0, 0});
-    DrawLightModePicture(*image, row.id);
+    // Image 105 shows variant A; any other image number variant B.
+    DrawLightModePicture(*image, row.id == Id::LightPictureA ? LightPictureVariant::A : LightPictureVariant::B);
     place.images[row.id] = std::move(image);
     return nullptr;
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/control_ids.h"
 #include "render/raster.h"
 
 namespace {
@@ -89,7 +88,7 @@ void DrawEnding(Painter& painter, bool towardsChimney) {
 
 }  // namespace
 
-void DrawLightModePicture(Surface& image, int imageNumber) {
+void DrawLightModePicture(Surface& image, LightPictureVariant variant) {
     Painter painter(image);
     painter.Box(0, 0, 165, 112, LightColour::Paper);
     // The background is the only filled shape; everything after it is an outline.
@@ -100,5 +99,5 @@ void DrawLightModePicture(Surface& image, int imageNumber) {
     DrawRods(painter);
     painter.Line(30, 60, 90, 60, LightColour::Red);  // arrow shaft
     DrawSpokes(painter);
-    DrawEnding(painter, imageNumber == Id::LightPictureA);
+    DrawEnding(painter, variant == LightPictureVariant::A);
 }

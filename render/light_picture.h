@@ -9,7 +9,11 @@ constexpr Rgb Red{255, 0, 0};
 constexpr Rgb Grey{100, 100, 100};
 }  // namespace LightColour
 
-// Draws the whole 165 x 112 picture into image. Image number 105 (LightPictureA) gets
-// the arrow towards the chimney and smoke drifting right; any other number gets the
-// arrow towards the cab and smoke drifting left.
-void DrawLightModePicture(Surface& image, int imageNumber);
+// The two pictures of a light-mode row differ only at their ends.
+enum class LightPictureVariant {
+    A,  // the arrow towards the chimney, smoke drifting right
+    B,  // the arrow towards the cab, smoke drifting left
+};
+
+// Draws the whole 165 x 112 picture into image.
+void DrawLightModePicture(Surface& image, LightPictureVariant variant);

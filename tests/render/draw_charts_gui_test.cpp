@@ -7,6 +7,7 @@
 
 #include "editor/views.h"
 #include "render/charts.h"
+#include "render/light_picture.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -55,6 +56,28 @@ TEST(DrawChartsOnTheWindow, FillsBothCanvasesAndRefreshesTheList) {
         const QColor shown = grabbed.pixelColor(x + 2, y + 2);
         const Rgb drawn = chart.At(x, y);
         EXPECT_EQ(shown, QColor(drawn.r, drawn.g, drawn.b)) << x << "," << y;
+    }
+}
+
+// The left picture of every light-mode row is variant A, the right one variant B, each
+// shown pixel for pixel as drawn.
+TEST(LightPicturesOnTheWindow, LeftViewsShowVariantAAndRightViewsVariantB) {
+    GuiHarness h;
+    for (int view = Id::FirstLightPictureView; view < Id::FirstLightPictureView + 8; ++view) {
+        const auto variant = view < Id::FirstLightPictureView + 4 ? LightPictureVariant::A : LightPictureVariant::B;
+        Surface drawn(165, 112);
+        DrawLightModePicture(drawn, variant);
+        QWidget* widget = h.Widget(view);
+        ASSERT_NE(widget, nullptr);
+        const QImage shown = widget->grab().toImage();
+        ASSERT_EQ(shown.size(), QSize(165, 112));
+        int wrong = 0;
+        for (int y = 0; y < 112; ++y)
+            for (int x = 0; x < 165; ++x) {
+                const Rgb c = drawn.At(x, y);
+                if (shown.pixelColor(x, y) != QColor(c.r, c.g, c.b)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "view " << view;
     }
 }
 

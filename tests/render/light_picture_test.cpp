@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/control_ids.h"
 #include "render/raster.h"
 
 namespace {
@@ -14,9 +13,9 @@ namespace {
 namespace L = LightColour;
 constexpr int Width = 165, Height = 112;
 
-Surface Picture(int imageNumber) {
+Surface Picture(LightPictureVariant variant) {
     Surface s(Width, Height, Rgb{1, 2, 3});
-    DrawLightModePicture(s, imageNumber);
+    DrawLightModePicture(s, variant);
     return s;
 }
 
@@ -36,7 +35,7 @@ void ExpectPixels(const Surface& s, const std::vector<Pixel>& pixels, const std:
 }
 
 TEST(LightPicture, OnlyItsFourColoursAndNothingOutsideTheImage) {
-    for (int image : {Id::LightPictureA, Id::LightPictureB}) {
+    for (LightPictureVariant image : {LightPictureVariant::A, LightPictureVariant::B}) {
         // A surface larger than the image shows whether anything spills over.
         constexpr Rgb Sentinel{7, 8, 9};
         Surface s(Width + 40, Height + 40, Sentinel);
@@ -45,10 +44,10 @@ TEST(LightPicture, OnlyItsFourColoursAndNothingOutsideTheImage) {
             for (int x = 0; x < s.Width(); ++x) {
                 const Rgb c = s.At(x, y);
                 if (x >= Width || y >= Height) {
-                    ASSERT_EQ(c, Sentinel) << image << " at " << x << "," << y;
+                    ASSERT_EQ(c, Sentinel) << (image == LightPictureVariant::A ? "A" : "B") << " at " << x << "," << y;
                 } else {
                     ASSERT_TRUE(c == L::Paper || c == L::Black || c == L::Red || c == L::Grey)
-                        << image << " at " << x << "," << y;
+                        << (image == LightPictureVariant::A ? "A" : "B") << " at " << x << "," << y;
                 }
             }
         }
@@ -60,7 +59,7 @@ TEST(LightPicture, OnlyItsFourColoursAndNothingOutsideTheImage) {
 }
 
 TEST(LightPicture, BodyIsOutlinedAfterTheFilledBackground) {
-    const Surface s = Picture(Id::LightPictureA);
+    const Surface s = Picture(LightPictureVariant::A);
     ExpectPixels(s,
                  {// Boiler (20, 45, 80, 30): outline black, inside paper.
                   {20, 50, L::Black},
@@ -93,7 +92,7 @@ TEST(LightPicture, BodyIsOutlinedAfterTheFilledBackground) {
 }
 
 TEST(LightPicture, RoofAndBufferBeamsAreSolid) {
-    for (int image : {Id::LightPictureA, Id::LightPictureB}) {
+    for (LightPictureVariant image : {LightPictureVariant::A, LightPictureVariant::B}) {
         const Surface s = Picture(image);
         // The roof (90, 24, 65, 2) is two full rows; the lower one is also the cab's top.
         for (int x = 90; x <= 154; ++x) {
@@ -117,7 +116,7 @@ TEST(LightPicture, TenRoundedSpokesPerWheel) {
     // exactly the ten lines from the centre to these rounded end offsets.
     const std::pair<int, int> ends[] = {{12, 0},  {10, 7},   {4, 11},   {-4, 11}, {-10, 7},
                                         {-12, 0}, {-10, -7}, {-4, -11}, {4, -11}, {10, -7}};
-    for (int image : {Id::LightPictureA, Id::LightPictureB}) {
+    for (LightPictureVariant image : {LightPictureVariant::A, LightPictureVariant::B}) {
         const Surface s = Picture(image);
         for (int xc : {60, 90, 120}) {
             Surface expected(Width, Height);
@@ -136,7 +135,7 @@ TEST(LightPicture, TenRoundedSpokesPerWheel) {
 }
 
 TEST(LightPicture, LaterShapesCrossEarlierOnes) {
-    const Surface s = Picture(Id::LightPictureB);
+    const Surface s = Picture(LightPictureVariant::B);
     ExpectPixels(s,
                  {// The wheel rims are red, and the coupling rod crosses them in black.
                   {60, 77, L::Red},
@@ -158,11 +157,11 @@ TEST(LightPicture, LaterShapesCrossEarlierOnes) {
 
 TEST(LightPicture, EndingsOfBothVariants) {
     struct Case {
-        int image;
+        LightPictureVariant image;
         std::vector<Pixel> pixels;
     };
     const Case cases[] = {
-        {Id::LightPictureA,
+        {LightPictureVariant::A,
          {// Arrow head at the chimney end of the shaft.
           {40, 55, L::Red},
           {40, 65, L::Red},
@@ -185,7 +184,7 @@ TEST(LightPicture, EndingsOfBothVariants) {
           {40, 13, L::Paper},
           {25, 15, L::Grey, false},
           {15, 7, L::Grey, false}}},
-        {Id::LightPictureB,
+        {LightPictureVariant::B,
          {{80, 55, L::Red},         {80, 65, L::Red},        {86, 58, L::Red},
           {86, 62, L::Red},         {40, 55, L::Red, false}, {40, 65, L::Red, false},
           {25, 15, L::Grey},        {29, 15, L::Grey},       {27, 13, L::Grey},
@@ -193,16 +192,13 @@ TEST(LightPicture, EndingsOfBothVariants) {
           {25, 7, L::Grey},         {20, 2, L::Grey},        {20, 12, L::Grey},
           {20, 7, L::Paper},        {20, 1, L::Paper},       {20, 13, L::Paper},
           {35, 15, L::Grey, false}, {45, 7, L::Grey, false}}},
-        // Every number but 105 gets the second variant.
-        {0, {{80, 55, L::Red}, {40, 55, L::Red, false}, {20, 2, L::Grey}}},
-        {107, {{80, 65, L::Red}, {40, 65, L::Red, false}, {27, 13, L::Grey}}},
     };
     for (const Case& c : cases)
-        ExpectPixels(Picture(c.image), c.pixels, "image " + std::to_string(c.image));
+        ExpectPixels(Picture(c.image), c.pixels, c.image == LightPictureVariant::A ? "A" : "B");
 }
 
 TEST(LightPicture, VariantsDifferOnlyInTheEnding) {
-    const Surface a = Picture(Id::LightPictureA), b = Picture(Id::LightPictureB);
+    const Surface a = Picture(LightPictureVariant::A), b = Picture(LightPictureVariant::B);
     int differing = 0;
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
