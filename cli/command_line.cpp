@@ -36,7 +36,8 @@ const std::vector<OptionRow>& OptionTable() {
         {Opt::Quiet,
          {"q", "quiet"},
          nullptr,
-         "keine Fortschrittsanzeige und keine Meldungen, nur Fehler und angeforderte Daten"},
+         "keine Fortschrittsanzeige, keine Meldungen und keine Auflistung der Unterschiede (der "
+         "Exit-Code sagt es); Fehler, JSON und angeforderte Daten kommen weiter"},
         {Opt::OnlyChanged,
          {"only-changed"},
          nullptr,
@@ -191,8 +192,8 @@ void PrintOverview() {
 }
 
 void PrintCommandHelp(const CommandRow& c) {
-    PrintLine(std::string("Aufruf: ravelta-cli ") + c.usage +
-              (c.options.empty() ? "" : " [Optionen]") + "\n\n" + c.description);
+    PrintLine(std::string("Aufruf: ravelta-cli ") + c.usage + " [Optionen]" + "\n\n" +
+              c.description);
     PrintLine("\nOptionen:");
     for (const Opt id : c.options) PrintLine(OptionHelp(RowOf(id)));
     PrintLine(OptionHelp(RowOf(Opt::Help)));

@@ -114,9 +114,15 @@ int TransferOutcome(const TransferResult& result, const std::string& portName,
     if (result.stopped) {
         const std::string upTo =
             result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
+        // After a stopped write the controller holds new values up to the last CV and old
+        // ones after it: that is what the user must know, more than that no file was written.
+        const std::string state =
+            doing == "gelesen" ? "keine Datei geschrieben"
+                               : "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
+                                 "keine Datei geschrieben";
         PrintError("abgebrochen " + upTo + ": " + NumberText(result.cvsDone) + " von " +
-                   NumberText(result.cvsAsked) + " CVs " + doing +
-                   "; keine Datei geschrieben, Port geschlossen");
+                   NumberText(result.cvsAsked) + " CVs " + doing + "; " + state +
+                   ", Port geschlossen");
         return kExitStopped;
     }
     if (!reportPath.empty() && !SaveOrSay(reportPath, TransferReportBytes(result, reportLines)))

@@ -115,8 +115,10 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
         WriteChangedCvs(line.serial, line.pause, call.port, list.image, chosen, line.events);
     line.events.EndProgress();
     const TransferResult& result = changed.transfer;
+    // Stopped during the read, nothing was written yet.
+    const std::string doing = changed.writtenCvs.empty() ? "gelesen" : "bearbeitet";
     if (const int code =
-            TransferOutcome(result, call.port, call.report, line.events.Lines(), "bearbeitet"))
+            TransferOutcome(result, call.port, call.report, line.events.Lines(), doing))
         return code;
     if (!changed.unreadCvs.empty())
         Note(call, "nicht lesbar, daher geschrieben: CV " + CvNumbers(changed.unreadCvs));
@@ -175,7 +177,8 @@ int VerifyCommand(const Invocation& call) {
                       CvCountWords(static_cast<int>(compared.count())) + " aus " +
                       Shown(call.files[0]) + ".");
         else
-            PrintLine(NumberText(static_cast<int>(differences.size())) + " Unterschiede, " +
+            PrintLine(NumberText(static_cast<int>(differences.size())) +
+                      (differences.size() == 1 ? " Unterschied, " : " Unterschiede, ") +
                       CvCountWords(static_cast<int>(result.failedCvs.size())) + " nicht lesbar.");
     }
     return differences.empty() && result.failedCvs.empty() ? kExitOk : kExitFailed;

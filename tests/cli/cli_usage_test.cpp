@@ -1,0 +1,379 @@
+// ravelta-cli from a script's point of view, without a controller: a wrong call or a file
+// or port that cannot be used ends with exit code 2 and exactly one line on stderr that
+// names the thing and why, before anything is written or sent; and the commands that need
+// no controller (diff, show) give what a script parses.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <locale.h>
+#include <set>
+
+#include "core/encoding.h"
+#include "core/parameter_tables.h"
+#include "files/cv_list_format.h"
+#include "tests/cli/cli_process.h"
+#include "tests/link/pty_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMissingPort = "/nonexistent/tty";
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The system's words for an error as the program sees them: it takes the locale from the
+// environment, this process does not.
+std::string SystemReason(int error) {
+    const locale_t fromEnvironment = newlocale(LC_ALL_MASK, "", nullptr);
+    if (fromEnvironment == nullptr) return std::strerror(error);
+    const std::string reason = strerror_l(error, fromEnvironment);
+    freelocale(fromEnvironment);
+    return reason;
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).string());
+    return names;
+}
+
+QJsonObject ParseObject(const std::string& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n"
+                                                     << text;
+    EXPECT_TRUE(document.isObject()) << text;
+    return document.object();
+}
+
+// The values a CV list file gives, by the core's lenient reading.
+CvImage ValuesOf(const std::string& bytes) {
+    CvImage image;
+    for (const std::string& line : SplitCvListLines(bytes)) ApplyCvListLine(image, line);
+    return image;
+}
+
+// Varied enough that a CV taken from its neighbour shows: no two neighbours are equal.
+CvImage VariedCvs() {
+    CvImage image;
+    for (int cv = 0; cv < CvCount; ++cv) image.Store(cv, (cv * 37 + 11) & 0xFF);
+    return image;
+}
+
+class CliUsage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path.empty());
+        dir = folder.path.string();
+        list = (folder.path / "list.txt").string();
+        WriteBytes(list, CvListFileBytes(VariedCvs()));
+        // Names every CV but 20 to 29.
+        partial = (folder.path / "partial.txt").string();
+        std::string lines;
+        for (int cv = 0; cv < CvCount; ++cv)
+            if (cv < 20 || cv > 29) lines += FormatCvListLine(cv, cv) + "\r\n";
+        WriteBytes(partial, lines);
+        plain = (folder.path / "plain").string();
+        WriteBytes(plain, "not a terminal\n");
+        missing = (folder.path / "missing.txt").string();
+    }
+
+    // Puts the fixture's paths in for the words that stand for them.
+    std::string Filled(std::string text) const {
+        const std::pair<std::string, std::string> words[] = {
+            {"$DIR", dir}, {"$LIST", list}, {"$PARTIAL", partial}, {"$PLAIN", plain},
+            {"$MISSING", missing}, {"$NOPORT", kMissingPort}, {"$ENOENT", SystemReason(ENOENT)},
+            {"$EISDIR", SystemReason(EISDIR)}};
+        for (const auto& [word, value] : words)
+            for (std::size_t at = text.find(word); at != std::string::npos;
+                 at = text.find(word, at + value.size()))
+                text.replace(at, word.size(), value);
+        return text;
+    }
+    std::vector<std::string> Filled(const std::vector<std::string>& texts) const {
+        std::vector<std::string> filled;
+        for (const std::string& t : texts) filled.push_back(Filled(t));
+        return filled;
+    }
+
+    TempFolder folder;
+    std::string dir, list, partial, plain, missing;
+};
+
+// Exactly one line, "ravelta-cli: " in front, and nothing on stdout.
+void ExpectOneErrorLine(const CliResult& r) {
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+    EXPECT_TRUE(r.err.starts_with("ravelta-cli: ")) << r.err;
+}
+
+TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> says;  // each must be in the line
+        std::string neverSays = "";     // "Port ": the file is checked before the port
+    };
+    const Case cases[] = {
+        {"no command", {}, {"ein Befehl fehlt"}},
+        {"unknown command", {"frob"}, {"unbekannter Befehl", "\"frob\""}},
+        {"help for an unknown command", {"help", "frob"}, {"unbekannter Befehl", "\"frob\""}},
+        {"unknown option before the command", {"--frob"}, {"unbekannte Option --frob"}},
+        {"unknown option of a command",
+         {"read", "--frob", "-p", "$NOPORT", "-o", "$DIR/out.txt"},
+         {"read:", "unbekannte Option --frob"}},
+        {"unknown short option", {"show", "-x", "$LIST"}, {"show:", "unbekannte Option -x"}},
+        {"an option another command has", {"show", "-p", "$NOPORT", "$LIST"},
+         {"show:", "unbekannte Option -p"}},
+        {"--only-changed is for write alone", {"verify", "--only-changed", "-p", "$NOPORT", "$LIST"},
+         {"verify:", "unbekannte Option --only-changed"}},
+        {"read without -p", {"read", "-o", "$DIR/out.txt"}, {"read:", "-p/--port fehlt"}},
+        {"write without -p", {"write", "$LIST"}, {"write:", "-p/--port fehlt"}},
+        {"read without -o", {"read", "-p", "$NOPORT"}, {"read:", "-o/--output fehlt"}},
+        {"empty port name", {"probe", "-p", ""}, {"probe:", "Portname ist leer"}},
+        {"empty output name", {"read", "-p", "$NOPORT", "-o", ""}, {"read:", "nach -o ist leer"}},
+        {"empty report name", {"probe", "-p", "$NOPORT", "--report", ""},
+         {"probe:", "nach --report ist leer"}},
+        {"show without a file", {"show"}, {"show:", "CV-Liste fehlt"}},
+        {"diff with one file", {"diff", "$LIST"}, {"diff:", "zwei CV-Listen fehlen"}},
+        {"show with two files", {"show", "$LIST", "$LIST"}, {"show:", "zu viele Argumente"}},
+        {"missing port", {"probe", "-p", "$NOPORT"}, {"Port $NOPORT:", "nicht vorhanden"}},
+        {"missing port on read", {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt"},
+         {"Port $NOPORT:", "nicht vorhanden"}},
+        {"a plain file as port", {"probe", "-p", "$PLAIN"},
+         {"Port $PLAIN:", "keine serielle Schnittstelle"}},
+        {"show of a missing list", {"show", "$MISSING"}, {"$MISSING:", "$ENOENT"}},
+        {"diff, first list missing", {"diff", "$MISSING", "$LIST"}, {"$MISSING:", "$ENOENT"}},
+        {"diff, second list missing", {"diff", "$LIST", "$MISSING"}, {"$MISSING:", "$ENOENT"}},
+        {"write of a missing list", {"write", "-p", "$NOPORT", "$MISSING"},
+         {"$MISSING:", "$ENOENT"}, "Port "},
+        {"verify of a missing list", {"verify", "-p", "$NOPORT", "$MISSING"},
+         {"$MISSING:", "$ENOENT"}, "Port "},
+        {"a folder as list", {"show", "$DIR"}, {"$DIR:", "$EISDIR"}},
+        {"a folder as list to write", {"write", "-p", "$NOPORT", "$DIR"}, {"$DIR:", "$EISDIR"}, "Port "},
+        {"output folder missing", {"read", "-p", "$NOPORT", "-o", "$DIR/missing-subdir/x.txt"},
+         {"$DIR/missing-subdir/x.txt:", "nicht schreiben", "$ENOENT"}, "Port "},
+        {"a folder as output", {"read", "-p", "$NOPORT", "-o", "$DIR"}, {"$DIR:", "nicht schreiben"},
+         "Port "},
+        {"report folder missing",
+         {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"},
+         {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "$ENOENT"}, "Port "},
+        // Writing all CVs from a list that lacks some would put 0 into those.
+        {"write of a partial list", {"write", "-p", "$NOPORT", "$PARTIAL"},
+         {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20, 21"}, "Port "},
+    };
+    const std::set<std::string> before = Entries(folder.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult r = RunCli(Filled(c.args));
+        ExpectOneErrorLine(r);
+        for (const std::string& words : Filled(c.says))
+            EXPECT_NE(r.err.find(words), std::string::npos) << "missing \"" << words << "\" in "
+                                                            << r.err;
+        if (!c.neverSays.empty()) {
+            EXPECT_EQ(r.err.find(c.neverSays), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(Entries(folder.path), before) << "a file was left behind";
+    }
+}
+
+// A file that cannot be written is found before the port is opened: on a line nobody
+// answers, nothing is sent. The probe alone shows that the line would carry the command.
+TEST_F(CliUsage, NothingIsSentWhenAnOutputCannotBeWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // the port follows
+        int exitCode;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"read, output folder missing", {"read", "-o", "$DIR/missing-subdir/x.txt"}, 2, ""},
+        {"read, report folder missing",
+         {"read", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
+        {"write, report folder missing", {"write", "$LIST", "--report", "$DIR/missing-subdir/r.txt"},
+         2, ""},
+        {"write --only-changed, report folder missing",
+         {"write", "--only-changed", "$LIST", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
+        {"verify, report folder missing",
+         {"verify", "$LIST", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
+        {"probe, report folder missing", {"probe", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
+        {"probe on the silent line", {"probe"}, 1, "000\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair line;
+        ASSERT_FALSE(line.path.empty());
+        std::vector<std::string> args = Filled(c.args);
+        args.insert(args.end(), {"-p", line.path});
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(line.Receive(c.sent.size() + 1, 300), c.sent);
+        if (c.exitCode == 2) {
+            ExpectOneErrorLine(r);
+            EXPECT_NE(r.err.find("missing-subdir"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder.path / "out.txt"));
+}
+
+TEST_F(CliUsage, VersionAndHelp) {
+    const CliResult version = RunCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("ravelta-cli ") + RAVELTA_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+
+    for (const char* form : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(form);
+        const CliResult overview = RunCli({form});
+        EXPECT_EQ(overview.exitCode, 0);
+        EXPECT_TRUE(overview.out.starts_with("Aufruf: ravelta-cli BEFEHL")) << overview.out;
+        EXPECT_EQ(overview.err, "");
+    }
+
+    // Each command's help is its own: it starts with that command's usage.
+    for (const char* command : {"ports", "probe", "read", "write", "verify", "diff", "show"}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command},
+              {"--help", command}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const CliResult help = RunCli(args);
+            EXPECT_EQ(help.exitCode, 0);
+            EXPECT_TRUE(help.out.starts_with(std::string("Aufruf: ravelta-cli ") + command))
+                << help.out;
+            EXPECT_NE(help.out.find("--help"), std::string::npos);
+            EXPECT_EQ(help.err, "");
+        }
+    }
+}
+
+TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {
+    // Equal values in another layout (no spaces, LF, CVs backwards): the values count.
+    std::string relaid;
+    for (int cv = CvCount - 1; cv >= 0; --cv)
+        relaid += std::to_string(cv) + "," + std::to_string(VariedCvs().Read(cv)) + "\n";
+    const std::string same = (folder.path / "same.txt").string();
+    WriteBytes(same, relaid);
+    CvImage changed = VariedCvs();
+    changed.Store(17, changed.Read(17) + 1);
+    const std::string other = (folder.path / "other.txt").string();
+    WriteBytes(other, CvListFileBytes(changed));
+
+    const CliResult equal = RunCli({"diff", list, same});
+    EXPECT_EQ(equal.exitCode, 0) << equal.out << equal.err;
+    EXPECT_EQ(equal.out, "Keine Unterschiede.\n");
+
+    const CliResult one = RunCli({"diff", list, other});
+    EXPECT_EQ(one.exitCode, 1) << one.err;
+    const std::string a = std::to_string(VariedCvs().Read(17));
+    const std::string b = std::to_string(changed.Read(17));
+    EXPECT_TRUE(one.out.starts_with("CV 17 (")) << one.out;
+    EXPECT_NE(one.out.find(list + " " + a + ", " + other + " " + b), std::string::npos) << one.out;
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 2) << one.out;
+
+    const QJsonObject json = ParseObject(RunCli({"diff", "--json", list, other}).out);
+    const QJsonArray differences = json["differences"].toArray();
+    ASSERT_EQ(differences.size(), 1);
+    const QJsonObject d = differences[0].toObject();
+    EXPECT_EQ(d["cv"].toInt(-1), 17);
+    EXPECT_EQ(d["meaning"].toString(), FromWindows1252(CvMeaning(17)));
+    EXPECT_EQ(d["a"].toInt(-1), VariedCvs().Read(17));
+    EXPECT_EQ(d["b"].toInt(-1), changed.Read(17));
+
+    // A CV that only one list names differs, with null for the side that lacks it.
+    const CliResult gaps = RunCli({"diff", "--json", partial, list});
+    EXPECT_EQ(gaps.exitCode, 1);
+    const QJsonObject gapJson = ParseObject(gaps.out);
+    std::set<int> lacking;
+    for (const QJsonValue& v : gapJson["differences"].toArray()) {
+        const QJsonObject entry = v.toObject();
+        if (entry["a"].isNull()) {
+            lacking.insert(entry["cv"].toInt());
+            EXPECT_EQ(entry["b"].toInt(-1), VariedCvs().Read(entry["cv"].toInt()));
+        }
+    }
+    EXPECT_EQ(lacking, (std::set<int>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
+}
+
+TEST_F(CliUsage, ShowJsonDescribesTheList) {
+    const std::string varied = list;
+    const std::string example = std::string(RAVELTA_SOURCE_DIR) + "/docs/beispiel-cv-liste.txt";
+    for (const std::string& path : {example, varied}) {
+        SCOPED_TRACE(path);
+        const CvImage cvs = ValuesOf(FileBytes(path));
+        const auto cv = [&](int n) { return static_cast<int>(cvs.Read(n)); };
+        const CliResult r = RunCli({"show", "--json", path});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const QJsonObject json = ParseObject(r.out);
+
+        const QJsonArray all = json["cvs"].toArray();
+        ASSERT_EQ(all.size(), 128);
+        for (int i = 0; i < CvCount; ++i) EXPECT_EQ(all[i].toInt(-1), cv(i)) << "CV " << i;
+        EXPECT_EQ(json["loco_number"].toInt(-1), cv(2) * 10 + cv(1));
+        EXPECT_EQ(json["inertia"].toInt(-1), cv(3));
+        const std::string pwm = PwmText(cv(4));
+        if (pwm.empty()) {
+            EXPECT_TRUE(json["pwm"].isNull());
+        } else {
+            EXPECT_EQ(json["pwm"].toString(), FromWindows1252(pwm));
+        }
+        EXPECT_EQ(json["start_light_mode"].toInt(-1), cv(5));
+
+        const QJsonArray modes = json["light_modes"].toArray();
+        ASSERT_EQ(modes.size(), 4);
+        for (int g = 0; g < 4; ++g) {
+            const QJsonObject mode = modes[g].toObject();
+            EXPECT_EQ(mode["cv"].toInt(-1), 6 + g);
+            EXPECT_EQ(mode["value"].toInt(-1), cv(6 + g));
+            // One lamp per bit that is set.
+            EXPECT_EQ(mode["lamps"].toArray().size(),
+                      std::popcount(static_cast<unsigned>(cv(6 + g))));
+        }
+        const QJsonArray times = json["function_times_ms"].toArray();
+        ASSERT_EQ(times.size(), 3);
+        for (int f = 0; f < 3; ++f) {
+            const QJsonObject time = times[f].toObject();
+            EXPECT_EQ(time["function"].toInt(-1), f + 1);
+            EXPECT_EQ(time["off"].toInt(-1), 10 * cv(10 + 2 * f));
+            EXPECT_EQ(time["on"].toInt(-1), 10 * cv(11 + 2 * f));
+        }
+        const QJsonArray curve = json["curve"].toArray();
+        ASSERT_EQ(curve.size(), 51);
+        for (int s = 0; s <= 50; ++s) EXPECT_EQ(curve[s].toInt(-1), cv(64 + s)) << "step " << s;
+    }
+}
+
+TEST_F(CliUsage, ShowOfAPartialListSaysSo) {
+    const CliResult r = RunCli({"show", partial});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("nennt nur 118 von 128 CVs"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.starts_with("Loknummer:")) << r.out;
+
+    const CliResult json = RunCli({"show", "--json", partial});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(ParseObject(json.out)["named_cvs"].toInt(-1), 118);
+}
+
+}  // namespace

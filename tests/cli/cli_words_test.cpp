@@ -1,0 +1,182 @@
+// What ravelta-cli says, without running it: differences between two images, a CV list in
+// words and as JSON, the progress bar's text, and the port listing from a made-up /dev.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/cv_report.h"
+#include "cli/ports.h"
+#include "cli/terminal.h"
+#include "core/parameter_tables.h"
+
+namespace {
+
+std::bitset<CvCount> Named(std::initializer_list<int> cvs) {
+    std::bitset<CvCount> named;
+    for (const int cv : cvs) named.set(static_cast<std::size_t>(cv));
+    return named;
+}
+
+QJsonObject Parsed(const std::string& json) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    return doc.object();
+}
+
+TEST(CliDifferences, ComparesWhatEitherSideNames) {
+    CvImage a, b;
+    a.Store(1, 5);
+    b.Store(1, 7);  // differs
+    a.Store(3, 20);
+    b.Store(3, 20);  // equal
+    a.Store(64, 9);  // only a names 64
+    b.Store(100, 0);  // only b names 100, with the value an unnamed CV would have
+    const auto diffs = Differences(a, Named({1, 3, 64}), b, Named({1, 3, 100}));
+    ASSERT_EQ(diffs.size(), 3u);
+    EXPECT_EQ(diffs[0].cv, 1);
+    EXPECT_EQ(diffs[0].first, 5);
+    EXPECT_EQ(diffs[0].second, 7);
+    EXPECT_EQ(diffs[1].cv, 64);
+    EXPECT_FALSE(diffs[1].second.has_value());
+    EXPECT_EQ(diffs[2].cv, 100);
+    EXPECT_FALSE(diffs[2].first.has_value());
+    EXPECT_EQ(diffs[2].second, 0);
+
+    EXPECT_EQ(DifferenceLine(diffs[0], "Datei", "Lokfahrtregler"),
+              "CV 1 (Loknummer, Einer): Datei 5, Lokfahrtregler 7");
+    EXPECT_EQ(DifferenceLine(diffs[1], "a.txt", "b.txt"),
+              "CV 64 (Motorkennlinie, Fahrstufe 0): a.txt 9, b.txt fehlt");
+
+    const QJsonObject json = Parsed(DifferencesJson(diffs, "file", "controller", {20, 21}));
+    const QJsonArray list = json["differences"].toArray();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].toObject()["cv"].toInt(), 1);
+    EXPECT_EQ(list[0].toObject()["file"].toInt(), 5);
+    EXPECT_EQ(list[0].toObject()["controller"].toInt(), 7);
+    EXPECT_EQ(list[0].toObject()["meaning"].toString(), "Loknummer, Einer");
+    EXPECT_TRUE(list[1].toObject()["controller"].isNull());
+    EXPECT_EQ(json["failed"].toArray(), QJsonArray({20, 21}));
+}
+
+TEST(CliShow, CvListInWordsAndAsJson) {
+    CvImage image;
+    const std::pair<int, int> cvs[] = {
+        {Cv::LocoUnits, 3}, {Cv::LocoTens, 25}, {Cv::Inertia, 20}, {Cv::Pwm, 3},
+        {Cv::StartLightMode, 2}, {Cv::FirstLightMode, 0x82},  // bit 7: box 0, bit 1: box 6
+        {Cv::FirstFunctionTime, 25}, {Cv::FirstFunctionTime + 1, 255}, {Cv::CurveFirst, 7},
+        {Cv::CurveLast, 200}};
+    for (const auto& [cv, value] : cvs) image.Store(cv, value);
+
+    const auto lines = ShowLines(image);
+    EXPECT_EQ(lines[0], "Loknummer:            253");
+    EXPECT_EQ(lines[1], "Trägheit:             20");
+    EXPECT_EQ(lines[2], "PWM-Frequenz:         450 Hz");
+    EXPECT_EQ(lines[4], "Lichtmodus 1 (Taste 8, Schalter nach vorn), CV 6 = 130: W links, W rechts");
+    EXPECT_EQ(lines[5], "Lichtmodus 2 (Taste 8, Schalter nach hinten), CV 7 = 0: keine Lampe");
+    EXPECT_EQ(lines[8], "Funktion 1: Aus 250 ms, Ein 2550 ms");
+    EXPECT_EQ(lines[12], "  0:   7   0   0   0   0   0   0   0   0   0");
+    EXPECT_EQ(lines.back(), " 50: 200");
+
+    const QJsonObject json = Parsed(ShowJson(image, Named({1, 2, 3})));
+    EXPECT_EQ(json["cvs"].toArray().size(), 128);
+    EXPECT_EQ(json["cvs"].toArray()[3].toInt(), 20);
+    EXPECT_EQ(json["loco_number"].toInt(), 253);
+    EXPECT_EQ(json["inertia"].toInt(), 20);
+    EXPECT_EQ(json["pwm"].toString(), "450 Hz");
+    EXPECT_EQ(json["start_light_mode"].toInt(), 2);
+    EXPECT_EQ(json["named_cvs"].toInt(), 3);
+    const QJsonArray modes = json["light_modes"].toArray();
+    ASSERT_EQ(modes.size(), 4);
+    const QJsonArray lamps = modes[0].toObject()["lamps"].toArray();
+    ASSERT_EQ(lamps.size(), 2);
+    EXPECT_EQ(lamps[0].toObject()["place"].toString(), "links");
+    EXPECT_EQ(lamps[1].toObject()["place"].toString(), "rechts");
+    EXPECT_EQ(lamps[1].toObject()["light"].toString(), "white");
+    const QJsonObject f1 = json["function_times_ms"].toArray()[0].toObject();
+    EXPECT_EQ(f1["off"].toInt(), 250);
+    EXPECT_EQ(f1["on"].toInt(), 2550);
+    const QJsonArray curve = json["curve"].toArray();
+    ASSERT_EQ(curve.size(), 51);
+    EXPECT_EQ(curve[0].toInt(), 7);
+    EXPECT_EQ(curve[50].toInt(), 200);
+
+    // A PWM index without a text: no text is made up.
+    image.Store(Cv::Pwm, 9);
+    EXPECT_TRUE(Parsed(ShowJson(image, {}))["pwm"].isNull());
+    EXPECT_EQ(ShowLines(image)[2], "PWM-Frequenz:         kein gültiger Wert (CV 4 = 9)");
+}
+
+TEST(CliProgress, BarCountsAndTimeLeft) {
+    EXPECT_EQ(ProgressText(LinkPass::Reading, 0, 128, 12.8), "Lesen     [....................] 0/128 CVs, noch 13 s");
+    EXPECT_EQ(ProgressText(LinkPass::Writing, 64, 128, 19.2),
+              "Schreiben [##########..........] 64/128 CVs, noch 20 s");
+    EXPECT_EQ(ProgressText(LinkPass::Writing, 1, 128, 38.1 + 60),
+              "Schreiben [....................] 1/128 CVs, noch 1:39 min");
+    EXPECT_EQ(ProgressText(LinkPass::Reading, 5, 5, -1), "Lesen     [####################] 5/5 CVs");
+}
+
+// A made-up machine: two USB adapters, one name by id, a built-in port with a UART and
+// one without.
+class CliPorts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        namespace fs = std::filesystem;
+        fs::create_directories(root + "/dev/serial/by-id");
+        for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0", "ttyS1", "tty0", "null"})
+            std::ofstream(root + "/dev/" + name);
+        fs::create_symlink("../../ttyUSB2", root + "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
+        for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, std::pair{"ttyS1", "0"}}) {
+            fs::create_directories(root + "/sys/class/tty/" + name);
+            std::ofstream(root + "/sys/class/tty/" + name + "/type") << type << "\n";
+        }
+    }
+    QTemporaryDir dir;
+    std::string root;
+};
+
+TEST_F(CliPorts, ListsAdaptersAndBuiltInPortsWithAUartAndHowComNamesMap) {
+    const PortScan scan = ScanPorts(root);
+    std::vector<std::string> paths;
+    for (const SerialDevice& d : scan.devices) paths.push_back(d.path);
+    EXPECT_EQ(paths, std::vector<std::string>({"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB2", "/dev/ttyUSB10",
+                                               "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"}));
+    EXPECT_EQ(scan.devices.back().target, "/dev/ttyUSB2");
+    EXPECT_TRUE(scan.devices[1].builtIn);
+    EXPECT_EQ(scan.com[0].device, "/dev/ttyS0");
+    EXPECT_TRUE(scan.com[0].hasUart);
+    EXPECT_TRUE(scan.com[1].present);
+    EXPECT_FALSE(scan.com[1].hasUart);
+    EXPECT_FALSE(scan.com[2].present);
+
+    const auto lines = PortsLines(scan);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  COM1 = /dev/ttyS0 (mit UART)"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  COM2 = /dev/ttyS1 (ohne UART, kein Anschluss dahinter)"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  /dev/serial/by-id/usb-FTDI_FT232R-if00-port0 -> /dev/ttyUSB2"),
+              lines.end());
+}
+
+TEST_F(CliPorts, DeviceTheUserMayNotOpenBringsTheDialoutHint) {
+    PortScan scan = ScanPorts(root);
+    const auto hint = [](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            if (line.find("dialout") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(hint(PortsLines(scan)));
+    scan.devices[2].mayOpen = false;
+    const auto lines = PortsLines(scan);
+    EXPECT_TRUE(hint(lines));
+    EXPECT_EQ(lines[3], "  /dev/ttyUSB2 (kein Zugriff)");
+}
+
+}  // namespace
