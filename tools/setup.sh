@@ -28,6 +28,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev fonts-dejavu
 # alone would bring Debian's keyring, upload tools and more), so they come without.
 check_packages=(lintian devscripts appstream desktop-file-utils man-db dpkg-dev file binutils)
 
+# What "run" builds: the programs, none of the tests and benchmarks.
+run_targets=(ravelta ravelta-emulator)
+
 updated=no
 install_missing() {
     local options=$1
@@ -52,7 +55,7 @@ install_missing "" "${packages[@]}"
 case "$mode" in
     run)
         cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
-        cmake --build "$build" -j "$(nproc)"
+        cmake --build "$build" -j "$(nproc)" --target "${run_targets[@]}"
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
             echo "No graphical display here (DISPLAY is not set): Ravelta needs a desktop session." >&2
         fi
