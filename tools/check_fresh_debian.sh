@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the README's test command on a fresh, minimal Debian 12 made with debootstrap,
 # to prove that tools/setup.sh installs everything the build and the tests need.
-# Needs root and Debian's package mirror. Usage: tools/check_fresh_debian.sh
+# Needs root. Debian comes from the mirror this machine's apt installs from
+# (tools/apt_mirror.sh), or from $MIRROR when that is set.
+# Usage: tools/check_fresh_debian.sh
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mirror=${MIRROR:-http://deb.debian.org/debian}
+mirror=${MIRROR:-$("$top/tools/apt_mirror.sh")}
 root=$(mktemp -d)
 cleanup() {
     for m in dev/pts dev sys proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
