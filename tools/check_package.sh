@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
-echo "debootstrap from $mirror into $root"
+echo "debootstrap into $root"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >/dev/null
 mount -t proc proc "$root/proc"; mount -t sysfs sys "$root/sys"
 mount --bind /dev "$root/dev"; mount --bind /dev/pts "$root/dev/pts"
