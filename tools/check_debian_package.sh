@@ -39,7 +39,7 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 version=$(dpkg-deb -f "$deb" Version)
 
-# lintian as Debian runs it on uploads, with the informational and pedantic tags shown too.
+# lintian with every tag shown, the informational and pedantic ones too.
 # Overridden tags are listed (O:) so that an override cannot hide a hardening tag.
 lintian_status=0
 lintian -I --pedantic --show-overrides --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
