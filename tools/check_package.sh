@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built .deb on a fresh, minimal Debian 12 made with debootstrap, then checks
-# that the desktop entry, icon, metainfo, copyright and changelog are there, that
-# `man ravelta` shows the page, that the programs name their version without a display,
+# that the desktop entry, icon, metainfo, copyright and changelog are there, that `man`
+# shows each installed page, that each program names its version without a display,
 # and that the program the desktop entry's Exec line names opens its window under Xvfb.
 # Needs root. Debian comes from the mirror this machine's apt installs from
 # (tools/apt_mirror.sh), or from $MIRROR when that is set.
@@ -60,12 +60,18 @@ check "metainfo present, naming the desktop entry" \
     grep -q '<launchable type="desktop-id">ravelta.desktop</launchable>' /usr/share/metainfo/de.ravelta.Ravelta.metainfo.xml
 check "copyright present" test -f /usr/share/doc/ravelta/copyright
 check "changelog present" test -f /usr/share/doc/ravelta/changelog.gz
-check "ravelta --version without a display" version_is ravelta
-check "ravelta-emulator --version" version_is ravelta-emulator
+# Every program and every man page the package installs.
+programs=$(dpkg -L ravelta | sed -n 's|^/usr/bin/||p')
+pages=$(dpkg -L ravelta | sed -n 's|^/usr/share/man/man1/\(.*\)\.1\.gz$|\1|p')
+check "programs and man pages installed" test -n "$programs" -a -n "$pages"
+for program in $programs; do
+    check "$program --version without a display" version_is "$program"
+done
 
 apt-get install -y -qq man-db xvfb xdotool >/dev/null
-check "man ravelta shows the page" man_shows ravelta
-check "man ravelta-emulator shows the page" man_shows ravelta-emulator
+for page in $pages; do
+    check "man $page shows the page" man_shows "$page"
+done
 
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/ravelta.desktop)
 Xvfb :57 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
