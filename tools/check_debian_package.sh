@@ -3,8 +3,8 @@
 # Builds the .deb from a configured and built build folder with cpack and checks it the way
 # Debian would: lintian (no error, no warning, no hardening tag; every override with its
 # reason), the man pages (man --warnings), the desktop entry, the AppStream metainfo, the
-# hardening of the programs, and that program, package, changelog and metainfo name one
-# version. Needs lintian, devscripts, appstream, desktop-file-utils and man-db, which
+# hardening of the programs, and that the programs, package, changelog and metainfo name
+# one version. Needs lintian, devscripts, appstream, desktop-file-utils and man-db, which
 # tools/setup.sh test installs.
 # Usage: tools/check_debian_package.sh BUILD_DIR
 set -euo pipefail
@@ -152,15 +152,19 @@ for program in "$root"/usr/bin/*; do
     fi
 done
 
-# One version everywhere: the package, both programs, the changelog and the metainfo.
+# One version everywhere: the package, every program, the changelog and the metainfo.
 versions="package $version"
-versions+=", ravelta --version: $("$root/usr/bin/ravelta" --version 2>&1 || true)"
-versions+=", ravelta-emulator --version: $("$root/usr/bin/ravelta-emulator" --version 2>&1 || true)"
+expected="package $version"
+for program in "$root"/usr/bin/*; do
+    name=$(basename "$program")
+    versions+=", $name --version: $("$program" --version 2>&1 || true)"
+    expected+=", $name --version: $name $version"
+done
 versions+=", changelog: $(zcat "$root/usr/share/doc/ravelta/changelog.gz" 2>/dev/null |
     sed -n '1s/^ravelta (\([^)]*\)).*/\1/p' || true)"
 versions+=", metainfo: $(cat "$root"/usr/share/metainfo/*.xml 2>/dev/null |
     sed -n 's/.*<release version="\([^"]*\)".*/\1/p' | head -n 1 || true)"
-expected="package $version, ravelta --version: ravelta $version, ravelta-emulator --version: ravelta-emulator $version, changelog: $version, metainfo: $version"
+expected+=", changelog: $version, metainfo: $version"
 if [ "$versions" = "$expected" ]; then
     pass "one version: $version"
 else
