@@ -1,6 +1,8 @@
 // Ravelta: configures the Lokfahrtregler over a serial line.
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "gui/program.h"
 #include "link/posix_serial.h"
@@ -17,6 +19,13 @@ void StartupAwareHandler(QtMsgType type, const QMessageLogContext& context, cons
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before the application object exists, so it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("ravelta %s\n", RAVELTA_VERSION);
+            return 0;
+        }
+    }
     defaultHandler = qInstallMessageHandler(StartupAwareHandler);
     QApplication application(argc, argv);
     PosixSerial serial;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs the README's test command on a fresh, minimal Debian 12 made with debootstrap,
-# to prove that tools/setup.sh installs everything the build and the tests need.
-# Needs root and Debian's package mirror. Usage: tools/check_fresh_debian.sh
+# Runs the README's test command on a fresh, minimal Debian 12 made with debootstrap, then
+# the package check that CI runs after it, to prove that tools/setup.sh installs
+# everything the build, the tests and the package's checks need.
+# Needs root. Debian comes from the mirror this machine's apt installs from
+# (tools/apt_mirror.sh), or from $MIRROR when that is set.
+# Usage: tools/check_fresh_debian.sh
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mirror=${MIRROR:-http://deb.debian.org/debian}
+mirror=${MIRROR:-$("$top/tools/apt_mirror.sh")}
 root=$(mktemp -d)
 cleanup() {
     for m in dev/pts dev sys proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
@@ -17,4 +20,4 @@ mount -t proc proc "$root/proc"; mount -t sysfs sys "$root/sys"
 mount --bind /dev "$root/dev"; mount --bind /dev/pts "$root/dev/pts"
 mkdir -p "$root/src"
 git -C "$top" archive HEAD | tar -x -C "$root/src"
-chroot "$root" /bin/bash -c "cd /src && bash tools/setup.sh test"
+chroot "$root" /bin/bash -c "cd /src && bash tools/setup.sh test && bash tools/check_debian_package.sh build"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One command for each of the things a newcomer or CI wants on Debian 12:
 #   tools/setup.sh run       install what is missing, build, start Ravelta
-#   tools/setup.sh test      install what is missing, build, run every test
+#   tools/setup.sh test      install what is missing (also the package checks' tools),
+#                            build, run every test
 #   tools/setup.sh sanitize  build with AddressSanitizer and UBSan in build-asan, run every test
 #   tools/setup.sh fuzz      build the libFuzzer targets with clang in build-fuzz, run each
 #                            for 60 s (RAVELTA_FUZZ_SECONDS overrides), fail on any finding
@@ -22,23 +23,39 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev fonts-dejavu
           libgtest-dev libgmock-dev xvfb xauth xdotool time)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
+# Debian's checks of the package that tools/check_debian_package.sh runs, and what cpack
+# needs to build it. Their recommended packages add nothing to the checks (devscripts
+# alone would bring Debian's keyring, upload tools and more), so they come without.
+check_packages=(lintian devscripts appstream desktop-file-utils man-db dpkg-dev file binutils)
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
+# What "run" builds: the programs, none of the tests and benchmarks.
+run_targets=(ravelta ravelta-emulator ravelta-cli)
+
+updated=no
+install_missing() {
+    local options=$1
+    shift
+    local missing=() p sudo=""
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+    if [ "$updated" = no ]; then
+        $sudo apt-get update -qq
+        updated=yes
+    fi
+    # shellcheck disable=SC2086 # the options are words of their own
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $options "${missing[@]}"
+}
+install_missing "" "${packages[@]}"
+[ "$mode" = test ] && install_missing --no-install-recommends "${check_packages[@]}"
 
 case "$mode" in
     run)
         cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
-        cmake --build "$build" -j "$(nproc)"
+        cmake --build "$build" -j "$(nproc)" --target "${run_targets[@]}"
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
             echo "No graphical display here (DISPLAY is not set): Ravelta needs a desktop session." >&2
         fi

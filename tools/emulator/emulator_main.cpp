@@ -49,6 +49,7 @@ constexpr const char* kUsage =
     "  --exit-on-eof      also end when standard input reaches its end (for programs\n"
     "                     that start the emulator through a pipe)\n"
     "  --help             show this text\n"
+    "  --version          show the version\n"
     "\n"
     "Commands: three digits and a carriage return show that CV; \"d\" starts an edit,\n"
     "and the next three digits and carriage return store that value into the CV shown\n"
@@ -120,6 +121,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--help") {
             std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::printf("ravelta-emulator %s\n", RAVELTA_VERSION);
             return -1;
         } else if (arg == "--baud-pace") {
             options.pace = true;
