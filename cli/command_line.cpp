@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of ravelta-cli: one command, then its options and arguments. Help and
 // messages are German like the window's; every mistake is one line on stderr and exit 2.
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the commands of ravelta-cli share: loading a CV list, checking and writing output
 // files, and putting a port's trouble into words.

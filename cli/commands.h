@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of ravelta-cli and what each is given from the command line.
 #include <string>

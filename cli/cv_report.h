@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What ravelta-cli says about CV images: the differences between two of them and a CV
 // list in words, each as text lines (UTF-8) or as JSON. Pure: no files, no terminal.

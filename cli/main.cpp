@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ravelta-cli: backs up, restores, verifies and compares the CVs of a Lokfahrtregler from
 // a terminal or a script, on the same core as the window.
 #include <QCoreApplication>

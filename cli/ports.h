@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which serial devices this machine has, for "ravelta-cli ports". Looks at /dev and /sys
 // only: no device is opened, so a console on a built-in port is never disturbed.

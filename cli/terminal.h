@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal side of ravelta-cli: UTF-8 output, one-line errors, the progress bar on
 // stderr, and Ctrl+C as a stop request between two CVs.

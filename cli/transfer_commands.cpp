@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the controller: probe, read, write and verify. Each runs the
 // protocol of the core on the real port with the real pause; Ctrl+C stops between two CVs.
 #include "cli/command_support.h"

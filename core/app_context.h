@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one context object that handlers take: the CV image, the controller link's
 // state, the controls and the injected facilities. There is no other mutable state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every control has a fixed numeric id; handlers address controls by these ids only.
 using ControlId = int;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control operations that handlers use, addressed by id. Texts are Windows-1252
 // bytes. An operation on an id without a control does nothing; queries on it give 0

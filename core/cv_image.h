@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's copy of the controller's 128 configuration variables.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts inside the program are Windows-1252 bytes; widgets and file names are Unicode.
 // These convert at that boundary and nowhere else.

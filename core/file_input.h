@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a whole file in one go, so that nothing on screen or in the image changes before
 // the file is known to be readable.

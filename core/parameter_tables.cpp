@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/parameter_tables.h"
 
 #include "core/text_ops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Constant text tables and derived values that live beside the CV image.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform facilities the handlers need, injected once at start-up so tests can
 // replace them: the serial port, the pause, and the modal dialogs.

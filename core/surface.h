@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 24-bit picture that the rasterizer draws into and a canvas or image view shows.
 #include <cstdint>

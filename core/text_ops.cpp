@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text_ops.h"
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The motor curve: six support points (a StepSpin and a ValueSpin each) and the table of
 // 51 speed values in CV 64..114 computed from them by straight segments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kept apart from the handlers so the computation links without the window.
 #include <algorithm>
 #include <cstdint>

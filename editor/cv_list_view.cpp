@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carries the CV image into the window: the CV value list and every editor control.
 // One direction only; the editor handlers carry edits back.
 #include "core/app_context.h"

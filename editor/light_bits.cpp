@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kept apart from the handlers so the bit mapping links without the window.
 #include "core/parameter_tables.h"
 #include "editor/light_modes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The light page: four light modes of eight check boxes each (one CV byte per mode),
 // the start light mode and the off and on times of three switchable functions.

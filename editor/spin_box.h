@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spin box holds a value inside its range and, apart from it, a text. Whenever the
 // program sets a value it then composes the text from what the box really holds, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operations that carry the CV image into the window after it changed: the CV value
 // list, every editor control, and the two charts.

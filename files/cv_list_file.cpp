@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/cv_list_file.h"
 
 #include "core/file_input.h"

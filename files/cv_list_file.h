@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CV list as a file on the PC: loading its lines with the system's reason when that
 // fails, saving an image atomically in the strict layout, and the suggested file name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CV list file: 128 lines ' i , v ' written strictly, any bytes read leniently.
 // Pure: no files, no widgets.

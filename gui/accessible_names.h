@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The name a screen reader speaks for a control that takes the focus, taken from the
 // label or frame the control sits in.

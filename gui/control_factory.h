@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Widgets from the rows of the control table: one small creator per kind of control, and
 // what every control gets alike (name, geometry, tool tip, accessible name, registration).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's controls as data: one row per control, in order of creation, page by page.
 // Texts are UTF-8 here; they only ever reach widgets. A "\r" in a label breaks the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/controller_handlers.h"
 
 #include "core/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The buttons of the page "Lokfahrtregler": the probe, the read and the write of all CVs
 // over the protocol, and the report list's save and clear. They adapt the protocol's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The buttons of the page "PC-Dateien" that save and load the CV image as a CV list file.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Carries control events from the widgets to DispatchControlEvent, one at a time.
 // An event is queued when the user acts and taken by the loop afterwards, so a widget

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The handler list: every control handler the dispatch table can route to. Each takes the
 // context; the id of the event being handled is app.eventId.

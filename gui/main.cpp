@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ravelta: configures the Lokfahrtregler over a serial line.
 #include <QApplication>
 #include <cstdio>

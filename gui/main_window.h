@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one window: built from the control table, page by page, in order of creation.
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control registry: ControlId -> widget, and the control operations on top of it.
 #include <QWidget>

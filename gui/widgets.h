@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control kinds the window needs beyond Qt's stock widgets. Each emits userEvent()
 // only for actions of the user, never for values the program sets.

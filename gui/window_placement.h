@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the fixed-size main window goes: centred, its outer size first reduced to the
 // screen where it is larger.

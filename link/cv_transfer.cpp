@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/cv_transfer.h"
 
 #include "core/text_ops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the CVs of the controller and writing them back with a verify of each: the
 // whole dialogue from the probe to the closed port, reported line by line through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lowest layer of the controller protocol: one command out, one reply in, both
 // reported; and the probe that opens the port and asks for CV 0.

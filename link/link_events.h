@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run of the controller protocol tells the front end that started it, and how that
 // front end asks it to stop. The window puts the lines into its report list and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port facility on POSIX termios. One object serves the whole run; it hands out
 // small port numbers and keeps the descriptor behind each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the two data fields of a controller reply, and the commands sent to it. Pure
 // functions on byte texts, so they can be tested and fuzzed without a port or a window.

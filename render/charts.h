@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The motor-curve chart and its small preview, drawn from the CV image and the support
 // points onto a surface. Pure: DrawCharts (editor/views.h) reads the controls and puts

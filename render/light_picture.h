@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The locomotive line drawing shown beside the light-mode check boxes.
 #include "core/surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing facility behind the charts and the light pictures: boxes, lines and
 // circles on a Surface, pixel-exact and independent of any toolkit's raster rules.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the README's test command on a fresh, minimal Debian 12 made with debootstrap, then
 # the package check that CI runs after it, to prove that tools/setup.sh installs
 # everything the build, the tests and the package's checks need.

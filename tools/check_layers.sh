@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes from a folder above its own. The arrows point down
 # only: the front ends (gui/, cli/) build on the domain (editor/, files/, link/, render/),
 # which builds on core/. editor/ may draw with render/; nothing else calls across.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built .deb on a fresh, minimal Debian 12 made with debootstrap, then checks
 # that the desktop entry, icon, metainfo, copyright and changelog are there, that `man`
 # shows each installed page, that each program names its version without a display,

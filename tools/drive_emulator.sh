@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real program against the controller emulator on a virtual X display, as a
 # user would: types the emulator's port into the port field, presses "Lokfahrtregler
 # auslesen", then "Lokfahrtregler beschreiben", and takes a screenshot after each.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program on a private virtual X display and writes one PNG per page
 # into the given folder. With a CV list file as second argument, that list is loaded
 # first through the program's own "CV-Liste laden" dialog. For looking, not asserting.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One command for each of the things a newcomer or CI wants on Debian 12:
 #   tools/setup.sh run       install what is missing, build, start Ravelta
 #   tools/setup.sh test      install what is missing (also the package checks' tools),

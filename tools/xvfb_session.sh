@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that show the real program on a private virtual X display.
 # start_display: starts Xvfb on a free display, exports DISPLAY, sets $xvfb and $work.
 # open_window PROGRAM: starts the program, sets $app and $win once its window is up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how close each transfer of the real ravelta-cli comes to the floor set by the
 // fixed 100 ms pauses: 129 for a read or a verify, 385 for a write of all CVs, and 129 + 3
 // per CV for a write of only the changed ones. The wall time runs from the spawn of the

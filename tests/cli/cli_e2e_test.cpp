@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ravelta-cli end to end: the real binary as a child process, the controller emulator on a
 // pseudo-terminal, the real 100 ms pause. What the program claims (exit code, files,
 // messages) is checked against what the emulator received and holds afterwards. A read

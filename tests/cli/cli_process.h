@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ravelta-cli as a child process, the way a shell or a script runs it: its own stdout and
 // stderr (pipes, so no progress bar), its exit code, and the wall time from the spawn to

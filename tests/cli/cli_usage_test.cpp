@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ravelta-cli from a script's point of view, without a controller: a wrong call or a file
 // or port that cannot be used ends with exit code 2 and exactly one line on stderr that
 // names the thing and why, before anything is written or sent; and the commands that need

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What ravelta-cli says, without running it: differences between two images, a CV list in
 // words and as JSON, the progress bar's text, and the port listing from a made-up /dev.
 #include <gtest/gtest.h>

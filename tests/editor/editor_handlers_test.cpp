@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor handlers and LoadControlsFromCvs on the real window (offscreen).
 #include <gtest/gtest.h>
 

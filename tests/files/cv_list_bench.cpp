@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load time and peak memory of a 1,000,000-line CV list through the real LoadCvList on
 // the offscreen window. Prints figures; passes or fails nothing.
 #include <sys/resource.h>

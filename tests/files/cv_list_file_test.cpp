@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SaveCvList and LoadCvList on the real window (offscreen), with scripted dialogs and
 // real files in a temporary folder.
 #include "files/cv_list_file.h"

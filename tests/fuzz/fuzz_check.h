@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failed invariant must stop the process: libFuzzer then keeps the input as a crash,
 // and the corpus replay exits with an error, so neither can report a broken property as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CV list reader on arbitrary bytes, with a round trip through the writer: what was
 // loaded must save, load and save again to the same bytes and the same image.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseNumber on arbitrary bytes: it must never fail, and wherever the digits fit into
 // 64 bits it must agree with the standard library's reading of the same digits.
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Acceptance of a read reply on arbitrary bytes. The first byte is the CV asked for, the
 // rest is the reply as it came from the line.
 #include <cstddef>

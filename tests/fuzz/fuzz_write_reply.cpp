@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Acceptance of a write's verify reply on arbitrary bytes. The first byte is the CV that
 // was written, the second the value written to it, the rest is the reply.
 #include <cstddef>

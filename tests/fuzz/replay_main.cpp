@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one fuzz target's entry point on every file of the given folders (or on given
 // files), without libFuzzer, so the seed corpora replay as an ordinary test in any build.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control that takes the focus has a name a screen reader can speak.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks a top-level window, found by its exact title, to close the way a window
 // manager's close box does (WM_DELETE_WINDOW). Exit code 0 when the request was sent.
 #include <xcb/xcb.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Control events reach the handler of their control's id, and only that one.
 #include <gtest/gtest.h>
 

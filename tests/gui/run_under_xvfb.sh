@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program on a private virtual X display, waits for its window, closes
 # it with the close box's request and checks that it ends with exit code 0. Prints the
 # time to the open window and the peak memory. Also checks that without any display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how long start-up takes from an empty process to the idle window (application
 // object, window, all controls, pictures, the first LoadControlsFromCvs and DrawCharts,
 // the first repaint), and the peak memory. A figure printer, not a test.

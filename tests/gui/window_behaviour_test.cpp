@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up state, keyboard focus order, and which actions raise control events.
 #include <gtest/gtest.h>
 

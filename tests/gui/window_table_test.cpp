@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks every control of the four pages and compares it with the window as built.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controller emulator as a child process: started with the options a test gives,
 // its device path read from its first line of output. Its standard input is a pipe that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how long one command takes through the serial facility and the emulator, with
 // and without 9600 baud pacing, and how precisely the sleeping pause keeps 100 ms.
 // A figure printer, not a test: it never fails.

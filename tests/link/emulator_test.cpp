@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller emulator as the tool meets it: a child process on a pseudo-terminal,
 // reached through the real serial facility.
 #include <gtest/gtest.h>

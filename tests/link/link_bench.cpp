@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how close a full read and a full write of all CVs come to the floor set by the
 // fixed pauses: 129 pauses of 100 ms for a read, 385 for a write. Runs the real window
 // (offscreen), the POSIX serial facility on the emulator's pseudo-terminal and the

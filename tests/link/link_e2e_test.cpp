@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller handlers end to end: the real window, the POSIX serial facility on a
 // pseudo-terminal, the controller emulator as a separate process, and the real 100 ms
 // pause. What the emulator says is computed with its own controller model, so the log

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller handlers on the real window, with a scripted port and an instant pause:
 // the probe, the exchange's edge cases, the read and the write of all CVs with their
 // failures, and the report list's save and clear.

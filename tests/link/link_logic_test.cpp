@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget-free parts of the controller link: reply fields, collection of one reply,
 // and the bytes of a report file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second program that tries to take a serial port the way the tool does. Exit code 0:
 // it could open the port (and closed it again); 3: the open was refused; 2: usage.
 #include <cstdio>

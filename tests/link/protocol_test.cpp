@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controller protocol on its own, against a scripted port, with no window: one
 // exchange, the probe and why it fails, whole reads and writes, a stop between two CVs,
 // and the write of chosen CVs only. Links Qt Core alone.

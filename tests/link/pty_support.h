@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pseudo-terminals and timing helpers for the tests that drive the real serial facility.
 // No test here ever opens a real serial port of the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the report files of four runs of the window's controller handlers against the
 // emulator (real pseudo-terminal, real pause): a read, a write, a read cut by a hang-up and
 // a write with verify errors. Each file holds the report bytes as the window saves them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial facility that answers each written command from a script, with bytes that
 // wait after the pause, bytes that arrive while the reply is being read, and bytes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POSIX serial facility over real pseudo-terminals: line settings, bytes both ways,
 // exclusive access across processes, a device that hangs up, and a full line.
 #include <grp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the motor-curve drawing: the pure chart and preview, and a whole DrawCharts on
 // the real window (offscreen), which also rebuilds the CV value list. Prints figures;
 // it neither passes nor fails.

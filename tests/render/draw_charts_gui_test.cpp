@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DrawCharts on the real window (offscreen): both canvases get the chart and preview,
 // and the CV value list is rebuilt with them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DrawCharts against a recording Controls: what it reads, in which order it opens and
 // closes the canvases, and what it does when a canvas cannot be drawn on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the real program window (offscreen) with test doubles for the pause and the
 // dialogs, and optionally a serial facility of the test's choice.

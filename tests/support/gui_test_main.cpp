@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every widget test binary runs on Qt's offscreen platform with one application object.
 #include <gtest/gtest.h>
 

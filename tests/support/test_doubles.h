@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Widget-free stand-ins for the injected facilities: dialogs answered from a queue, a
 // pause that returns at once, and a serial facility without ports.

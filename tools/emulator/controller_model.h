@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the emulated controller does with the bytes it receives, without any I/O: the 128
 // CVs, the command parser, the reply texts and the fault modes. The program around it

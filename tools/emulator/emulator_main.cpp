@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ravelta-emulator: a controller on a pseudo-terminal, for trying and testing the tool
 // without hardware. The first line on standard output is the device path to type into the
 // port field; everything else the emulator has to say goes to standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor may draw with render/ and use core/: no finding here.
 #include "core/cv_image.h"
