@@ -33,6 +33,24 @@ void Note(const Invocation& call, const std::string& text) {
 
 std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs"); }
 
+// Reads all CVs for read and verify. Gives the exit code where the transfer's own end
+// decides (no port, a stop, no controller), else 0.
+int ReadFromController(const Invocation& call, CvImage& image, TransferResult& result) {
+    Line line(call);
+    result = ReadAllCvs(line.serial, line.pause, call.port, image, line.events);
+    line.events.EndProgress();
+    return TransferOutcome(result, call.port, call.report, line.events.Lines(), "gelesen");
+}
+
+// Says which CVs failed their verify; gives whether any did.
+bool VerifyFailed(const TransferResult& result) {
+    if (result.failedCvs.empty()) return false;
+    PrintError("Prüfung fehlgeschlagen für " +
+               CvCountWords(static_cast<int>(result.failedCvs.size())) + ": CV " +
+               CvNumbers(result.failedCvs));
+    return true;
+}
+
 }  // namespace
 
 int ProbeCommand(const Invocation& call) {
@@ -57,14 +75,9 @@ int ProbeCommand(const Invocation& call) {
 
 int ReadCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;
-    Line line(call);
     CvImage image;
-    const TransferResult result =
-        ReadAllCvs(line.serial, line.pause, call.port, image, line.events);
-    line.events.EndProgress();
-    if (const int code =
-            TransferOutcome(result, call.port, call.report, line.events.Lines(), "gelesen"))
-        return code;
+    TransferResult result;
+    if (const int code = ReadFromController(call, image, result)) return code;
     if (!result.failedCvs.empty()) {
         PrintError(CvCountWords(static_cast<int>(result.failedCvs.size())) +
                    " ließen sich nicht lesen (CV " + CvNumbers(result.failedCvs) +
@@ -97,12 +110,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     if (const int code =
             TransferOutcome(result, call.port, call.report, line.events.Lines(), "geschrieben"))
         return code;
-    if (!result.failedCvs.empty()) {
-        PrintError("Prüfung fehlgeschlagen für " +
-                   CvCountWords(static_cast<int>(result.failedCvs.size())) + ": CV " +
-                   CvNumbers(result.failedCvs));
-        return kExitFailed;
-    }
+    if (VerifyFailed(result)) return kExitFailed;
     Note(call, "128 CVs nach " + PortWords(call.port) + " geschrieben und geprüft.");
     return kExitOk;
 }
@@ -123,12 +131,7 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
         return code;
     if (!changed.unreadCvs.empty())
         Note(call, "nicht lesbar, daher geschrieben: CV " + CvNumbers(changed.unreadCvs));
-    if (!result.failedCvs.empty()) {
-        PrintError("Prüfung fehlgeschlagen für " +
-                   CvCountWords(static_cast<int>(result.failedCvs.size())) + ": CV " +
-                   CvNumbers(result.failedCvs));
-        return kExitFailed;
-    }
+    if (VerifyFailed(result)) return kExitFailed;
     if (changed.writtenCvs.empty()) {
         Note(call, "Keine CV weicht ab; nichts geschrieben.");
     } else {
@@ -152,14 +155,9 @@ int VerifyCommand(const Invocation& call) {
     const auto list = LoadListOrSay(call.files[0]);
     if (!list) return kExitTrouble;
     if (!OutputsWritable(call)) return kExitTrouble;
-    Line line(call);
     CvImage controller;
-    const TransferResult result =
-        ReadAllCvs(line.serial, line.pause, call.port, controller, line.events);
-    line.events.EndProgress();
-    if (const int code =
-            TransferOutcome(result, call.port, call.report, line.events.Lines(), "gelesen"))
-        return code;
+    TransferResult result;
+    if (const int code = ReadFromController(call, controller, result)) return code;
 
     // A CV that could not be read is listed as failed, not as a difference.
     std::bitset<CvCount> compared = list->named;

@@ -25,6 +25,7 @@
 #include "link/sleep_pause.h"
 #include "tests/cli/cli_process.h"
 #include "tests/link/emulator_process.h"
+#include "tests/link/port_open_check.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -99,18 +100,6 @@ std::vector<std::string> ReadCommands() {
     return commands;
 }
 
-// Exit code of the second program: 0 it took the port, 3 it was refused.
-int SecondProgramOpens(const std::string& port) {
-    std::vector<std::string> args = {PORT_OPEN_CHECK, port};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
