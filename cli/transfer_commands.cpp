@@ -62,6 +62,11 @@ int ProbeCommand(const Invocation& call) {
                    ": lässt sich nicht öffnen: " + OpenErrorWords(probe.openError));
         return kExitTrouble;
     }
+    // Ctrl+C during the probe's one pause: it has ended anyway, the port is closed.
+    if (InterruptAsStop::Requested()) {
+        PrintError("abgebrochen; keine Datei geschrieben, Port geschlossen");
+        return kExitStopped;
+    }
     // Like "Schnittstelle testen": the probe's lines alone, without a summary.
     if (!call.report.empty() && !SaveOrSay(call.report, ReportFileBytes(line.events.Lines())))
         return kExitTrouble;
