@@ -15,21 +15,16 @@ CvListLoad LoadCvListFile(const std::string& utf8Path) {
     return load;
 }
 
-int ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines) {
-    int applied = 0;
+std::bitset<CvCount> ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines) {
+    std::bitset<CvCount> named;
     for (const std::string& line : lines)
-        if (ApplyCvListLine(image, line)) ++applied;
-    return applied;
+        if (const auto cv = ApplyCvListLine(image, line)) named.set(static_cast<std::size_t>(*cv));
+    return named;
 }
 
 CvListContent ContentOfCvList(const std::vector<std::string>& lines) {
     CvListContent content;
-    for (const std::string& line : lines) {
-        const CvListEntry entry = ParseCvListLine(line);
-        if (!CvImage::InRange(entry.index)) continue;
-        content.image.Store(entry.index, entry.value);
-        content.named.set(static_cast<std::size_t>(entry.index));
-    }
+    content.named = ApplyCvListLines(content.image, lines);
     return content;
 }
 

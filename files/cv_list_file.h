@@ -17,8 +17,8 @@ struct CvListLoad {
 CvListLoad LoadCvListFile(const std::string& utf8Path);
 
 // Applies the lines in file order onto the image (a later line for the same CV wins;
-// CVs no line names keep their value). Gives the number of lines that named a CV.
-int ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines);
+// CVs no line names keep their value). Gives the CVs that some line named.
+std::bitset<CvCount> ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines);
 
 // What a CV list says on its own: the image it gives when loaded onto all zeros, and
 // which CVs its lines name (a CV it does not name is not known from it).

@@ -35,13 +35,13 @@ std::vector<std::string> SplitCvListLines(const std::string& bytes) {
     return lines;
 }
 
-bool ApplyCvListLine(CvImage& image, const std::string& line) {
+std::optional<int> ApplyCvListLine(CvImage& image, const std::string& line) {
     const CvListEntry entry = ParseCvListLine(line);
     // Indices 128..255 name no CV of the controller; such a line changes nothing and is
     // not reported, so a hand-edited file with extra lines still loads.
-    if (!CvImage::InRange(entry.index)) return false;
+    if (!CvImage::InRange(entry.index)) return std::nullopt;
     image.Store(entry.index, entry.value);
-    return true;
+    return entry.index;
 }
 
 std::string CvListFileBytes(const CvImage& image) {

@@ -2,6 +2,7 @@
 #pragma once
 // The CV list file: 128 lines ' i , v ' written strictly, any bytes read leniently.
 // Pure: no files, no widgets.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ CvListEntry ParseCvListLine(const std::string& line);
 std::vector<std::string> SplitCvListLines(const std::string& bytes);
 
 // Stores what one line names into the image. An index of 128..255 addresses no CV:
-// the line is ignored (its caller still shows it). Returns whether a CV was stored.
-bool ApplyCvListLine(CvImage& image, const std::string& line);
+// the line is ignored (its caller still shows it). Gives the CV stored, or nothing.
+std::optional<int> ApplyCvListLine(CvImage& image, const std::string& line);
 
 // The whole file as written: 128 lines for CV 0..127, each ended by CR LF.
 std::string CvListFileBytes(const CvImage& image);

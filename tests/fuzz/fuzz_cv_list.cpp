@@ -19,7 +19,7 @@ CvImage Load(const std::string& bytes) {
         const CvListEntry entry = ParseCvListLine(line);
         FUZZ_CHECK(entry.index >= 0 && entry.index <= 255);
         FUZZ_CHECK(entry.value >= 0 && entry.value <= 255);
-        const bool stored = ApplyCvListLine(image, line);
+        const bool stored = ApplyCvListLine(image, line).has_value();
         FUZZ_CHECK(stored == (entry.index < CvCount));
         if (stored) FUZZ_CHECK(image.Read(entry.index) == entry.value);
     }
