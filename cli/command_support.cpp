@@ -106,7 +106,7 @@ std::string TransferReportBytes(const TransferResult& result,
 
 int TransferOutcome(const TransferResult& result, const std::string& portName,
                     const std::string& reportPath, const std::vector<std::string>& reportLines,
-                    const std::string& doing) {
+                    const std::string& doing, bool wroteCvs) {
     if (result.probe.port == 0) {
         PrintError("Port " + PortWords(portName) +
                    ": lässt sich nicht öffnen: " + OpenErrorWords(result.probe.openError));
@@ -118,9 +118,9 @@ int TransferOutcome(const TransferResult& result, const std::string& portName,
         // After a stopped write the controller holds new values up to the last CV and old
         // ones after it: that is what the user must know, more than that no file was written.
         const std::string state =
-            doing == "gelesen" ? "keine Datei geschrieben"
-                               : "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
-                                 "keine Datei geschrieben";
+            wroteCvs ? "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
+                       "keine Datei geschrieben"
+                     : "keine Datei geschrieben";
         PrintError("abgebrochen " + upTo + ": " + NumberText(result.cvsDone) + " von " +
                    NumberText(result.cvsAsked) + " CVs " + doing + "; " + state +
                    ", Port geschlossen");

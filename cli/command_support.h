@@ -33,10 +33,11 @@ std::string TransferReportBytes(const TransferResult& result,
 // The common end of a transfer: a port that did not open (exit 2), a stop (130), the report
 // file when one was asked for (exit 2 when it cannot be written), and a controller that did
 // not answer (1). Gives 0 when the command's own outcome decides. `doing` is the German
-// verb of the transfer for the stop message ("gelesen").
+// verb of the transfer for the stop message ("gelesen"); `wroteCvs` says that a stop may
+// have left the controller with partly new values.
 int TransferOutcome(const TransferResult& result, const std::string& portName,
                     const std::string& reportPath, const std::vector<std::string>& reportLines,
-                    const std::string& doing);
+                    const std::string& doing, bool wroteCvs);
 
 // "3, 17, 64"
 std::string CvNumbers(const std::vector<int>& cvs);

@@ -6,12 +6,13 @@
 #include <QJsonObject>
 
 #include "cli/terminal.h"
+#include "core/encoding.h"
 #include "core/parameter_tables.h"
 #include "core/text_ops.h"
 
 namespace {
 
-QString Text(const std::string& windows1252) { return QString::fromStdString(Utf8(windows1252)); }
+QString Text(const std::string& windows1252) { return FromWindows1252(windows1252); }
 
 std::string Json(const QJsonObject& object) {
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);

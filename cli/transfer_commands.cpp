@@ -39,7 +39,7 @@ int ReadFromController(const Invocation& call, CvImage& image, TransferResult& r
     Line line(call);
     result = ReadAllCvs(line.serial, line.pause, call.port, image, line.events);
     line.events.EndProgress();
-    return TransferOutcome(result, call.port, call.report, line.events.Lines(), "gelesen");
+    return TransferOutcome(result, call.port, call.report, line.events.Lines(), "gelesen", false);
 }
 
 // Says which CVs failed their verify; gives whether any did.
@@ -112,8 +112,8 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     const TransferResult result =
         WriteAllCvs(line.serial, line.pause, call.port, list.image, line.events);
     line.events.EndProgress();
-    if (const int code =
-            TransferOutcome(result, call.port, call.report, line.events.Lines(), "geschrieben"))
+    if (const int code = TransferOutcome(result, call.port, call.report, line.events.Lines(),
+                                         "geschrieben", result.cvsDone > 0))
         return code;
     if (VerifyFailed(result)) return kExitFailed;
     Note(call, "128 CVs nach " + PortWords(call.port) + " geschrieben und geprüft.");
@@ -129,10 +129,10 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
         WriteChangedCvs(line.serial, line.pause, call.port, list.image, chosen, line.events);
     line.events.EndProgress();
     const TransferResult& result = changed.transfer;
-    // Stopped during the read, nothing was written yet.
-    const std::string doing = changed.writtenCvs.empty() ? "gelesen" : "bearbeitet";
-    if (const int code =
-            TransferOutcome(result, call.port, call.report, line.events.Lines(), doing))
+    // The read pass counts 128 CVs: only beyond them was anything written.
+    const bool wrote = result.cvsDone > CvCount;
+    if (const int code = TransferOutcome(result, call.port, call.report, line.events.Lines(),
+                                         wrote ? "bearbeitet" : "gelesen", wrote))
         return code;
     if (!changed.unreadCvs.empty())
         Note(call, "nicht lesbar, daher geschrieben: CV " + CvNumbers(changed.unreadCvs));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/cv_transfer.h"
 
+#include <algorithm>
+
 #include "core/text_ops.h"
 #include "link/report_file.h"
 
@@ -151,8 +153,7 @@ ChangedWriteResult WriteChangedCvs(SerialFacility& serial, PauseFacility& pause,
     // Nothing is written after a stop or without a controller: Reached() says so.
     if (access.Reached()) {
         for (const int cv : ValidCvs(chosen)) {
-            bool unknown = false;
-            for (const int u : unread) unknown = unknown || u == cv;
+            const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
             if (unknown) changed.unreadCvs.push_back(cv);
             if (unknown || changed.before.Read(cv) != wanted.Read(cv))
                 changed.writtenCvs.push_back(cv);
