@@ -19,7 +19,9 @@ if [ "$rc" != 0 ]; then echo "without a display the exit code was $rc"; exit 1; 
 
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: by default the server resets when its last client leaves, and a program that
+# connects during that reset (right after an xdotool search has come and gone) is refused.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
@@ -40,7 +42,7 @@ for _ in $(seq 2000); do
 done
 opened=$(date +%s%N)
 if ! xdotool search --name '^Ravelta$' >/dev/null 2>&1; then
-    echo "no window appeared"; kill $pid; exit 1
+    echo "no window appeared on $DISPLAY"; cat "$work/xvfb.log"; kill $pid; exit 1
 fi
 sleep 0.5
 "$closer" Ravelta || { echo "could not send the close request"; kill $pid; exit 1; }
