@@ -22,10 +22,8 @@ class RecordedEvents : public LinkEvents {
     void Progress(LinkPass pass, int done, int total, int cv) override {
         passes.push_back(pass);
         progress.emplace_back(done, total, cv);
-        doneSoFar = done;
     }
     bool StopRequested() override {
-        ++stopQuestions;
         return stopAfter >= 0 && static_cast<int>(progress.size()) >= stopAfter;
     }
 
@@ -33,8 +31,6 @@ class RecordedEvents : public LinkEvents {
     std::vector<std::tuple<int, int, int>> progress;
     std::vector<LinkPass> passes;
     int stopAfter = -1;
-    int stopQuestions = 0;
-    int doneSoFar = 0;
 };
 
 class Protocol : public ::testing::Test {
