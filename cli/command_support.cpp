@@ -8,7 +8,7 @@
 #include "core/file_output.h"
 #include "core/text_ops.h"
 #include "link/posix_serial.h"
-#include "link/report_file.h"
+#include "link/report_formatter.h"
 
 std::optional<CvListContent> LoadListOrSay(const std::string& path) {
     const CvListLoad load = LoadCvListFile(path);
@@ -88,45 +88,51 @@ std::string OpenErrorWords(const SerialOpenError& error) {
 }
 
 std::string NotFoundWords(const ProbeResult& probe) {
-    if (probe.reply.text.empty()) return "keine Antwort auf die Abfrage von CV 0";
+    if (probe.reply.empty()) return "keine Antwort auf die Abfrage von CV 0";
     std::string shown;
-    for (const char c : probe.reply.text.substr(0, 40))
+    for (const char c : probe.reply.substr(0, 40))
         shown += c == '\r'   ? std::string("\\r")
                  : c == '\n' ? std::string("\\n")
                              : std::string(1, c);
     return "Antwort ohne \"CV:\" und \"Dez:\": " + Shown(Utf8(shown));
 }
 
-std::string TransferReportBytes(const TransferResult& result,
-                                const std::vector<std::string>& lines) {
-    std::vector<std::string> all = result.summary;
-    all.insert(all.end(), lines.begin(), lines.end());
-    return ReportFileBytes(all);
+namespace {
+// "gelesen", "geschrieben", "bearbeitet": what the stopped command had been doing to the CVs
+// it got through.
+std::string StoppedWork(const TransferResult& result, TransferCommand command) {
+    switch (command) {
+        case TransferCommand::Read: return "gelesen";
+        case TransferCommand::Write: return "geschrieben";
+        case TransferCommand::WriteChanged: break;
+    }
+    return result.cvsWritten > 0 ? "bearbeitet" : "gelesen";
 }
+}  // namespace
 
-int TransferOutcome(const TransferResult& result, const std::string& portName,
-                    const std::string& reportPath, const std::vector<std::string>& reportLines,
-                    const std::string& doing, bool wroteCvs) {
+int TransferOutcome(const TransferResult& result, TransferCommand command,
+                    const std::string& portName, const std::string& reportPath,
+                    const std::vector<std::string>& reportLines) {
     if (result.probe.port == 0) {
         PrintError("Port " + PortWords(portName) +
                    ": lässt sich nicht öffnen: " + OpenErrorWords(result.probe.openError));
         return kExitTrouble;
     }
-    if (result.stopped) {
+    if (result.Stopped()) {
         const std::string upTo =
             result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
         // After a stopped write the controller holds new values up to the last CV and old
         // ones after it: that is what the user must know, more than that no file was written.
         const std::string state =
-            wroteCvs ? "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
+            result.cvsWritten > 0 ? "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
                        "keine Datei geschrieben"
                      : "keine Datei geschrieben";
         PrintError("abgebrochen " + upTo + ": " + NumberText(result.cvsDone) + " von " +
-                   NumberText(result.cvsAsked) + " CVs " + doing + "; " + state +
+                   NumberText(result.cvsAsked) + " CVs " + StoppedWork(result, command) + "; " + state +
                    ", Port geschlossen");
         return kExitStopped;
     }
-    if (!reportPath.empty() && !SaveOrSay(reportPath, TransferReportBytes(result, reportLines)))
+    if (!reportPath.empty() && !SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines))))
         return kExitTrouble;
     if (!result.Reached()) {
         PrintError("kein Lokfahrtregler an " + PortWords(portName) + ": " +

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/seams.h"
+#include "link/serial_facility.h"
 #include "files/cv_list_file.h"
-#include "link/cv_transfer.h"
+#include "link/transfer_session.h"
 
 // Loads a CV list; when it cannot be read, says so (file and reason) and gives nothing.
 std::optional<CvListContent> LoadListOrSay(const std::string& path);
@@ -25,19 +25,16 @@ std::string OpenErrorWords(const SerialOpenError& error);
 // Why the probe found no controller: no answer, or an answer without its markers.
 std::string NotFoundWords(const ProbeResult& probe);
 
-// The report file of a read or a write: its summary on top of its lines, as the window
-// saves it.
-std::string TransferReportBytes(const TransferResult& result,
-                                const std::vector<std::string>& lines);
+// What a command did with the controller, for the words of a stop: a read, a write of
+// all CVs, or a write of the changed ones (a read first).
+enum class TransferCommand { Read, Write, WriteChanged };
 
 // The common end of a transfer: a port that did not open (exit 2), a stop (130), the report
 // file when one was asked for (exit 2 when it cannot be written), and a controller that did
-// not answer (1). Gives 0 when the command's own outcome decides. `doing` is the German
-// verb of the transfer for the stop message ("gelesen"); `wroteCvs` says that a stop may
-// have left the controller with partly new values.
-int TransferOutcome(const TransferResult& result, const std::string& portName,
-                    const std::string& reportPath, const std::vector<std::string>& reportLines,
-                    const std::string& doing, bool wroteCvs);
+// not answer (1). Gives 0 when the command's own outcome decides.
+int TransferOutcome(const TransferResult& result, TransferCommand command,
+                    const std::string& portName, const std::string& reportPath,
+                    const std::vector<std::string>& reportLines);
 
 // "3, 17, 64"
 std::string CvNumbers(const std::vector<int>& cvs);

@@ -7,12 +7,12 @@
 
 #include "cli/terminal.h"
 #include "core/encoding.h"
-#include "core/parameter_tables.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
 
 namespace {
 
-QString Text(const std::string& windows1252) { return FromWindows1252(windows1252); }
+QString Text(const std::string& windows1252) { return QString::fromStdString(Windows1252ToUtf8(windows1252)); }
 
 std::string Json(const QJsonObject& object) {
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -31,7 +31,7 @@ struct Lamp {
 std::vector<Lamp> LitLamps(int bits) {
     std::vector<Lamp> lamps;
     for (int k = 7; k >= 0; --k) {
-        if (((bits >> k) & 1) == 0) continue;
+        if (!LampLit(bits, k)) continue;
         const LightLamp lamp = LampOfBit(k);
         lamps.push_back({LightPlaceName(lamp.place), lamp.white});
     }
@@ -62,7 +62,7 @@ std::vector<CvDifference> Differences(const CvImage& first, const std::bitset<Cv
 
 std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
                            const std::string& secondLabel) {
-    return "CV " + NumberText(d.cv) + " (" + Utf8(CvMeaning(d.cv)) + "): " + firstLabel + " " +
+    return "CV " + NumberText(d.cv) + " (" + Utf8(CvMeaningName(d.cv)) + "): " + firstLabel + " " +
            ValueText(d.first) + ", " + secondLabel + " " + ValueText(d.second);
 }
 
@@ -73,7 +73,7 @@ std::string DifferencesJson(const std::vector<CvDifference>& differences,
     for (const CvDifference& d : differences) {
         QJsonObject entry;
         entry["cv"] = d.cv;
-        entry["meaning"] = Text(CvMeaning(d.cv));
+        entry["meaning"] = Text(CvMeaningName(d.cv));
         entry[QString::fromStdString(firstKey)] = ValueOrNull(d.first);
         entry[QString::fromStdString(secondKey)] = ValueOrNull(d.second);
         list.append(entry);
@@ -87,14 +87,14 @@ std::string DifferencesJson(const std::vector<CvDifference>& differences,
 }
 
 std::vector<std::string> ShowLines(const CvImage& image) {
+    const Settings settings = DecodeSettings(image);
     std::vector<std::string> lines;
-    const auto cv = [&](int n) { return static_cast<int>(image.Read(n)); };
-    lines.push_back("Loknummer:            " + NumberText(LocoNumber(image)));
-    lines.push_back("Trägheit:             " + NumberText(cv(Cv::Inertia)));
-    lines.push_back("PWM-Frequenz:         " + PwmWords(cv(Cv::Pwm)));
-    lines.push_back("Start mit Lichtmodus: " + NumberText(cv(Cv::StartLightMode)));
+    lines.push_back("Loknummer:            " + NumberText(settings.LocoNumber()));
+    lines.push_back("Trägheit:             " + NumberText(settings.inertia));
+    lines.push_back("PWM-Frequenz:         " + PwmWords(settings.pwm));
+    lines.push_back("Start mit Lichtmodus: " + NumberText(settings.startLightMode));
     for (int g = 0; g < LightModeCount; ++g) {
-        const int bits = cv(Cv::FirstLightMode + g);
+        const int bits = settings.lightModes[static_cast<std::size_t>(g)];
         std::string lamps;
         for (const Lamp& lamp : LitLamps(bits))
             lamps +=
@@ -102,54 +102,54 @@ std::vector<std::string> ShowLines(const CvImage& image) {
         lines.push_back(Utf8(LightModeTitle(g)) + ", CV " + NumberText(Cv::FirstLightMode + g) +
                         " = " + NumberText(bits) + ": " + (lamps.empty() ? "keine Lampe" : lamps));
     }
-    for (int f = 0; f < 3; ++f) {
-        const int off = cv(Cv::FirstFunctionTime + 2 * f),
-                  on = cv(Cv::FirstFunctionTime + 2 * f + 1);
-        lines.push_back("Funktion " + NumberText(f + 1) + ": Aus " + NumberText(10 * off) +
-                        " ms, Ein " + NumberText(10 * on) + " ms");
+    for (int f = 0; f < FunctionCount; ++f) {
+        const Settings::FunctionTimes& times = settings.functions[static_cast<std::size_t>(f)];
+        lines.push_back("Funktion " + NumberText(f + 1) + ": Aus " + NumberText(times.offMs) +
+                        " ms, Ein " + NumberText(times.onMs) + " ms");
     }
     lines.push_back("Motorkennlinie (Fahrwert je Fahrstufe 0 bis 50, CV 64 bis 114):");
-    for (int row = 0; row <= 50; row += 10) {
+    for (int row = 0; row < CurveStepCount; row += 10) {
         std::string line = LastChars("   " + NumberText(row), 3) + ":";
-        for (int s = row; s < row + 10 && s <= 50; ++s)
-            line += LastChars("    " + NumberText(cv(Cv::CurveFirst + s)), 4);
+        for (int s = row; s < row + 10 && s < CurveStepCount; ++s)
+            line += LastChars("    " + NumberText(settings.curve[static_cast<std::size_t>(s)]), 4);
         lines.push_back(line);
     }
     return lines;
 }
 
 std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
-    const auto cv = [&](int n) { return static_cast<int>(image.Read(n)); };
+    const Settings settings = DecodeSettings(image);
     QJsonArray cvs;
-    for (int i = 0; i < CvCount; ++i) cvs.append(cv(i));
+    for (int i = 0; i < CvCount; ++i) cvs.append(image.Read(i));
     QJsonArray modes;
     for (int g = 0; g < LightModeCount; ++g) {
+        const int bits = settings.lightModes[static_cast<std::size_t>(g)];
         QJsonArray lamps;
-        for (const Lamp& lamp : LitLamps(cv(Cv::FirstLightMode + g)))
+        for (const Lamp& lamp : LitLamps(bits))
             lamps.append(
                 QJsonObject{{"place", Text(lamp.place)}, {"light", lamp.white ? "white" : "red"}});
         modes.append(QJsonObject{{"mode", g + 1},
                                  {"cv", Cv::FirstLightMode + g},
-                                 {"value", cv(Cv::FirstLightMode + g)},
+                                 {"value", bits},
                                  {"title", Text(LightModeTitle(g))},
                                  {"lamps", lamps}});
     }
     QJsonArray times;
-    for (int f = 0; f < 3; ++f)
-        times.append(QJsonObject{{"function", f + 1},
-                                 {"off", 10 * cv(Cv::FirstFunctionTime + 2 * f)},
-                                 {"on", 10 * cv(Cv::FirstFunctionTime + 2 * f + 1)}});
+    for (int f = 0; f < FunctionCount; ++f) {
+        const Settings::FunctionTimes& t = settings.functions[static_cast<std::size_t>(f)];
+        times.append(QJsonObject{{"function", f + 1}, {"off", t.offMs}, {"on", t.onMs}});
+    }
     QJsonArray curve;
-    for (int s = 0; s <= 50; ++s) curve.append(cv(Cv::CurveFirst + s));
-    const std::string& pwm = PwmText(cv(Cv::Pwm));
+    for (const int value : settings.curve) curve.append(value);
+    const std::string& pwm = PwmText(settings.pwm);
     QJsonObject root;
     root["cvs"] = cvs;
     root["named_cvs"] = static_cast<int>(named.count());
-    root["loco_number"] = LocoNumber(image);
-    root["inertia"] = cv(Cv::Inertia);
+    root["loco_number"] = settings.LocoNumber();
+    root["inertia"] = settings.inertia;
     root["pwm"] = pwm.empty() ? QJsonValue() : QJsonValue(Text(pwm));
-    root["pwm_index"] = cv(Cv::Pwm);
-    root["start_light_mode"] = cv(Cv::StartLightMode);
+    root["pwm_index"] = settings.pwm;
+    root["start_light_mode"] = settings.startLightMode;
     root["light_modes"] = modes;
     root["function_times_ms"] = times;
     root["curve"] = curve;

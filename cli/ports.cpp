@@ -9,7 +9,6 @@
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
-#include "core/parameter_tables.h"
 #include "link/posix_serial.h"
 
 namespace fs = std::filesystem;

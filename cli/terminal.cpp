@@ -30,10 +30,7 @@ constexpr int kBarWidth = 20;
 double NominalSeconds(LinkPass pass) { return pass == LinkPass::Reading ? 0.1 : 0.3; }
 }  // namespace
 
-std::string Utf8(const std::string& windows1252) {
-    const QByteArray bytes = FromWindows1252(windows1252).toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+std::string Utf8(const std::string& windows1252) { return Windows1252ToUtf8(windows1252); }
 
 void PrintLine(const std::string& utf8) { Write(stdout, utf8 + "\n"); }
 void PrintError(const std::string& utf8) { Write(stderr, "ravelta-cli: " + utf8 + "\n"); }
@@ -84,7 +81,16 @@ TerminalEvents::TerminalEvents(bool showProgress)
 
 TerminalEvents::~TerminalEvents() { EndProgress(); }
 
-void TerminalEvents::Progress(LinkPass pass, int done, int total, int) {
+void TerminalEvents::Take(const SessionEvent& event) {
+    // Every event comes between two waits on the line, the last one of a CV right before
+    // the session asks for the stop: a Ctrl+C seen here stops before the next CV.
+    if (InterruptAsStop::Requested()) stop_.request_stop();
+    report_.Add(event);
+    if (const auto* starting = std::get_if<Event::CvStarting>(&event))
+        Progress(starting->pass, starting->done, starting->total);
+}
+
+void TerminalEvents::Progress(LinkPass pass, int done, int total) {
     if (!show_) return;
     const auto now = Clock::now();
     if (done == 0 || pass != pass_) {

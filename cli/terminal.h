@@ -3,10 +3,12 @@
 // The terminal side of ravelta-cli: UTF-8 output, one-line errors, the progress bar on
 // stderr, and Ctrl+C as a stop request between two CVs.
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
-#include "link/link_events.h"
+#include "link/report_formatter.h"
+#include "link/session_events.h"
 
 // Exit codes: a script can tell "the controller differs" from "could not even ask it".
 enum ExitCode {
@@ -38,24 +40,32 @@ class InterruptAsStop {
     static bool Requested();
 };
 
-// The protocol's events for the terminal: the report lines are kept for a report file,
-// the progress is a bar on stderr when stderr is a terminal, and a stop is Ctrl+C.
-class TerminalEvents : public LinkEvents {
+// A session's events for the terminal: the report lines are kept for a report file, the
+// progress is a bar on stderr when stderr is a terminal, and Ctrl+C becomes a stop request,
+// which the session asks before each CV.
+class TerminalEvents {
   public:
     explicit TerminalEvents(bool showProgress);
-    ~TerminalEvents() override;
+    ~TerminalEvents();
+    TerminalEvents(const TerminalEvents&) = delete;
+    TerminalEvents& operator=(const TerminalEvents&) = delete;
 
-    void ReportLine(const std::string& line) override { lines_.push_back(line); }
-    void Progress(LinkPass pass, int done, int total, int cv) override;
-    bool StopRequested() override { return InterruptAsStop::Requested(); }
+    SessionSink Sink() {
+        return [this](const SessionEvent& event) { Take(event); };
+    }
+    std::stop_token StopToken() const { return stop_.get_token(); }
 
     // Takes the bar off the screen, so that a message can follow on a clean line.
     void EndProgress();
-    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Lines() const { return report_.Lines(); }
 
   private:
+    void Take(const SessionEvent& event);
+    void Progress(LinkPass pass, int done, int total);
+
     using Clock = std::chrono::steady_clock;
-    std::vector<std::string> lines_;
+    ReportBuilder report_;
+    std::stop_source stop_;
     bool show_;
     std::size_t shownWidth_ = 0;
     LinkPass pass_ = LinkPass::Reading;

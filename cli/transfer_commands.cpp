@@ -8,18 +8,20 @@
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 #include "link/posix_serial.h"
-#include "link/report_file.h"
+#include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 
 namespace {
 
-// The port and the pause of a real run, and the terminal's events.
+// The port and the pause of a real run, the terminal's events, and the session on them.
 struct Line {
-    explicit Line(const Invocation& call) : events(!call.quiet) {}
+    explicit Line(const Invocation& call)
+        : events(!call.quiet), session(serial, pause, events.Sink()) {}
     PosixSerial serial;
     SleepPause pause;
     InterruptAsStop interrupts;
     TerminalEvents events;
+    TransferSession session;
 };
 
 bool OutputsWritable(const Invocation& call) {
@@ -37,9 +39,10 @@ std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs
 // decides (no port, a stop, no controller), else 0.
 int ReadFromController(const Invocation& call, CvImage& image, TransferResult& result) {
     Line line(call);
-    result = ReadAllCvs(line.serial, line.pause, call.port, image, line.events);
+    result = ReadCvs(line.session, call.port, AllCvs(), image, line.events.StopToken());
     line.events.EndProgress();
-    return TransferOutcome(result, call.port, call.report, line.events.Lines(), "gelesen", false);
+    return TransferOutcome(result, TransferCommand::Read, call.port, call.report,
+                           line.events.Lines());
 }
 
 // Says which CVs failed their verify; gives whether any did.
@@ -56,7 +59,8 @@ bool VerifyFailed(const TransferResult& result) {
 int ProbeCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;
     Line line(call);
-    const ProbeResult probe = Probe(line.serial, line.pause, call.port, line.events);
+    const ProbeResult probe = line.session.Probe(call.port);
+    line.session.Finish();
     if (probe.port == 0) {
         PrintError("Port " + PortWords(call.port) +
                    ": lässt sich nicht öffnen: " + OpenErrorWords(probe.openError));
@@ -110,10 +114,10 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     }
     Line line(call);
     const TransferResult result =
-        WriteAllCvs(line.serial, line.pause, call.port, list.image, line.events);
+        WriteCvs(line.session, call.port, AllCvs(), list.image, line.events.StopToken());
     line.events.EndProgress();
-    if (const int code = TransferOutcome(result, call.port, call.report, line.events.Lines(),
-                                         "geschrieben", result.cvsDone > 0))
+    if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
+                                         line.events.Lines()))
         return code;
     if (VerifyFailed(result)) return kExitFailed;
     Note(call, "128 CVs nach " + PortWords(call.port) + " geschrieben und geprüft.");
@@ -125,14 +129,12 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     for (int cv = 0; cv < CvCount; ++cv)
         if (list.named[static_cast<std::size_t>(cv)]) chosen.push_back(cv);
     Line line(call);
-    const ChangedWriteResult changed =
-        WriteChangedCvs(line.serial, line.pause, call.port, list.image, chosen, line.events);
+    const ChangedWriteResult changed = WriteChangedCvs(line.session, call.port, list.image, chosen,
+                                                       line.events.StopToken());
     line.events.EndProgress();
     const TransferResult& result = changed.transfer;
-    // The read pass counts 128 CVs: only beyond them was anything written.
-    const bool wrote = result.cvsDone > CvCount;
-    if (const int code = TransferOutcome(result, call.port, call.report, line.events.Lines(),
-                                         wrote ? "bearbeitet" : "gelesen", wrote))
+    if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
+                                         call.report, line.events.Lines()))
         return code;
     if (!changed.unreadCvs.empty())
         Note(call, "nicht lesbar, daher geschrieben: CV " + CvNumbers(changed.unreadCvs));

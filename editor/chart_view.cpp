@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/curve.h"
 #include "editor/views.h"
 #include "render/charts.h"
 
@@ -7,10 +8,10 @@ namespace {
 // The support points live only in their spin boxes; read them as they stand now.
 SupportPoints ReadSupportPoints(const Controls& controls) {
     SupportPoints points;
-    for (int k = 1; k <= static_cast<int>(points.size()); ++k) {
-        auto& point = points[static_cast<std::size_t>(k - 1)];
-        point.step = controls.GetState(58 + 2 * k);
-        point.value = controls.GetState(59 + 2 * k);
+    for (int k = 0; k < kSupportPointCount; ++k) {
+        auto& point = points[static_cast<std::size_t>(k)];
+        point.step = controls.GetState(StepSpinId(k));
+        point.value = controls.GetState(ValueSpinId(k));
     }
     return points;
 }

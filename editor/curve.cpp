@@ -1,28 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/curve.h"
 
-#include "core/app_context.h"
-#include "core/parameter_tables.h"
-#include "core/text_ops.h"
+#include "editor/app_context.h"
 #include "editor/spin_box.h"
 #include "editor/views.h"
 
-void StepSpinChanged(App& app) {
+namespace {
+// Decodes the image, lets the edit change the settings, and encodes them again.
+template <typename Edit>
+void EditSettings(App& app, Edit edit) {
+    Settings settings = DecodeSettings(app.cvImage);
+    edit(settings);
+    EncodeSettings(settings, app.cvImage);
+    DrawCharts(app);
+}
+}  // namespace
+
+void StepSpinChanged(App& app, ControlId id) {
     Controls& controls = app.controls;
-    const ControlId id = app.eventId;
     const int step = ShowHeldValue(controls, id);
     // The point's value follows the table at its new step; any value typed there since
     // the last computation is discarded.
-    SetSpinValue(controls, id + 1, app.cvImage.Read(Cv::CurveFirst + step));
+    const Settings settings = DecodeSettings(app.cvImage);
+    const int value = step >= 0 && step < CurveStepCount ? settings.curve[static_cast<std::size_t>(step)] : 0;
+    SetSpinValue(controls, id + 1, value);
     DrawCharts(app);
 }
 
-void ValueSpinChanged(App& app) {
-    ShowHeldValue(app.controls, app.eventId);
+void ValueSpinChanged(App& app, ControlId id) {
+    ShowHeldValue(app.controls, id);
     DrawCharts(app);
 }
 
-void ComputeCurve(App& app) {
+void ComputeCurve(App& app, ControlId) {
     std::array<int, kSupportPointCount> steps{};
     std::array<int, kSupportPointCount> values{};
     for (int k = 0; k < kSupportPointCount; ++k) {
@@ -33,22 +43,19 @@ void ComputeCurve(App& app) {
     DrawCharts(app);
 }
 
-void LocoNumberChanged(App& app) {
+void LocoNumberChanged(App& app, ControlId) {
     const int number = ShowHeldValue(app.controls, Id::LocoNumberSpin);
-    app.cvImage.Store(Cv::LocoTens, number / 10);
-    app.cvImage.Store(Cv::LocoUnits, number - 10 * app.cvImage.Read(Cv::LocoTens));
-    DrawCharts(app);
+    EditSettings(app, [&](Settings& s) { s.SetLocoNumber(number); });
 }
 
-void InertiaChanged(App& app) {
-    app.cvImage.Store(Cv::Inertia, ShowHeldValue(app.controls, Id::InertiaSpin));
-    DrawCharts(app);
+void InertiaChanged(App& app, ControlId) {
+    const int inertia = ShowHeldValue(app.controls, Id::InertiaSpin);
+    EditSettings(app, [&](Settings& s) { s.inertia = inertia; });
 }
 
-void PwmChanged(App& app) {
+void PwmChanged(App& app, ControlId) {
     Controls& controls = app.controls;
     const int pwm = controls.GetState(Id::PwmSpin);
     controls.SetText(Id::PwmSpin, PwmText(pwm));
-    app.cvImage.Store(Cv::Pwm, pwm);
-    DrawCharts(app);
+    EditSettings(app, [&](Settings& s) { s.pwm = pwm; });
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/parameter_tables.h"
 #include "editor/curve.h"
 
 void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>& steps,
                        const std::array<int, kSupportPointCount>& values) {
+    Settings settings = DecodeSettings(image);
     for (int seg = 0; seg + 1 < kSupportPointCount; ++seg) {
         const std::int64_t x0 = steps[seg], x1 = steps[seg + 1];
         const std::int64_t y0 = values[seg], y1 = values[seg + 1];
@@ -19,16 +19,14 @@ void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>
         // The spin boxes keep every step within 0..50; should a caller pass others, only
         // entries inside the table are written, never a CV beyond it.
         const std::int64_t first = std::max<std::int64_t>(0, -x1);
-        const std::int64_t last = std::min<std::int64_t>(dx, kCurveSteps - 1 - x1);
+        const std::int64_t last = std::min<std::int64_t>(dx, CurveStepCount - 1 - x1);
         for (std::int64_t j = first; j <= last; ++j) {
             // Truncation toward zero of the rounded product: j * slope may fall a hair
             // short of dy (61/7 * 7 = 60.99999999999999), and the table keeps that.
-            const std::int64_t t =
-                j == 0 ? 0 : static_cast<std::int64_t>(static_cast<double>(j) * slope);
-            image.Store(Cv::CurveFirst + static_cast<int>(x1 + j), y1 + t);
+            const std::int64_t t = j == 0 ? 0 : static_cast<std::int64_t>(static_cast<double>(j) * slope);
+            // Kept as the CV will hold it: the low eight bits.
+            settings.curve[static_cast<std::size_t>(x1 + j)] = static_cast<int>((y1 + t) & 0xFF);
         }
     }
-    for (int cv = Cv::CurveEnd; cv <= Cv::CurveCopyLast; ++cv)
-        image.Store(cv, image.Read(Cv::CurveLast));
-    image.Store(Cv::CurveCopyLow, image.Read(Cv::CurveFirst));
+    EncodeSettings(settings, image, CurveCopies::Refresh);
 }

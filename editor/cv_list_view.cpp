@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Carries the CV image into the window: the CV value list and every editor control.
 // One direction only; the editor handlers carry edits back.
-#include "core/app_context.h"
-#include "core/parameter_tables.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
+#include "editor/app_context.h"
 #include "editor/curve.h"
 #include "editor/light_modes.h"
 #include "editor/spin_box.h"
@@ -14,42 +14,42 @@ void RefreshCvList(App& app) {
     controls.ClearItems(Id::CvValueList);
     for (int i = 0; i < CvCount; ++i)
         controls.AddItem(Id::CvValueList, NumberText(i) + "  " + NumberText(app.cvImage.Read(i)));
-    // From the raw bytes: a file may bring tens and units far beyond the spin box's 99.
+    // From the raw digits: a file may bring tens and units far beyond the spin box's 99.
     controls.SetText(Id::LocoNumberLabel, "Loknummer " + NumberText(LocoNumber(app.cvImage)));
 }
 
-void LoadControlsFromCvs(App& app) {
-    Controls& controls = app.controls;
-    const CvImage& cv = app.cvImage;
+namespace {
 
-    // 1. The support points' steps are not kept in the image: back to the fixed steps.
-    for (int k = 0; k < kSupportPointCount; ++k)
-        SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
-    // 2. Each point's value is the table's entry at the step its box now holds.
+// The support points' steps are not kept in the image: they go back to the fixed steps,
+// and each point's value is the curve's entry at the step its box then holds.
+void LoadSupportPoints(Controls& controls, const Settings& settings) {
+    for (int k = 0; k < kSupportPointCount; ++k) SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
     for (int k = 0; k < kSupportPointCount; ++k) {
         const int step = controls.GetState(StepSpinId(k));
-        SetSpinValue(controls, ValueSpinId(k), cv.Read(Cv::CurveFirst + step));
+        SetSpinValue(controls, ValueSpinId(k), settings.curve[static_cast<std::size_t>(step)]);
     }
-    // 3.
-    SetSpinValue(controls, Id::LocoNumberSpin, cv.Read(Cv::LocoUnits) + 10 * cv.Read(Cv::LocoTens));
-    // 4.
-    SetSpinValue(controls, Id::InertiaSpin, cv.Read(Cv::Inertia));
-    // 5. The text comes from the CV byte, not the clamped value: 0 (a fresh image) shows
-    // the empty text. PwmText has no entry for 5..255 and gives the empty text for them
-    // too, so no text is ever read from outside the table.
-    const int pwm = cv.Read(Cv::Pwm);
-    controls.SetState(Id::PwmSpin, pwm);
-    controls.SetText(Id::PwmSpin, PwmText(pwm));
-    // 6.
-    SetSpinValue(controls, Id::StartLightModeSpin, cv.Read(Cv::StartLightMode));
-    // 7.
-    for (int g = 0; g < kLightGroupCount; ++g) {
-        const int bits = cv.Read(Cv::FirstLightMode + g);
-        const ControlId base = LightGroupBaseId(g);
-        for (int k = 0; k < 8; ++k) controls.SetState(base - k, LightBit(bits, k) ? 1 : 0);
+}
+
+}  // namespace
+
+void LoadControlsFromCvs(App& app) {
+    Controls& controls = app.controls;
+    const Settings settings = DecodeSettings(app.cvImage);
+    LoadSupportPoints(controls, settings);
+    // The box is 0..99 and clamps what the raw digits make.
+    SetSpinValue(controls, Id::LocoNumberSpin, settings.LocoNumber());
+    SetSpinValue(controls, Id::InertiaSpin, settings.inertia);
+    // The text comes from the CV byte, not the clamped value: 0 (a fresh image) shows the
+    // empty text, and so does any step the table does not have.
+    controls.SetState(Id::PwmSpin, settings.pwm);
+    controls.SetText(Id::PwmSpin, PwmText(settings.pwm));
+    SetSpinValue(controls, Id::StartLightModeSpin, settings.startLightMode);
+    for (int g = 0; g < LightModeCount; ++g) {
+        const int bits = settings.lightModes[static_cast<std::size_t>(g)];
+        for (int k = 0; k < 8; ++k) controls.SetState(LightBoxId(g, k), LampLit(bits, k) ? 1 : 0);
     }
-    // 8. The boxes count in units of 10 ms and show milliseconds.
-    for (int i = 0; i < kFunctionTimeCount; ++i)
-        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i, cv.Read(Cv::FirstFunctionTime + i),
-                     10);
+    // The boxes count in units of 10 ms and show milliseconds.
+    for (int i = 0; i < FunctionTimeCount; ++i)
+        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i, settings.FunctionTimeMs(i) / FunctionTimeUnitMs,
+                     FunctionTimeUnitMs);
 }

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Kept apart from the handlers so the bit mapping links without the window.
-#include "core/parameter_tables.h"
+// Kept apart from the handlers so the box mapping links without the window.
+#include "editor/controls.h"
 #include "editor/light_modes.h"
 
-std::optional<LightBoxTarget> LightBoxTargetOf(ControlId id) {
+std::optional<LightBox> LightBoxOf(ControlId id) {
     const int offset = id - Id::FirstLightBox;
-    if (offset < 0 || offset >= 10 * kLightGroupCount || offset % 10 > 7) return std::nullopt;
-    const int g = offset / 10;
-    return LightBoxTarget{Cv::FirstLightMode + g, LightGroupBaseId(g)};
+    if (offset < 0 || offset >= 10 * LightModeCount || offset % 10 > 7) return std::nullopt;
+    return LightBox{offset / 10, 7 - offset % 10};
 }
 
-int PackLightBits(const std::array<int, 8>& statesByBit) {
+int LightBoxBits(const Controls& controls, int mode) {
+    // Rebuilt from all eight boxes as they stand, whichever box was clicked.
     int bits = 0;
     for (int k = 0; k < 8; ++k)
-        if (statesByBit[static_cast<std::size_t>(k)] != 0) bits |= 1 << k;
+        if (controls.GetState(LightBoxId(mode, k)) != 0) bits |= 1 << k;
     return bits;
 }

@@ -1,37 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The light page: four light modes of eight check boxes each (one CV byte per mode),
-// the start light mode and the off and on times of three switchable functions.
-#include <array>
+// The light page: four light modes of eight check boxes each (one CV byte per mode), the
+// start light mode and the off and on times of three switchable functions.
 #include <optional>
 
-#include "core/control_ids.h"
+#include "core/settings.h"
+#include "editor/control_ids.h"
 
 struct App;
+class Controls;
 
-constexpr int kLightGroupCount = 4;
-constexpr int kFunctionTimeCount = 6;
-
-// Group g (light mode g + 1) holds boxes 120 + 10g .. 127 + 10g; the box base - k
-// carries bit k, so bit 7 is the leftmost box of the row and bit 0 the rightmost.
-constexpr ControlId LightGroupBaseId(int g) { return Id::FirstLightBox + 7 + 10 * g; }
-
-struct LightBoxTarget {
-    int cv;          // 6..9
-    ControlId base;  // 127, 137, 147 or 157
+// Light mode g (0..3) has a row of boxes 120 + 10g .. 127 + 10g, counted from the left;
+// the lamp at each comes from the table of meanings (LampOfBit).
+struct LightBox {
+    int mode;  // 0..3
+    int bit;   // 0..7 of the mode's CV
 };
-// The CV and base id of a box's group; nothing for an id that is no light box.
-std::optional<LightBoxTarget> LightBoxTargetOf(ControlId id);
+constexpr ControlId LightBoxId(int mode, int bit) { return Id::FirstLightBox + 10 * mode + (7 - bit); }
+// The mode and bit a box carries; nothing for an id that is no light box.
+std::optional<LightBox> LightBoxOf(ControlId id);
 
-constexpr bool LightBit(int byte, int k) { return ((byte >> k) & 1) != 0; }
-// statesByBit[k] is the state of box base - k (ticked when not 0).
-int PackLightBits(const std::array<int, 8>& statesByBit);
+// The eight boxes of a mode as a CV byte: bit k set where box LightBoxId(mode, k) is ticked.
+int LightBoxBits(const Controls& controls, int mode);
 
-// Packs the eight boxes of the group with this base id into the CV, then refreshes the
-// CV value list (the charts do not show light modes).
-void StoreLightMode(App& app, int cv, ControlId baseId);
-
-// Handlers of the light page; each takes the id of its event from app.eventId.
-void StartLightModeChanged(App& app);
-void LightBoxChanged(App& app);
-void FunctionTimeChanged(App& app);
+// Handlers of the light page.
+void StartLightModeChanged(App& app, ControlId id);
+void LightBoxChanged(App& app, ControlId id);
+void FunctionTimeChanged(App& app, ControlId id);

@@ -5,7 +5,7 @@
 // value outside the range shows as the nearest end of the range.
 #include <cstdint>
 
-#include "core/controls.h"
+#include "editor/controls.h"
 #include "core/text_ops.h"
 
 // Sets the value, then the text NumberText(held value * textFactor); returns the held value.

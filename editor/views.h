@@ -2,7 +2,7 @@
 #pragma once
 // The operations that carry the CV image into the window after it changed: the CV value
 // list, every editor control, and the two charts.
-#include "core/app_context.h"
+#include "editor/app_context.h"
 
 // Rebuilds CvValueList and LocoNumberLabel from the image.
 void RefreshCvList(App& app);

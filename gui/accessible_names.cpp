@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/accessible_names.h"
 
-#include "core/parameter_tables.h"
+#include "core/settings.h"
+#include "editor/light_modes.h"
+#include "gui/qt_text.h"
 
 QString AccessibleName(ControlId id) {
     switch (id) {
@@ -29,10 +31,12 @@ QString AccessibleName(ControlId id) {
         const bool step = (id - Id::FirstStepSpin) % 2 == 0;
         return QString("Motorkennlinie, Punkt %1, %2").arg(point).arg(step ? "Fahrstufe" : "Fahrwert");
     }
-    if (id >= Id::FirstLightBox && id < Id::FirstLightBox + 40 && (id - Id::FirstLightBox) % 10 < 8) {
-        const int mode = (id - Id::FirstLightBox) / 10 + 1;
-        const int box = (id - Id::FirstLightBox) % 10;
-        return QString("Lichtmodus %1, %2 %3").arg(mode).arg(box % 2 == 0 ? "W" : "R").arg(QString::fromStdString(LightPlaceName(box / 2)));
+    if (const auto box = LightBoxOf(id)) {
+        const LightLamp lamp = LampOfBit(box->bit);
+        return QString("Lichtmodus %1, %2 %3")
+            .arg(box->mode + 1)
+            .arg(lamp.white ? "W" : "R")
+            .arg(FromWindows1252(LightPlaceName(lamp.place)));
     }
     if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin) {
         const int function = (id - Id::FirstFunctionTimeSpin) / 2 + 1;

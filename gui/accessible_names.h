@@ -4,7 +4,7 @@
 // label or frame the control sits in.
 #include <QString>
 
-#include "core/control_ids.h"
+#include "editor/control_ids.h"
 
 // The empty text for a control that takes no focus.
 QString AccessibleName(ControlId id);

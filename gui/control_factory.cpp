@@ -10,7 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "core/encoding.h"
+#include "gui/qt_text.h"
 #include "gui/accessible_names.h"
 #include "gui/event_gate.h"
 #include "gui/widgets.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/control_table.h"
 
-#include "core/parameter_tables.h"
+#include "core/settings.h"
+#include "editor/light_modes.h"
 
 namespace {
 
@@ -50,11 +51,17 @@ std::vector<ControlRow> MotorPage() {
         const int stepMax = k == 5 ? 0 : 50;
         rows.push_back({Id::FirstStepSpin + 2 * k, "StepSpin", Kind::SpinBox, 545, 50 + 30 * k, 60, 20, "", stepMin,
                         stepMax});
-        rows.push_back({Id::FirstValueSpin + 2 * k, "ValueSpin", Kind::SpinBox, 615, 50 + 30 * k, 60, 20, "", 0, 255});
+        rows.push_back({Id::FirstValueSpin + 2 * k, "ValueSpin", Kind::SpinBox, 615, 50 + 30 * k, 60, 20, "",
+                        MeaningOfCv(Cv::CurveFirst).min, MeaningOfCv(Cv::CurveFirst).max});
     }
-    rows.push_back({Id::LocoNumberSpin, "LocoNumberSpin", Kind::SpinBox, 585, 380, 60, 20, "", 0, 99});
-    rows.push_back({Id::InertiaSpin, "InertiaSpin", Kind::SpinBox, 585, 440, 60, 20, "", 5, 50});
-    rows.push_back({Id::PwmSpin, "PwmSpin", Kind::SpinBox, 565, 500, 100, 20, "", 1, 4});
+    // Two decimal digits make the loco number.
+    const CvMeaning& digit = MeaningOfCv(Cv::LocoUnits);
+    rows.push_back({Id::LocoNumberSpin, "LocoNumberSpin", Kind::SpinBox, 585, 380, 60, 20, "", digit.min,
+                    10 * digit.max + digit.max});
+    const CvMeaning& inertia = MeaningOfCv(Cv::Inertia);
+    rows.push_back({Id::InertiaSpin, "InertiaSpin", Kind::SpinBox, 585, 440, 60, 20, "", inertia.min, inertia.max});
+    const CvMeaning& pwm = MeaningOfCv(Cv::Pwm);
+    rows.push_back({Id::PwmSpin, "PwmSpin", Kind::SpinBox, 565, 500, 100, 20, "", pwm.min, pwm.max});
     return rows;
 }
 
@@ -62,7 +69,8 @@ std::vector<ControlRow> LightPage() {
     std::vector<ControlRow> rows = {
         {Id::StartLightModeFrame, "StartLightModeFrame", Kind::TextLabel, 580, 5, 110, 70, "Start mit \rLichtmodus", 0,
          0, Look::Framed},
-        {Id::StartLightModeSpin, "StartLightModeSpin", Kind::SpinBox, 610, 50, 70, 20, "", 1, 4},
+        {Id::StartLightModeSpin, "StartLightModeSpin", Kind::SpinBox, 610, 50, 70, 20, "",
+         MeaningOfCv(Cv::StartLightMode).min, MeaningOfCv(Cv::StartLightMode).max},
     };
     for (int k = 0; k < 4; ++k)
         rows.push_back({Id::FirstLightModeFrame + k, "LightModeFrame", Kind::TextLabel, 5, 5 + 140 * k, 565, 135,
@@ -77,11 +85,11 @@ std::vector<ControlRow> LightPage() {
     }
     // Per light mode: four places across the row, white above red at each.
     static const int kColumns[4] = {15, 240, 305, 520};
-    for (int g = 0; g < 4; ++g)
-        for (int b = 0; b < 8; ++b) {
-            const bool white = b % 2 == 0;
-            rows.push_back({Id::FirstLightBox + 10 * g + b, "LightBox", Kind::CheckBox, kColumns[b / 2],
-                            (white ? 50 : 70) + 140 * g, 40, 20, white ? "W" : "R"});
+    for (int g = 0; g < LightModeCount; ++g)
+        for (int k = 7; k >= 0; --k) {
+            const LightLamp lamp = LampOfBit(k);
+            rows.push_back({LightBoxId(g, k), "LightBox", Kind::CheckBox, kColumns[lamp.place],
+                            (lamp.white ? 50 : 70) + 140 * g, 40, 20, lamp.white ? "W" : "R"});
         }
     static const char* const kFunctionTitles[3] = {"Funktion 1\rin ms\rAus\r\rEin", "Funktion 2\rin ms\rAus\r\rEin",
                                                    "Funktion 3\rin ms\rAus\r\rEin"};
@@ -90,7 +98,8 @@ std::vector<ControlRow> LightPage() {
                         90, kFunctionTitles[f], 0, 0, Look::Bordered});
     for (int i = 0; i < 6; ++i)
         rows.push_back({Id::FirstFunctionTimeSpin + i, "FunctionTimeSpin", Kind::SpinBox, 610,
-                        300 + 100 * (i / 2) + 30 * (i % 2), 70, 20, "", 0, 255});
+                        300 + 100 * (i / 2) + 30 * (i % 2), 70, 20, "", MeaningOfCv(Cv::FirstFunctionTime + i).min,
+                        MeaningOfCv(Cv::FirstFunctionTime + i).max});
     return rows;
 }
 

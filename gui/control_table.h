@@ -4,7 +4,7 @@
 // Texts are UTF-8 here; they only ever reach widgets. A "\r" in a label breaks the line.
 #include <vector>
 
-#include "core/control_ids.h"
+#include "editor/control_ids.h"
 
 enum class Kind { TabPanel, PushButton, TextLabel, ListView, Canvas, ProgressBar, ComboBox, SpinBox, Image, ImageView, CheckBox };
 

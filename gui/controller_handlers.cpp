@@ -1,32 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/controller_handlers.h"
 
-#include "core/app_context.h"
+#include <memory>
+
 #include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
-#include "link/cv_transfer.h"
-#include "link/report_file.h"
+#include "gui/event_gate.h"
+#include "gui/transfer_runner.h"
+#include "gui/window_context.h"
+#include "link/report_formatter.h"
 
 namespace {
 
-// The protocol's lines go to the end of the report list, its progress onto the bar, which
-// counts CV numbers. The window offers no stop: a run goes on to CV 127.
-class WindowLinkEvents : public LinkEvents {
-  public:
-    explicit WindowLinkEvents(Controls& controls) : controls_(controls) {}
-    void ReportLine(const std::string& line) override { controls_.AddItem(Id::ReportList, line); }
-    void Progress(LinkPass, int, int, int cv) override { controls_.SetState(Id::ProgressBar, cv); }
+// The session's lines go to the end of the report list, its progress onto the bar, which
+// counts CV numbers.
+void ShowEvent(Controls& controls, const SessionEvent& event) {
+    for (const std::string& line : ReportLines(event)) controls.AddItem(Id::ReportList, line);
+    if (const auto* starting = std::get_if<Event::CvStarting>(&event))
+        controls.SetState(Id::ProgressBar, starting->cv);
+}
 
-  private:
-    Controls& controls_;
-};
+// Runs the job with the gate held, so no other handler starts until its end is shown.
+void Run(WindowContext& window, TransferRunner::Job job, std::function<void(const TransferResult&)> done) {
+    Controls& controls = window.app.controls;
+    window.gate.Hold();
+    const bool started = window.transfers.Start(
+        std::move(job), [&controls](const SessionEvent& event) { ShowEvent(controls, event); },
+        [&window, done = std::move(done)](const TransferResult& result) {
+            if (done) done(result);
+            window.gate.Release();
+        });
+    if (!started) window.gate.Release();
+}
 
-void RememberProbe(LinkState& link, const ProbeResult& probe) {
-    link.PortName = probe.portName;
-    link.PortHandle = probe.port;
-    link.ControllerFound = probe.found ? 1 : 0;
+// The common end of a read and a write: redraws, resets the progress bar, puts the
+// summary on top of the report list and shows the failures in a message box.
+void FinishAccess(WindowContext& window, const TransferResult& result) {
+    App& app = window.app;
+    DrawCharts(app);
+    app.controls.SetState(Id::ProgressBar, 0);
+    const std::vector<std::string> summary = SummaryLines(result);
+    // Inserted at the top in reverse, so the report begins with them in their order.
+    for (auto line = summary.rbegin(); line != summary.rend(); ++line)
+        app.controls.AddItem(Id::ReportList, *line, 0);
+    if (result.ErrorCount() != 0) window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
 }
 
 // After a read the whole image may be new: every view of it is rebuilt, also when
@@ -42,57 +61,69 @@ void ShowReadImage(App& app) {
     app.controls.SetToolTip(Id::FileCvList, status);
 }
 
-std::string PortFieldText(App& app) { return app.controls.GetText(Id::PortCombo); }
+std::string PortFieldText(const App& app) { return app.controls.GetText(Id::PortCombo); }
 
 }  // namespace
 
-void TestPortClicked(App& app) {
-    WindowLinkEvents events(app.controls);
-    RememberProbe(app.link, Probe(app.serial, app.pause, PortFieldText(app), events));
+void TestPortClicked(WindowContext& window) {
+    const std::string port = PortFieldText(window.app);
+    Run(
+        window,
+        [port](TransferSession& session, std::stop_token) {
+            session.Probe(port);
+            return session.Finish();
+        },
+        nullptr);
 }
 
-void ReadClicked(App& app) {
+void ReadClicked(WindowContext& window) {
+    App& app = window.app;
     app.controls.ClearItems(Id::ReportList);
-    WindowLinkEvents events(app.controls);
-    const TransferResult result =
-        ReadAllCvs(app.serial, app.pause, PortFieldText(app), app.cvImage, events);
-    if (result.Reached()) ShowReadImage(app);
-    FinishAccess(app, result);
+    // The worker reads into a copy: a CV that fails keeps the value the image had.
+    auto image = std::make_shared<CvImage>(app.cvImage);
+    const std::string port = PortFieldText(app);
+    Run(
+        window,
+        [port, image](TransferSession& session, std::stop_token stop) {
+            return ReadCvs(session, port, AllCvs(), *image, stop);
+        },
+        [&window, image](const TransferResult& result) {
+            if (result.Reached()) {
+                window.app.cvImage = *image;
+                ShowReadImage(window.app);
+            }
+            FinishAccess(window, result);
+        });
 }
 
-void WriteClicked(App& app) {
+void WriteClicked(WindowContext& window) {
+    App& app = window.app;
     app.controls.ClearItems(Id::ReportList);
-    WindowLinkEvents events(app.controls);
-    FinishAccess(app, WriteAllCvs(app.serial, app.pause, PortFieldText(app), app.cvImage, events));
+    const CvImage image = app.cvImage;
+    const std::string port = PortFieldText(app);
+    Run(
+        window,
+        [port, image](TransferSession& session, std::stop_token stop) {
+            return WriteCvs(session, port, AllCvs(), image, stop);
+        },
+        [&window](const TransferResult& result) { FinishAccess(window, result); });
 }
 
-void FinishAccess(App& app, const TransferResult& result) {
-    RememberProbe(app.link, result.probe);
-    app.link.ErrorCount = result.errorCount;
-    DrawCharts(app);
-    app.controls.SetState(Id::ProgressBar, 0);
-    // Inserted at the top in reverse, so the report begins with them in their order.
-    for (auto line = result.summary.rbegin(); line != result.summary.rend(); ++line)
-        app.controls.AddItem(Id::ReportList, *line, 0);
-    if (result.errorCount != 0)
-        app.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.errorCount));
-}
-
-void SaveReportClicked(App& app) {
-    const std::string path = app.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern", "",
-                                                      "Report_.txt", "*.txt");
+void SaveReportClicked(WindowContext& window) {
+    Controls& controls = window.app.controls;
+    const std::string path =
+        window.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern", "", "Report_.txt", "*.txt");
     if (path.empty()) return;
     std::vector<std::string> lines;
-    const int count = app.controls.CountItems(Id::ReportList);
-    for (int i = 0; i < count; ++i) lines.push_back(app.controls.ItemText(Id::ReportList, i));
+    const int count = controls.CountItems(Id::ReportList);
+    for (int i = 0; i < count; ++i) lines.push_back(controls.ItemText(Id::ReportList, i));
     // Written whole or not at all, so a failed save never costs the user an older report;
     // and a report that did not reach the disk must not look as if it had.
     std::string error;
     if (!WriteFileAtomically(path, ReportFileBytes(lines), error)) {
-        app.dialogs.MessageBox("Reportliste speichern",
-                               "Die Reportliste konnte nicht in die Datei \"" + PathText(path) +
-                                   "\" geschrieben werden:\n" + error);
+        window.dialogs.MessageBox("Reportliste speichern", "Die Reportliste konnte nicht in die Datei \"" +
+                                                               PathText(path) + "\" geschrieben werden:\n" + error);
     }
 }
 
-void ClearReportClicked(App& app) { app.controls.ClearItems(Id::ReportList); }
+void ClearReportClicked(WindowContext& window) { window.app.controls.ClearItems(Id::ReportList); }

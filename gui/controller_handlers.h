@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The buttons of the page "Lokfahrtregler": the probe, the read and the write of all CVs
-// over the protocol, and the report list's save and clear. They adapt the protocol's
-// events to ReportList and ProgressBar and its result to the summary and a message box.
-struct App;
-struct TransferResult;
+// The buttons of the page "Lokfahrtregler": the probe, the read and the write of all CVs,
+// and the report list's save and clear. A transfer runs on the runner's worker; its events
+// become the report list's lines and the progress bar's position as they arrive, and its
+// end the summary and a message box.
+struct WindowContext;
 
 // "Schnittstelle testen": the probe alone, appended to the report list.
-void TestPortClicked(App& app);
+void TestPortClicked(WindowContext& window);
 // "Lokfahrtregler auslesen".
-void ReadClicked(App& app);
+void ReadClicked(WindowContext& window);
 // "Lokfahrtregler beschreiben".
-void WriteClicked(App& app);
-// The common end of a read and a write: redraws, resets the progress bar, puts the
-// summary on top of the report list and shows the failures in a message box.
-void FinishAccess(App& app, const TransferResult& result);
+void WriteClicked(WindowContext& window);
 // "Reportliste speichern".
-void SaveReportClicked(App& app);
+void SaveReportClicked(WindowContext& window);
 // "Reportliste löschen".
-void ClearReportClicked(App& app);
+void ClearReportClicked(WindowContext& window);

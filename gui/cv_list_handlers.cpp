@@ -3,9 +3,9 @@
 
 #include <QDir>
 
-#include "core/app_context.h"
 #include "core/encoding.h"
-#include "core/parameter_tables.h"
+#include "gui/window_context.h"
+#include "core/settings.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
 
@@ -14,24 +14,26 @@ std::string CvListOpenFolder() {
     return QDir::homePath().toStdString();
 }
 
-void SaveCvList(App& app) {
-    const std::string path = app.dialogs.SaveFileName(
+void SaveCvList(WindowContext& window) {
+    App& app = window.app;
+    const std::string path = window.dialogs.SaveFileName(
         kSaveCvListTitle, "", CvListFileName(LocoNumber(app.cvImage)), kCvListFilter);
     if (path.empty()) return;
     // Written whole or not at all, so a failed save never leaves a truncated list behind;
     // the user is told, since nothing else would show that the file is not there.
     std::string reason;
     if (!SaveCvListFile(path, app.cvImage, reason)) {
-        app.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
+        window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
                                "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
                                    " gespeichert werden: " + reason);
     }
 }
 
-void LoadCvList(App& app) {
+void LoadCvList(WindowContext& window) {
+    App& app = window.app;
     Controls& controls = app.controls;
     const std::string path =
-        app.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
+        window.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
     if (path.empty()) {
         controls.SetText(Id::FileStatusText, "Keine Datei geladen " + PathText(path));
         return;
@@ -39,7 +41,8 @@ void LoadCvList(App& app) {
     controls.SetText(Id::FileStatusText, PathText(path));
 
     // Read whole before anything changes: a file that cannot be read leaves the list, the
-    // image and the controls as they were. The window shows the path alone, as ever.
+    // image and the controls as they were. The status line shows only the path: the
+    // load dialog has just named the file, and a reason would not fit the line.
     const CvListLoad load = LoadCvListFile(path);
     if (!load.ok) {
         controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));

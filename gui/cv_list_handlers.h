@@ -3,7 +3,7 @@
 // The buttons of the page "PC-Dateien" that save and load the CV image as a CV list file.
 #include <string>
 
-struct App;
+struct WindowContext;
 
 // Titles and names the file dialogs are given.
 inline constexpr const char* kSaveCvListTitle = "CV-Liste in Datei speichern";
@@ -14,6 +14,6 @@ inline constexpr const char* kCvListFilter = "*.txt";
 std::string CvListOpenFolder();
 
 // Handler of "CV-Liste speichern".
-void SaveCvList(App& app);
+void SaveCvList(WindowContext& window);
 // Handler of "CV-Liste laden".
-void LoadCvList(App& app);
+void LoadCvList(WindowContext& window);

@@ -6,7 +6,18 @@
 #include "gui/handlers.h"
 
 namespace {
-using Handler = void (*)(App&);
+using Handler = void (*)(WindowContext&, ControlId);
+
+// The two kinds of handler behind one row type.
+template <void (*Edit)(App&, ControlId)>
+void Editor(WindowContext& window, ControlId id) {
+    Edit(window.app, id);
+}
+template <void (*Act)(WindowContext&)>
+void Window(WindowContext& window, ControlId) {
+    Act(window);
+}
+void RefreshList(WindowContext& window, ControlId) { RefreshCvList(window.app); }
 
 // An id may match a range or a set of ids that step by two (the support-point pairs).
 struct Route {
@@ -16,40 +27,42 @@ struct Route {
     Handler handler;
 };
 
+std::vector<Route> Routes() {
+    std::vector<Route> routes = {
+        {Id::LoadListButton, Id::LoadListButton, 1, Window<LoadCvList>},
+        {Id::CvValueList, Id::CvValueList, 1, RefreshList},
+        {Id::SaveListButton, Id::SaveListButton, 1, Window<SaveCvList>},
+        {Id::TestPortButton, Id::TestPortButton, 1, Window<TestPortClicked>},
+        {Id::ReadButton, Id::ReadButton, 1, Window<ReadClicked>},
+        {Id::WriteButton, Id::WriteButton, 1, Window<WriteClicked>},
+        {Id::SaveReportButton, Id::SaveReportButton, 1, Window<SaveReportClicked>},
+        {Id::ClearReportButton, Id::ClearReportButton, 1, Window<ClearReportClicked>},
+        {Id::FirstStepSpin, Id::LastStepSpin, 2, Editor<StepSpinChanged>},
+        {Id::FirstValueSpin, Id::LastValueSpin, 2, Editor<ValueSpinChanged>},
+        {Id::ComputeCurveButton, Id::ComputeCurveButton, 1, Editor<ComputeCurve>},
+        {Id::LocoNumberSpin, Id::LocoNumberSpin, 1, Editor<LocoNumberChanged>},
+        {Id::InertiaSpin, Id::InertiaSpin, 1, Editor<InertiaChanged>},
+        {Id::PwmSpin, Id::PwmSpin, 1, Editor<PwmChanged>},
+        {Id::StartLightModeSpin, Id::StartLightModeSpin, 1, Editor<StartLightModeChanged>},
+        {Id::FirstFunctionTimeSpin, Id::LastFunctionTimeSpin, 1, Editor<FunctionTimeChanged>},
+    };
+    // Each light mode's row of eight boxes.
+    for (int g = 0; g < LightModeCount; ++g)
+        routes.push_back({LightBoxId(g, 7), LightBoxId(g, 0), 1, Editor<LightBoxChanged>});
+    return routes;
+}
+
 // Tested in this order; the first match runs. Ids that are in no row (tabs, lists
 // without a handler, canvases, picture views, the port field) are taken and dropped.
-const std::vector<Route> kRoutes = {
-    {Id::LoadListButton, Id::LoadListButton, 1, LoadCvList},
-    {Id::CvValueList, Id::CvValueList, 1, RefreshCvList},
-    {Id::SaveListButton, Id::SaveListButton, 1, SaveCvList},
-    {Id::TestPortButton, Id::TestPortButton, 1, TestPortClicked},
-    {Id::ReadButton, Id::ReadButton, 1, ReadClicked},
-    {Id::WriteButton, Id::WriteButton, 1, WriteClicked},
-    {Id::SaveReportButton, Id::SaveReportButton, 1, SaveReportClicked},
-    {Id::ClearReportButton, Id::ClearReportButton, 1, ClearReportClicked},
-    {Id::FirstStepSpin, Id::LastStepSpin, 2, StepSpinChanged},
-    {Id::FirstValueSpin, Id::LastValueSpin, 2, ValueSpinChanged},
-    {Id::ComputeCurveButton, Id::ComputeCurveButton, 1, ComputeCurve},
-    {Id::LocoNumberSpin, Id::LocoNumberSpin, 1, LocoNumberChanged},
-    {Id::InertiaSpin, Id::InertiaSpin, 1, InertiaChanged},
-    {Id::PwmSpin, Id::PwmSpin, 1, PwmChanged},
-    {Id::StartLightModeSpin, Id::StartLightModeSpin, 1, StartLightModeChanged},
-    {120, 127, 1, LightBoxChanged},
-    {130, 137, 1, LightBoxChanged},
-    {140, 147, 1, LightBoxChanged},
-    {150, 157, 1, LightBoxChanged},
-    {Id::FirstFunctionTimeSpin, Id::LastFunctionTimeSpin, 1, FunctionTimeChanged},
-};
+const std::vector<Route> kRoutes = Routes();
 
-bool Matches(const Route& r, ControlId id) {
-    return id >= r.first && id <= r.last && (id - r.first) % r.step == 0;
-}
+bool Matches(const Route& r, ControlId id) { return id >= r.first && id <= r.last && (id - r.first) % r.step == 0; }
 }  // namespace
 
-void DispatchControlEvent(App& app, ControlId id) {
+void DispatchControlEvent(WindowContext& window, ControlId id) {
     for (const Route& r : kRoutes) {
         if (Matches(r, id)) {
-            r.handler(app);
+            r.handler(window, id);
             return;
         }
     }

@@ -5,9 +5,9 @@
 #include <QEvent>
 #include <QMetaObject>
 
-#include "gui/dispatch.h"
 
-EventGate::EventGate(App& app, QWidget* window) : app_(app), window_(window) {
+EventGate::EventGate(QWidget* window, std::function<void(ControlId)> dispatch)
+    : dispatch_(std::move(dispatch)), window_(window) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -18,17 +18,27 @@ void EventGate::Raise(ControlId id) {
 void EventGate::Take(ControlId id) {
     // Events raised while a handler runs (focus changes while a dialog is up) are
     // dropped: no handler ever starts beside another.
-    if (busy_) return;
-    app_.eventId = id;
+    if (Busy()) return;
     if (observer) observer(id);
-    busy_ = true;
-    DispatchControlEvent(app_, id);
-    busy_ = false;
-    if (closePending_) QCoreApplication::exit(0);
+    handling_ = true;
+    dispatch_(id);
+    handling_ = false;
+    CloseIfPending();
+}
+
+void EventGate::Hold() { held_ = true; }
+
+void EventGate::Release() {
+    held_ = false;
+    CloseIfPending();
+}
+
+void EventGate::CloseIfPending() {
+    if (closePending_ && !Busy()) QCoreApplication::exit(0);
 }
 
 void EventGate::RequestClose() {
-    if (busy_) closePending_ = true;
+    if (Busy()) closePending_ = true;
     else QCoreApplication::exit(0);
 }
 
@@ -53,7 +63,7 @@ bool IsUserInput(QEvent::Type type) {
 }  // namespace
 
 bool EventGate::eventFilter(QObject* watched, QEvent* event) {
-    if (busy_ && IsUserInput(event->type()) && watched->isWidgetType() && window_ &&
+    if (Busy() && IsUserInput(event->type()) && watched->isWidgetType() && window_ &&
         static_cast<QWidget*>(watched)->window() == window_.data())
         return true;  // the user waits while the controller is busy; dialogs still take input
     return QObject::eventFilter(watched, event);

@@ -2,22 +2,25 @@
 #pragma once
 // Carries control events from the widgets to DispatchControlEvent, one at a time.
 // An event is queued when the user acts and taken by the loop afterwards, so a widget
-// has finished its own work before a handler changes it. While a handler runs, user
-// input to the main window is dropped, paint events still flow, and a close request
-// waits until the handler has returned.
+// has finished its own work before a handler changes it. While a handler runs, or a
+// transfer it started holds the gate, user input to the main window is dropped, paint
+// events still flow, and a close request waits until both have ended.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-#include "core/app_context.h"
+#include "editor/control_ids.h"
 
 class EventGate : public QObject {
 public:
-    EventGate(App& app, QWidget* window);
+    // dispatch runs the handler of a control event.
+    EventGate(QWidget* window, std::function<void(ControlId)> dispatch);
 
     void Raise(ControlId id);
-    bool Busy() const { return busy_; }
+    // A transfer holds the gate from its start in a handler until its end arrives.
+    void Hold();
+    void Release();
     // The close box, the system menu's Close or Alt+F4.
     void RequestClose();
     bool ClosePending() const { return closePending_; }
@@ -30,8 +33,11 @@ protected:
 
 private:
     void Take(ControlId id);
-    App& app_;
+    bool Busy() const { return handling_ || held_; }
+    void CloseIfPending();
+    std::function<void(ControlId)> dispatch_;
     QPointer<QWidget> window_;
-    bool busy_ = false;
+    bool handling_ = false;
+    bool held_ = false;
     bool closePending_ = false;
 };

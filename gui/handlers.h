@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The handler list: every control handler the dispatch table can route to. Each takes the
-// context; the id of the event being handled is app.eventId.
+// The handler list: every control handler the dispatch table can route to. The editor's
+// take the image and controls with the id of their event; the window's take the window.
 #include "editor/curve.h"        // StepSpinChanged .. PwmChanged
 #include "editor/light_modes.h"  // StartLightModeChanged, LightBoxChanged, FunctionTimeChanged
 #include "editor/views.h"        // RefreshCvList

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "editor/light_modes.h"
 #include "gui/accessible_names.h"
 #include "gui/control_factory.h"
 #include "gui/event_gate.h"
@@ -83,8 +84,8 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
         // A frame lies behind the controls it holds, whatever the order of creation.
         for (QWidget* frame : frames) frame->lower();
     }
-    // Light boxes: even ids light white, odd ids red.
-    for (int g = 0; g < 4; ++g)
-        for (int b = 0; b < 8; ++b)
-            controls.SetToolTip(Id::FirstLightBox + 10 * g + b, b % 2 == 0 ? "wei\xDF" "es Licht" : "rotes Licht");
+    // Each light box says which lamp it lights.
+    for (int g = 0; g < LightModeCount; ++g)
+        for (int k = 0; k < 8; ++k)
+            controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF" "es Licht" : "rotes Licht");
 }

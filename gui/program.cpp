@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/program.h"
 
-#include "core/parameter_tables.h"
 #include "editor/views.h"
+#include "gui/dispatch.h"
 #include "gui/event_gate.h"
 #include "gui/main_window.h"
 #include "gui/qt_facilities.h"
+#include "gui/transfer_runner.h"
+#include "link/posix_serial.h"
+#include "link/sleep_pause.h"
 
 namespace {
 constexpr int ControllerPageIndex = 1;
@@ -13,16 +16,19 @@ constexpr int ControllerPageIndex = 1;
 
 Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     : serial_(serial), controls_(std::make_unique<QtControls>()), window_(std::make_unique<MainWindow>()) {
+    // The pause runs on the transfer's worker thread, so it may simply sleep.
     if (!pause) {
-        ownPause_ = std::make_unique<GuiPause>();
+        ownPause_ = std::make_unique<SleepPause>();
         pause = ownPause_.get();
     }
     if (!dialogs) {
         ownDialogs_ = std::make_unique<QtDialogs>(window_.get());
         dialogs = ownDialogs_.get();
     }
-    app_ = std::make_unique<App>(*controls_, serial, *pause, *dialogs);
-    gate_ = std::make_unique<EventGate>(*app_, window_.get());
+    app_ = std::make_unique<App>(*controls_);
+    transfers_ = std::make_unique<TransferRunner>(serial, *pause);
+    gate_ = std::make_unique<EventGate>(window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
+    context_ = std::make_unique<WindowContext>(WindowContext{*app_, *dialogs, *transfers_, *gate_});
     window_->SetGate(gate_.get());
 }
 
@@ -44,6 +50,7 @@ bool Program::Start() {
 }
 
 void Program::CleanUp() {
+    transfers_.reset();
     serial_.CloseAll();
     gate_.reset();
     window_.reset();

@@ -3,7 +3,9 @@
 // Start-up and clean-up of the whole program around one window.
 #include <memory>
 
-#include "core/app_context.h"
+#include "gui/window_context.h"
+#include "link/pause.h"
+#include "link/serial_facility.h"
 
 class EventGate;
 class MainWindow;
@@ -11,20 +13,22 @@ class QtControls;
 
 class Program {
 public:
-    // pause and dialogs may be nullptr: then the window's own are used.
+    // pause and dialogs may be nullptr: then the real pause and the window's dialogs are used.
     Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs);
     ~Program();
 
     // Opens the window and builds everything up to the event loop. False when the
     // window could not be opened; the caller then ends with exit code 0.
     bool Start();
-    // Serial ports first, then the window with its controls and pictures.
+    // Stops a transfer, closes the serial ports, then the window with its controls.
     void CleanUp();
 
     App& app() { return *app_; }
+    WindowContext& context() { return *context_; }
     QtControls& controls() { return *controls_; }
     MainWindow* window() { return window_.get(); }
     EventGate& gate() { return *gate_; }
+    TransferRunner& transfers() { return *transfers_; }
 
 private:
     SerialFacility& serial_;
@@ -33,5 +37,7 @@ private:
     std::unique_ptr<QtControls> controls_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<App> app_;
+    std::unique_ptr<TransferRunner> transfers_;
     std::unique_ptr<EventGate> gate_;
+    std::unique_ptr<WindowContext> context_;
 };

@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "core/encoding.h"
+#include "gui/qt_text.h"
 #include "gui/widgets.h"
 
 QWidget* QtControls::Widget(ControlId id) const {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "core/controls.h"
+#include "editor/controls.h"
 #include "gui/control_table.h"
 
 class ByteLineModel;

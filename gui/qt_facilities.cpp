@@ -2,34 +2,10 @@
 #include "gui/qt_facilities.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
-#include <chrono>
-#include <thread>
 
-#include "core/encoding.h"
-
-void GuiPause::Pause(int milliseconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    // Qt's timers wake up to a millisecond late, and 385 late wake-ups would stretch a
-    // write by a third of a second. So the event loop (repaints, the progress bar) runs
-    // for all but the last two milliseconds, and a precise sleep ends the pause.
-    const auto loopEnd = deadline - std::chrono::milliseconds(2);
-    const auto loopTime = std::chrono::duration_cast<std::chrono::milliseconds>(loopEnd - Clock::now());
-    if (loopTime.count() > 0) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(static_cast<int>(loopTime.count()));
-        loop.exec();
-    }
-    std::this_thread::sleep_until(deadline);
-}
+#include "gui/qt_text.h"
 
 namespace {
 QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }

@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window's own pause and dialogs.
+// The window's own dialogs.
 #include <QPointer>
 #include <QWidget>
 
-#include "core/seams.h"
-
-// Sleeps the given time while the window keeps repainting: the 100 ms pauses of the
-// controller dialogue are where a 13 s read shows its progress.
-class GuiPause : public PauseFacility {
-public:
-    void Pause(int milliseconds) override;
-};
+#include "gui/dialogs.h"
 
 class QtDialogs : public Dialogs {
 public:

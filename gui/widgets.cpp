@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "core/encoding.h"
+#include "gui/qt_text.h"
 
 static_assert(sizeof(Rgb) == 3, "a surface row must be packed RGB for QImage");
 

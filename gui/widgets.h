@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/surface.h"
+#include "render/surface.h"
 
 // A spin box that holds a position in its range and, apart from it, a text. The arrows
 // and the Up/Down keys move the position only; the handlers write the text.

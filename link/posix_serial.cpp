@@ -76,13 +76,15 @@ bool SizeFor(int dataBits, tcflag_t& size) {
     return true;
 }
 
-// Parity as the callers number it: 0 none, 1 odd, 2 even. Mark and space have no
-// portable termios form, so they cannot be opened.
-bool ParityFlags(int parity, tcflag_t& flags) {
-    static constexpr tcflag_t kParity[] = {0, PARENB | PARODD, PARENB};
-    if (parity < 0 || parity > 2) return false;
-    flags = kParity[parity];
-    return true;
+// Mark and space parity have no portable termios form, so the settings offer neither; a
+// value outside the three is refused like any other setting the line cannot take.
+bool ParityFlags(LineSettings::Parity parity, tcflag_t& flags) {
+    switch (parity) {
+        case LineSettings::Parity::None: flags = 0; return true;
+        case LineSettings::Parity::Odd: flags = PARENB | PARODD; return true;
+        case LineSettings::Parity::Even: flags = PARENB; return true;
+    }
+    return false;
 }
 
 // Undoes what a successful open set up. The exclusive flag lives on the tty, not on our
@@ -93,11 +95,12 @@ void Release(int fd, bool exclusiveSet) {
     close(fd);  // also drops the flock
 }
 
-bool ApplyLineSettings(int fd, int baud, int parity, int dataBits, int stopBits) {
+bool ApplyLineSettings(int fd, const LineSettings& line) {
     speed_t speed{};
     tcflag_t size{};
     tcflag_t parityFlags{};
-    if (!SpeedFor(baud, speed) || !SizeFor(dataBits, size) || !ParityFlags(parity, parityFlags))
+    if (!SpeedFor(line.baud, speed) || !SizeFor(line.dataBits, size) ||
+        !ParityFlags(line.parity, parityFlags))
         return false;
 
     termios tio{};
@@ -107,7 +110,7 @@ bool ApplyLineSettings(int fd, int baud, int parity, int dataBits, int stopBits)
     // software flow control, so every byte of a reply reaches the program as it came.
     tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF | IXANY);
-    // Parity checking on, as the line has always been set up; without a parity bit it checks
+    // Input parity checking on, so that a line set up with a parity bit drops bad bytes; without one it checks
     // nothing.
     tio.c_iflag |= INPCK;
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -116,7 +119,7 @@ bool ApplyLineSettings(int fd, int baud, int parity, int dataBits, int stopBits)
     tio.c_cflag |= size | parityFlags | CLOCAL | CREAD;
     // One stop bit for 1, two for 2. Any other value asked for one and a half, which termios
     // cannot express; two is the nearest setting a receiver still accepts.
-    if (stopBits != 1) tio.c_cflag |= CSTOPB;
+    if (line.stopBits != 1) tio.c_cflag |= CSTOPB;
 
     // Time-outs. The link reads only after FIONREAD reported waiting bytes, so a read never
     // has to wait for data that is not there yet:
@@ -147,15 +150,17 @@ std::string SerialDevicePath(const std::string& portName) {
     return "/dev/" + name;
 }
 
+const std::string& PortNames(int index) {
+    static const std::string names[PortNameCount] = {"COM1", "COM2", "COM3", "COM4"};
+    static const std::string none;
+    return index >= 0 && index < PortNameCount ? names[index] : none;
+}
+
 PosixSerial::~PosixSerial() { CloseAll(); }
 
-std::int32_t PosixSerial::SerialOpen(const std::string& name, int baud, int parity, int dataBits,
-                                     int stopBits, int handshake, int inBuffer, int outBuffer) {
-    // The driver's queue sizes are fixed on POSIX systems, and only handshake 0 (none) is
-    // ever asked for: no RTS/CTS, no XON/XOFF.
-    (void)handshake;
-    (void)inBuffer;
-    (void)outBuffer;
+std::int32_t PosixSerial::SerialOpen(const std::string& name, const LineSettings& line) {
+    // The driver's queue sizes are fixed on POSIX systems, and the controller needs no
+    // handshake: no RTS/CTS, no XON/XOFF, whatever the settings' buffers and handshake say.
     using Kind = SerialOpenError::Kind;
 
     const std::string path = SerialDevicePath(name);
@@ -190,7 +195,7 @@ std::int32_t PosixSerial::SerialOpen(const std::string& name, int baud, int pari
         return Refused(Kind::Other, error);
     }
     errno = 0;
-    if (!ApplyLineSettings(fd, baud, parity, dataBits, stopBits)) {
+    if (!ApplyLineSettings(fd, line)) {
         const int error = errno;
         Release(fd, true);
         return Refused(Kind::Settings, error);

@@ -6,13 +6,18 @@
 #include <map>
 #include <string>
 
-#include "core/seams.h"
+#include "link/serial_facility.h"
 
 // The device a port name opens: "COMn" (n >= 1) is /dev/ttyS(n-1), a name holding "/" is a
 // path as the user typed it, any other name lives in /dev. The name is cut to its first 59
 // characters first. Gives the empty text for a name that can open nothing (empty, or holding
 // a NUL byte, which would silently shorten the path).
 std::string SerialDevicePath(const std::string& portName);
+
+// The classic names COM1..COM4, which the window offers first; the empty text for an index
+// outside 0..3.
+constexpr int PortNameCount = 4;
+const std::string& PortNames(int index);
 
 class PosixSerial : public SerialFacility {
   public:
@@ -21,8 +26,7 @@ class PosixSerial : public SerialFacility {
     PosixSerial(const PosixSerial&) = delete;
     PosixSerial& operator=(const PosixSerial&) = delete;
 
-    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
-                            int stopBits, int handshake, int inBuffer, int outBuffer) override;
+    std::int32_t SerialOpen(const std::string& name, const LineSettings& line) override;
     int SerialIsOpen(std::int32_t port) override;
     void SerialClose(std::int32_t port) override;
     int SerialWrite(std::int32_t port, const std::string& text) override;

@@ -23,12 +23,14 @@ ReplyFields ParseReadReply(const std::string& reply, int cv) {
     ReplyFields fields;
     const MarkerPositions markers = FindMarkers(reply);
     if (markers.cv == 0 || markers.dez == 0) return fields;
-    fields.parsed = true;
     fields.number = FieldNumber(reply, markers.cv + 3);
     fields.value = FieldNumber(reply, markers.dez + 4);
     // A value field outside a byte's range is garbage, not a CV value: taking its low
     // eight bits would store a plausible but wrong value and call the read a success.
-    fields.ok = fields.number == cv && fields.value >= 0 && fields.value <= 255;
+    if (fields.number != cv) fields.problem = ReplyProblem::OtherCv;
+    else if (fields.value < 0 || fields.value > 255) fields.problem = ReplyProblem::ValueOutOfRange;
+    else fields.problem = ReplyProblem::None;
+    fields.ok = fields.problem == ReplyProblem::None;
     return fields;
 }
 
@@ -36,9 +38,12 @@ ReplyFields ParseWriteReply(const std::string& reply, int cv, int expectedValue)
     ReplyFields fields;
     const int cvPos = FindText(reply, "CV:", 1);
     const int dezPos = FindText(reply, "Dez:", 1);
-    fields.parsed = true;
     fields.number = FieldNumber(reply, cvPos + 3);
     fields.value = FieldNumber(reply, dezPos + 4);
-    fields.ok = cvPos != 0 && dezPos != 0 && fields.number == cv && fields.value == expectedValue;
+    if (cvPos == 0 || dezPos == 0) fields.problem = ReplyProblem::NoMarkers;
+    else if (fields.number != cv) fields.problem = ReplyProblem::OtherCv;
+    else if (fields.value != expectedValue) fields.problem = ReplyProblem::OtherValue;
+    else fields.problem = ReplyProblem::None;
+    fields.ok = fields.problem == ReplyProblem::None;
     return fields;
 }

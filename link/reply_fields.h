@@ -16,11 +16,19 @@ MarkerPositions FindMarkers(const std::string& reply);
 // The digits of a number command: three decimal digits and a carriage return.
 std::string NumberCommand(int n);
 
-// What one reply says about the CV that was asked for. `parsed` tells whether the
-// fields were read at all; `ok` whether the CV counts as done.
+// What can be wrong with a reply, in the order it is checked.
+enum class ReplyProblem {
+    None,
+    NoMarkers,        // "CV:" or the "Dez:" after it is missing: no fields were read
+    OtherCv,          // the reply shows another CV than the one asked for
+    ValueOutOfRange,  // the value field holds no byte (0..255)
+    OtherValue,       // a verify shows another value than the one written
+};
+
+// What one reply says about the CV that was asked for; `ok` whether the CV counts as done.
 struct ReplyFields {
     bool ok = false;
-    bool parsed = false;
+    ReplyProblem problem = ReplyProblem::NoMarkers;
     std::int32_t number = 0;
     std::int32_t value = 0;
 };

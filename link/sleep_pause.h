@@ -3,7 +3,7 @@
 // A pause that sleeps the thread for the full time, to the millisecond. It keeps nothing
 // else running, so it suits tests and benchmarks that drive a real port; the window uses a
 // pause of its own that keeps repainting.
-#include "core/seams.h"
+#include "link/pause.h"
 
 class SleepPause : public PauseFacility {
   public:

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/settings.h"
 #include "render/charts.h"
 #include "render/raster.h"
 
@@ -19,8 +20,10 @@ int Coordinate(long long value) {
 int ChartX(long long step) { return Coordinate(10 * step + 5); }
 int ChartY(long long value) { return Coordinate(511 - 2 * value); }
 
-constexpr int CurveTableFirstCv = 64;
-constexpr int CurveSteps = 51;  // steps 0..50; the segment of step 50 reads CV 115
+constexpr int CurveTableFirstCv = Cv::CurveFirst;
+// The segment of the last step runs to the first copy beyond the table, as the controller
+// reads it.
+constexpr int CurveSteps = CurveStepCount;
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 #include <array>
 
 #include "core/cv_image.h"
-#include "core/surface.h"
+#include "render/surface.h"
 
-// One support point as its spin boxes hold it: StepSpin 58 + 2k and ValueSpin 59 + 2k.
+// One support point of the motor curve: a speed step and its drive value.
 struct SupportPoint {
     int step = 0;
     int value = 0;

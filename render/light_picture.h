@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The locomotive line drawing shown beside the light-mode check boxes.
-#include "core/surface.h"
+#include "render/surface.h"
 
 namespace LightColour {
 constexpr Rgb Paper{230, 230, 210};

@@ -5,7 +5,7 @@
 //
 // Every shape is clipped to the surface. Coordinates may lie anywhere in the int
 // range; only the part on the surface costs time.
-#include "core/surface.h"
+#include "render/surface.h"
 
 enum class DrawMode { Filled, Outlined };
 
@@ -26,8 +26,6 @@ class Painter {
     // Midpoint rule, reaching x - r .. x + r and y - r .. y + r. Outlined: the rim;
     // filled: every pixel between the rim's ends on each row. Nothing for r < 0.
     void Circle(int x, int y, int r, Rgb colour);
-
-    Surface& Target() { return surface_; }
 
   private:
     // One row from column x1 to x2 (x1 <= x2), clipped.

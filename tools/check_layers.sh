@@ -1,39 +1,66 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a source file includes from a folder above its own. The arrows point down
-# only: the front ends (gui/, cli/) build on the domain (editor/, files/, link/, render/),
-# which builds on core/. editor/ may draw with render/; nothing else calls across.
-#   tools/check_layers.sh [SOURCE_DIR]
+# Fails when a source file includes from a folder its layer may not use (tools/layers.txt),
+# or climbs out of its folder with "../", which would hide where an include points.
+# Tests are held to their folder's layer too: tests/core and tests/fuzz stay below the
+# window, the other test folders may also drive the window (gui, editor) and use the
+# emulator (tools); every test may use the test helpers (tests).
+#   tools/check_layers.sh [SOURCE_DIR [LAYER_FILE]]
 set -euo pipefail
 top=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+layer_file=${2:-$top/tools/layers.txt}
+[ -f "$layer_file" ] || layer_file=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/layers.txt
 
-# folder: the project folders its files may include from
-declare -A allowed=(
-    [core]="core"
-    [link]="core link"
-    [files]="core files"
-    [render]="core render"
-    [editor]="core render editor"
-    [gui]="core link files render editor gui"
-    [cli]="core link files render editor cli"
-    [tools]="core files tools"
-)
-project_folders="core link files render editor gui cli tools"
+# folder: the project folders its files may include from (itself and its layers)
+declare -A allowed=()
+while IFS=: read -r folder below; do
+    [[ -z "$folder" || "$folder" == \#* ]] && continue
+    allowed[$folder]="$folder $below"
+done <"$layer_file"
+project_folders="${!allowed[*]} tests"
 
 bad=0
+report() {
+    echo "$1"
+    bad=1
+}
+
+# check FILE LABEL ALLOWED_FOLDERS
+check() {
+    local file=$1 label=$2 may=$3 included first
+    while IFS= read -r included; do
+        if [[ "$included" == ../* || "$included" == */../* ]]; then
+            report "${file#"$top"/}: includes \"$included\": name the folder instead of climbing out with ../"
+            continue
+        fi
+        first=${included%%/*}
+        [ "$first" = "$included" ] && continue           # a file beside it
+        [[ " $project_folders " == *" $first "* ]] || continue
+        if [[ " $may " != *" $first "* ]]; then
+            report "${file#"$top"/}: includes \"$included\", but $label may only include from: $may"
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+}
+
+sources() { find "$1" -type f \( -name '*.h' -o -name '*.cpp' \) -print0; }
+
 for folder in "${!allowed[@]}"; do
     [ -d "$top/$folder" ] || continue
-    while IFS= read -r -d '' file; do
-        while IFS= read -r included; do
-            first=${included%%/*}
-            [ "$first" = "$included" ] && continue           # a file beside it
-            [[ " $project_folders " == *" $first "* ]] || continue
-            if [[ " ${allowed[$folder]} " != *" $first "* ]]; then
-                echo "${file#"$top"/}: includes \"$included\", but $folder/ may only include from: ${allowed[$folder]}"
-                bad=1
-            fi
-        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-    done < <(find "$top/$folder" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+    while IFS= read -r -d '' file; do check "$file" "$folder/" "${allowed[$folder]}"; done < <(sources "$top/$folder")
 done
+
+if [ -d "$top/tests" ]; then
+    while IFS= read -r -d '' dir; do
+        name=$(basename "$dir")
+        [ "$name" = layers ] && continue  # the fixtures of this check
+        case "$name" in
+            core | fuzz) may="core files link tests" ;;
+            *) may="${allowed[$name]:-} ${!allowed[*]} tests" ;;
+        esac
+        [ "$name" = core ] && may="core tests"
+        while IFS= read -r -d '' file; do check "$file" "tests/$name/" "$may"; done < <(sources "$dir")
+    done < <(find "$top/tests" -mindepth 1 -maxdepth 1 -type d -print0)
+fi
+
 if [ "$bad" -eq 0 ]; then echo "layers: every include points down"; fi
 exit "$bad"

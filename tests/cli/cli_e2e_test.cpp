@@ -21,7 +21,7 @@
 #include "files/cv_list_format.h"
 #include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
-#include "link/report_file.h"
+#include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 #include "tests/cli/cli_process.h"
 #include "tests/link/emulator_process.h"
@@ -183,8 +183,9 @@ TEST_F(CliEndToEnd, ReadSavesTheControllersListAndTheWindowsReport) {
     SleepPause pause;
     GuiHarness window(&serial, &pause);
     window.controls().SetText(Id::PortCombo, emulator.path);
-    ReadClicked(window.app());
-    ASSERT_EQ(window.app().link.ErrorCount, 0);
+    ReadClicked(window.window());
+    window.Settle();
+    ASSERT_EQ(window.controls().ItemText(Id::ReportList, 1), " Der Zugriff auf den Lokfahrtregler war erfolgreich...");
     std::vector<std::string> lines;
     for (int i = 0; i < window.controls().CountItems(Id::ReportList); ++i)
         lines.push_back(window.controls().ItemText(Id::ReportList, i));

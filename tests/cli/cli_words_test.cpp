@@ -14,7 +14,7 @@
 #include "cli/cv_report.h"
 #include "cli/ports.h"
 #include "cli/terminal.h"
-#include "core/parameter_tables.h"
+#include "core/settings.h"
 
 namespace {
 

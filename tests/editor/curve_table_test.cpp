@@ -17,7 +17,7 @@ CvImage SentinelImage() {
 
 std::vector<int> Table(const CvImage& image) {
     std::vector<int> t;
-    for (int s = 0; s < kCurveSteps; ++s) t.push_back(image.Read(64 + s));
+    for (int s = 0; s < CurveStepCount; ++s) t.push_back(image.Read(64 + s));
     return t;
 }
 
@@ -47,7 +47,7 @@ TEST(ComputeCurveTable, ProductShortOfDyTruncatesOneOffThePoint) {
     // as 60, and the falling segment after it leaves (42, 0) as 1.
     CvImage image = SentinelImage();
     ComputeCurveTable(image, {50, 42, 35, 28, 20, 0}, {0, 0, 61, 0, 0, 0});
-    std::vector<int> expected(kCurveSteps, 0);
+    std::vector<int> expected(CurveStepCount, 0);
     const std::vector<int> middle = {0, 8, 17, 26, 34, 43, 52, 60, 53, 44, 35, 27, 18, 9, 1};
     for (std::size_t i = 0; i < middle.size(); ++i) expected[28 + i] = middle[i];
     EXPECT_EQ(Table(image), expected);
@@ -67,7 +67,7 @@ TEST(ComputeCurveTable, BackwardSegmentWritesNothingAndLaterSegmentWins) {
     // so every entry is exact.
     CvImage image = SentinelImage();
     ComputeCurveTable(image, {50, 30, 35, 28, 20, 0}, {250, 50, 130, 60, 20, 0});
-    std::vector<int> expected(kCurveSteps);
+    std::vector<int> expected(CurveStepCount);
     for (int s = 0; s <= 20; ++s) expected[s] = s;                    // segment 4-5
     for (int s = 21; s <= 28; ++s) expected[s] = 20 + 5 * (s - 20);   // segment 3-4
     for (int s = 29; s <= 35; ++s) expected[s] = 60 + 10 * (s - 28);  // segment 2-3

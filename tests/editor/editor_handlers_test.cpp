@@ -21,10 +21,9 @@ class EditorTest : public ::testing::Test {
     CvImage& cv() { return h.app().cvImage; }
 
     // What the user does: move a control, then its event runs the handler.
-    void Event(ControlId id, int state, void (*handler)(App&)) {
+    void Event(ControlId id, int state, void (*handler)(App&, ControlId)) {
         c().SetState(id, state);
-        h.app().eventId = id;
-        handler(h.app());
+        handler(h.app(), id);
     }
     void ExpectSpin(ControlId id, int state, const std::string& text) {
         EXPECT_EQ(c().GetState(id), state) << "control " << id;
@@ -191,14 +190,14 @@ TEST_F(EditorTest, LightBoxClickChangesOnlyItsGroupsCv) {
 TEST_F(EditorTest, LightModeFromBoxesAsTheyStand) {
     for (int k = 0; k < 8; ++k) c().SetState(120 + k, 0);
     c().SetState(127, 1);
-    StoreLightMode(h.app(), 6, 127);
+    LightBoxChanged(h.app(), 127);
     EXPECT_EQ(cv().Read(6), 1);
     c().SetState(127, 0);
     c().SetState(120, 1);
-    StoreLightMode(h.app(), 6, 127);
+    LightBoxChanged(h.app(), 123);  // whichever box of the row was clicked
     EXPECT_EQ(cv().Read(6), 128);
     for (int k = 0; k < 8; ++k) c().SetState(120 + k, 1);
-    StoreLightMode(h.app(), 6, 127);
+    LightBoxChanged(h.app(), 120);
     EXPECT_EQ(cv().Read(6), 255);
     ExpectListed(6);
 }
@@ -230,8 +229,7 @@ TEST_F(EditorTest, ValueSpinEventShowsItsValueAndLeavesTheImage) {
 TEST_F(EditorTest, ComputeCurveFromTheSpinBoxes) {
     const std::array<int, 6> values = {255, 200, 150, 100, 50, 0};
     for (int k = 0; k < 6; ++k) c().SetState(ValueSpinId(k), values[static_cast<std::size_t>(k)]);
-    h.app().eventId = Id::ComputeCurveButton;
-    ComputeCurve(h.app());
+    ComputeCurve(h.app(), Id::ComputeCurveButton);
     EXPECT_EQ(cv().Read(64), 0);
     EXPECT_EQ(cv().Read(64 + 20), 50);
     EXPECT_EQ(cv().Read(64 + 21), 56);

@@ -5,35 +5,32 @@
 
 namespace {
 
-TEST(LightBoxTargetOf, BoxesMapToTheirGroupsCvAndBase) {
+// Each row of eight boxes is one light mode's CV, its leftmost box the highest bit.
+TEST(LightBoxes, IdsMapToTheirModeAndBitAndBack) {
     struct Case {
         ControlId id;
-        int cv;
-        ControlId base;
+        int mode, bit;
     };
-    for (const Case& c :
-         {Case{120, 6, 127}, Case{127, 6, 127}, Case{130, 7, 137}, Case{135, 7, 137},
-          Case{140, 8, 147}, Case{157, 9, 157}, Case{150, 9, 157}}) {
-        const auto t = LightBoxTargetOf(c.id);
-        ASSERT_TRUE(t.has_value()) << c.id;
-        EXPECT_EQ(t->cv, c.cv) << c.id;
-        EXPECT_EQ(t->base, c.base) << c.id;
+    for (const Case& c : {Case{120, 0, 7}, Case{127, 0, 0}, Case{130, 1, 7}, Case{135, 1, 2}, Case{140, 2, 7},
+                          Case{157, 3, 0}, Case{150, 3, 7}}) {
+        const auto box = LightBoxOf(c.id);
+        ASSERT_TRUE(box.has_value()) << c.id;
+        EXPECT_EQ(box->mode, c.mode) << c.id;
+        EXPECT_EQ(box->bit, c.bit) << c.id;
+        EXPECT_EQ(LightBoxId(c.mode, c.bit), c.id);
     }
-    for (ControlId notABox : {119, 128, 129, 138, 158, 160, 170, 0, -1})
-        EXPECT_FALSE(LightBoxTargetOf(notABox)) << notABox;
+    for (ControlId notABox : {119, 128, 129, 138, 158, 160, 170, 0, -1}) EXPECT_FALSE(LightBoxOf(notABox)) << notABox;
 }
 
-TEST(PackLightBits, BitKIsBoxBaseMinusK) {
-    // statesByBit[k] is box base - k: the box with the highest id is bit 0.
-    EXPECT_EQ(PackLightBits({1, 0, 0, 0, 0, 0, 0, 0}), 1);    // only box 127
-    EXPECT_EQ(PackLightBits({0, 0, 0, 0, 0, 0, 0, 1}), 128);  // only box 120
-    EXPECT_EQ(PackLightBits({1, 1, 1, 1, 1, 1, 1, 1}), 255);
-    EXPECT_EQ(PackLightBits({0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    EXPECT_EQ(PackLightBits({1, 0, 1, 0, 0, 0, 0, 1}), 133);  // 137, 135 and 130 of group 1
-    for (int b = 0; b < 256; ++b) {
-        std::array<int, 8> states{};
-        for (int k = 0; k < 8; ++k) states[static_cast<std::size_t>(k)] = LightBit(b, k) ? 1 : 0;
-        ASSERT_EQ(PackLightBits(states), b);
+// The box a bit lands in shows the lamp the table of meanings gives that bit: white at
+// the even columns, red at the odd ones, two columns a place.
+TEST(LightBoxes, EveryBitsBoxShowsItsLamp) {
+    for (int k = 0; k < 8; ++k) {
+        const int column = LightBoxId(0, k) - Id::FirstLightBox;
+        const LightLamp lamp = LampOfBit(k);
+        EXPECT_EQ(lamp.place, column / 2) << k;
+        EXPECT_EQ(lamp.white, column % 2 == 0) << k;
+        EXPECT_EQ(BitOfLamp(lamp), k);
     }
 }
 

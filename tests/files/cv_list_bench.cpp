@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
     h.dialogs.answers.push_back(path);
     start = Clock::now();
-    LoadCvList(h.app());
+    LoadCvList(h.window());
     const double loadSeconds = Seconds(start);
     std::printf("LoadCvList:                 %.3f s, items %d\n", loadSeconds,
                 h.controls().CountItems(Id::FileCvList));
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     // A second load of the same file: the old items are removed first.
     h.dialogs.answers.push_back(path);
     start = Clock::now();
-    LoadCvList(h.app());
+    LoadCvList(h.window());
     std::printf("LoadCvList again:           %.3f s\n", Seconds(start));
     std::printf("peak memory at the end:     %ld MB\n", PeakMegabytes());
     return 0;

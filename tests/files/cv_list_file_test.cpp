@@ -42,11 +42,11 @@ class CvListFileTest : public ::testing::Test {
 
     void Save(const std::string& answer) {
         h.dialogs.answers.push_back(answer);
-        SaveCvList(h.app());
+        SaveCvList(h.window());
     }
     void Load(const std::string& answer) {
         h.dialogs.answers.push_back(answer);
-        LoadCvList(h.app());
+        LoadCvList(h.window());
     }
     std::vector<std::string> Items(ControlId id) {
         std::vector<std::string> items;

@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t dezAt = cvAt == std::string::npos ? reply.find("Dez:") : reply.find("Dez:", cvAt + 1);
     const bool bothMarkers = cvAt != std::string::npos && dezAt != std::string::npos;
     // Without both markers nothing is parsed and nothing may be stored.
-    FUZZ_CHECK(fields.parsed == bothMarkers);
-    if (!fields.parsed) {
+    const bool parsed = fields.problem != ReplyProblem::NoMarkers;
+    FUZZ_CHECK(parsed == bothMarkers);
+    if (!parsed) {
         FUZZ_CHECK(!fields.ok && fields.number == 0 && fields.value == 0);
         return 0;
     }

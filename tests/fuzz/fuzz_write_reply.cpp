@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cvPos = cvAt == std::string::npos ? 0 : cvAt + 1;
     const std::size_t dezPos = dezAt == std::string::npos ? 0 : dezAt + 1;
     // The fields are cut even without their marker, for the error lines.
-    FUZZ_CHECK(fields.parsed);
+    FUZZ_CHECK((fields.problem == ReplyProblem::NoMarkers) == (cvPos == 0 || dezPos == 0));
     FUZZ_CHECK(fields.number == FieldAt(reply, cvPos + 3));
     FUZZ_CHECK(fields.value == FieldAt(reply, dezPos + 4));
     // Verified only with both markers, the CV written and exactly the value written.

@@ -2,7 +2,7 @@
 // Control events reach the handler of their control's id, and only that one.
 #include <gtest/gtest.h>
 
-#include "core/parameter_tables.h"
+#include "core/settings.h"
 #include "gui/dispatch.h"
 #include "tests/support/gui_harness.h"
 
@@ -31,8 +31,8 @@ Snapshot Take(GuiHarness& h) {
 }
 
 void Dispatch(GuiHarness& h, ControlId id) {
-    h.app().eventId = id;
-    DispatchControlEvent(h.app(), id);
+    DispatchControlEvent(h.window(), id);
+    h.Settle();
 }
 
 TEST(Dispatch, IdsWithoutAHandlerChangeNothing) {

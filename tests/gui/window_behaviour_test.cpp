@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "gui/event_gate.h"
 #include "gui/program.h"
@@ -188,18 +189,29 @@ TEST(Events, FocusEnteringAStepSpinRaisesItsEvent) {
     EXPECT_EQ(log.ids, std::vector<ControlId>{62});
 }
 
-// A serial facility whose open asks the window to close, as a user clicking the
-// close box in the middle of a controller dialogue would.
+// Runs a user's action on the window's thread while the transfer's worker waits for it,
+// as a user acting in the middle of a controller dialogue would.
+void OnWindowThread(QObject* context, const std::function<void()>& act) {
+    QMetaObject::invokeMethod(
+        context,
+        [&act] {
+            act();
+            QCoreApplication::processEvents();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+// A serial facility whose open asks the window to close.
 class CloseDuringOpen : public NoPorts {
 public:
     QWidget* window = nullptr;
-    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override {
-        window->close();
+    std::int32_t SerialOpen(const std::string&, const LineSettings&) override {
+        OnWindowThread(window, [this] { window->close(); });
         return 0;
     }
 };
 
-TEST(Close, ARequestDuringAHandlerWaitsUntilItReturns) {
+TEST(Close, ARequestDuringATransferWaitsUntilItEnds) {
     CloseDuringOpen serial;
     GuiHarness h(&serial);
     serial.window = h.Window();
@@ -208,17 +220,17 @@ TEST(Close, ARequestDuringAHandlerWaitsUntilItReturns) {
     const int code = QCoreApplication::exec();
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(h.program().gate().ClosePending());
-    // The probe ran to its end before the loop was left.
+    // The probe ran to its end and was shown before the loop was left.
     const int lines = h.controls().CountItems(Id::ReportList);
     ASSERT_GT(lines, 0);
     EXPECT_EQ(h.controls().ItemText(Id::ReportList, lines - 1), "nicht gefunden...");
     EXPECT_TRUE(h.Window()->isVisible());  // the clean-up, not the close box, destroys it
 }
 
-// A port that opens, and a pause during which the user clicks another button.
+// A port that opens, and a pause during which the user clicks a light box.
 class OpenPort : public NoPorts {
 public:
-    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 7; }
+    std::int32_t SerialOpen(const std::string&, const LineSettings&) override { return 7; }
     int SerialIsOpen(std::int32_t port) override { return port == 7; }
 };
 
@@ -227,13 +239,12 @@ public:
     QWidget* button = nullptr;
     int clicks = 0;
     void Pause(int) override {
-        QTest::mouseClick(button, Qt::LeftButton);
+        OnWindowThread(button, [this] { QTest::mouseClick(button, Qt::LeftButton); });
         ++clicks;
-        QCoreApplication::processEvents();
     }
 };
 
-TEST(Busy, UserInputDuringAHandlerIsDropped) {
+TEST(Busy, UserInputDuringATransferIsDroppedNotQueued) {
     OpenPort serial;
     ClickDuringPause pause;
     GuiHarness h(&serial, &pause);
@@ -242,11 +253,12 @@ TEST(Busy, UserInputDuringAHandlerIsDropped) {
     pause.button = h.Widget(120);
     h.program().gate().Raise(Id::TestPortButton);
     h.ProcessEvents();
+    h.Settle();
     EXPECT_EQ(pause.clicks, 1);
     EXPECT_EQ(log.ids, std::vector<ControlId>{Id::TestPortButton});
     EXPECT_EQ(h.controls().GetState(120), 0);
     EXPECT_EQ(h.app().cvImage.Read(6), 0);
-    // Once the handler has returned, the same click works.
+    // Once the transfer has ended, the same click works.
     QTest::mouseClick(h.Widget(120), Qt::LeftButton);
     h.ProcessEvents();
     EXPECT_EQ(h.controls().GetState(120), 1);

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "core/parameter_tables.h"
+#include "core/settings.h"
 #include "editor/light_modes.h"
 #include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
@@ -234,8 +234,7 @@ TEST(WindowTable, LampOfEachLightBitIsTheBoxThatCarriesIt) {
         std::vector<int> columns;
         for (int b = 0; b < 8; b += 2) columns.push_back(h.Widget(Id::FirstLightBox + 10 * g + b)->x());
         for (int k = 0; k < 8; ++k) {
-            const LightBoxTarget target = *LightBoxTargetOf(Id::FirstLightBox + 10 * g);
-            auto* box = qobject_cast<QCheckBox*>(h.Widget(target.base - k));
+            auto* box = qobject_cast<QCheckBox*>(h.Widget(LightBoxId(g, k)));
             ASSERT_NE(box, nullptr);
             const LightLamp lamp = LampOfBit(k);
             EXPECT_EQ(box->text(), lamp.white ? "W" : "R") << "mode " << g + 1 << " bit " << k;

@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/seams.h"
+#include "link/serial_facility.h"
+#include "link/pause.h"
 
 extern char** environ;
 

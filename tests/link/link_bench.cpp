@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/qt_facilities.h"
 #include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
+#include "link/transfer_session.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
@@ -45,12 +45,8 @@ class TimedPause : public PauseFacility {
 class TimedSerial : public SerialFacility {
   public:
     explicit TimedSerial(SerialFacility& inner) : inner_(inner) {}
-    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
-                            int stopBits, int handshake, int inBuffer, int outBuffer) override {
-        return Timed([&] {
-            return inner_.SerialOpen(name, baud, parity, dataBits, stopBits, handshake, inBuffer,
-                                     outBuffer);
-        });
+    std::int32_t SerialOpen(const std::string& name, const LineSettings& line) override {
+        return Timed([&] { return inner_.SerialOpen(name, line); });
     }
     int SerialIsOpen(std::int32_t port) override { return inner_.SerialIsOpen(port); }
     void SerialClose(std::int32_t port) override {
@@ -83,7 +79,17 @@ class TimedSerial : public SerialFacility {
     SerialFacility& inner_;
 };
 
-void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacility& realPause) {
+// The failures the summary on top of the window's report counts ("Achtung, es sind 2 ...").
+int ErrorsShown(Controls& c) {
+    const std::string line = c.CountItems(Id::ReportList) > 1 ? c.ItemText(Id::ReportList, 1) : "";
+    if (line.rfind("Achtung, es ", 0) != 0) return 0;
+    return std::atoi(line.c_str() + line.find(' ', 12) + 1);
+}
+
+// A whole read and write through the window's handlers (window) or through the session
+// alone (unpaced: no window at all).
+void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacility& realPause,
+         bool throughWindow) {
     EmulatorProcess emulator(std::move(emulatorOptions));
     if (emulator.path.empty()) {
         std::printf("%s: the emulator did not start\n", what);
@@ -98,7 +104,7 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
 
     struct Job {
         const char* name;
-        void (*handler)(App&);
+        void (*handler)(WindowContext&);
         int pauses;
     };
     for (const Job& job : {Job{"read ", ReadClicked, 129}, Job{"write", WriteClicked, 385}}) {
@@ -106,15 +112,26 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
         pause.slept = 0;
         serial.seconds = 0;
         const auto start = Clock::now();
-        job.handler(harness.app());
+        int errors = 0;
+        if (throughWindow) {
+            job.handler(harness.window());
+            harness.Settle();
+            errors = ErrorsShown(harness.controls());
+        } else {
+            TransferSession session(serial, pause, nullptr);
+            CvImage image = harness.app().cvImage;
+            const TransferResult result = job.pauses == 129
+                                              ? ReadCvs(session, emulator.path, AllCvs(), image)
+                                              : WriteCvs(session, emulator.path, AllCvs(), image);
+            errors = result.ErrorCount();
+        }
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double floor = job.pauses * 0.1;
         std::printf(
             "%-8s %s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses sleeping %7.3f s, "
             "rest %.3f s (%.2f ms per exchange; serial calls %.3f s), errors %d\n",
             what, job.name, wall, floor, wall / floor, pause.calls, pause.slept, wall - pause.slept,
-            1000.0 * (wall - pause.slept) / pause.calls, serial.seconds,
-            harness.app().link.ErrorCount);
+            1000.0 * (wall - pause.slept) / pause.calls, serial.seconds, errors);
         // A failed run's figure means little: show what went wrong.
         Controls& c = harness.controls();
         for (int i = 3; i < c.CountItems(Id::ReportList); ++i) {
@@ -136,19 +153,20 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
 // window cost on their own.
 void RunWithoutLine() {
     ScriptedSerial serial;
-    FakeController controller;
+    ModelController controller;
     serial.respond = [&controller](const std::string& command) { return controller(command); };
     GuiHarness harness(&serial);
     harness.controls().SetText(Id::PortCombo, "COM1");
-    using Handler = void (*)(App&);
+    using Handler = void (*)(WindowContext&);
     const std::pair<const char*, Handler> jobs[] = {{"read ", ReadClicked},
                                                     {"write", WriteClicked}};
     for (const auto& [name, handler] : jobs) {
         const auto start = Clock::now();
-        handler(harness.app());
+        handler(harness.window());
+        harness.Settle();
         std::printf("no line  %s: %7.3f s for the handler alone, errors %d\n", name,
                     std::chrono::duration<double>(Clock::now() - start).count(),
-                    harness.app().link.ErrorCount);
+                    ErrorsShown(harness.controls()));
     }
 }
 
@@ -159,10 +177,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const bool paced = argc > 1 && std::strcmp(argv[1], "--paced") == 0;
     SleepPause sleep;
-    GuiPause windowPause;
     RunWithoutLine();
-    Run("unpaced", {}, sleep);
-    Run("window", {}, windowPause);
-    if (paced) Run("paced", {"--baud-pace"}, windowPause);
+    Run("unpaced", {}, sleep, false);
+    Run("window", {}, sleep, true);
+    if (paced) Run("paced", {"--baud-pace"}, sleep, true);
     return 0;
 }

@@ -18,7 +18,8 @@
 #include "gui/controller_handlers.h"
 #include "link/exchange.h"
 #include "link/posix_serial.h"
-#include "link/report_file.h"
+#include "core/text_ops.h"
+#include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/port_open_check.h"
@@ -65,20 +66,6 @@ class ObservingPause : public PauseFacility {
     std::function<void()> observe;
 };
 
-// What the emulator answers to each command, from its own model.
-class ExpectedController {
-  public:
-    explicit ExpectedController(const CvImage& cvs) : model_(EmulatorSettings{}) { model_.cvs = cvs; }
-    std::string Reply(const std::string& command) {
-        std::string bytes;
-        for (const EmulatorAction& a : model_.Feed(command)) bytes += a.bytes;
-        return bytes;
-    }
-
-  private:
-    ControllerModel model_;
-};
-
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,31 +85,21 @@ class EndToEnd : public ::testing::Test {
         return lines;
     }
 
-    // The log of a probe that found the emulator, from the rule line on.
-    std::vector<std::string> ProbeLines(const std::string& port, ExpectedController& expected) {
-        const std::string handle = std::to_string(h->app().link.PortHandle);
-        const std::string reply = expected.Reply("000\r");
-        return {std::string(37, '='),
-                "Lok an " + port + " suchen",
-                "Suche Port an " + port + " mit Zugriffsnummer: " + handle + "...",
-                "Port gefunden " + port + ":" + handle,
-                "suche Lokfahrtregler an " + port + ":" + handle + ", sende [000\r]...",
-                "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
-                reply,
-                reply,
-                "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)",
-                "-----  Lokfahrtregler auslesen  -----",
-                "Portname: >" + port + "<, Zugriffsnummer " + handle,
-                "",
-                "Zugriff erfolgt auf " + port + ":" + handle,
-                ""};
+    // The port number the window's probe got, from its report line "Suche Port an ... mit
+    // Zugriffsnummer: N...".
+    std::int32_t Handle() {
+        for (const std::string& line : Log()) {
+            const std::size_t at = line.find("Zugriffsnummer: ");
+            if (line.rfind("Suche Port an ", 0) == 0 && at != std::string::npos)
+                return static_cast<std::int32_t>(std::atoi(line.c_str() + at + 16));
+        }
+        return 0;
     }
 
-    static void AddExchange(std::vector<std::string>& lines, const std::string& command,
-                            const std::string& reply) {
-        lines.push_back("sende [" + command + "] " + std::to_string(reply.size()) +
-                        " Bytes empfangen...");
-        lines.push_back(reply);
+    // Runs a button's handler and waits for its transfer to end, as the user does.
+    void Click(void (*handler)(WindowContext&)) {
+        handler(h->window());
+        h->Settle();
     }
 
     QTemporaryDir dir;
@@ -141,27 +118,23 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
     pause.observe = [&] { secondProgram = SecondProgramOpens(emulator.path); };
 
     const auto start = Clock::now();
-    ReadClicked(h->app());
+    Click(ReadClicked);
     const double seconds = SecondsSince(start);
 
     EXPECT_EQ(secondProgram, 3) << "another program could take the port while the read held it";
-    EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
     EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port or its lock was left behind";
     EXPECT_GE(seconds, 12.9);
     EXPECT_LT(seconds, 20.0);
 
-    ExpectedController expected(controllerCvs);
-    std::vector<std::string> lines = {kSuccessRule, kSuccessText, kSuccessRule};
-    const auto probe = ProbeLines(emulator.path, expected);
-    lines.insert(lines.end(), probe.begin(), probe.end());
+    // The transcript itself is the session's golden test; here: the summary on top, the
+    // probe, and one exchange per CV with the emulator's reply.
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 3u + 14u + 2u * 128u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, std::string(37, '=')}));
+    EXPECT_EQ(lines.back().substr(0, 15), "CV:127 Dez:" + LastChars("00" + std::to_string(controllerCvs.Read(127)), 3) + " ");
     std::string received = "000\r";
-    for (int i = 0; i < CvCount; ++i) {
-        const std::string command = NumberCommand(i);
-        AddExchange(lines, command, expected.Reply(command));
-        received += command;
-    }
-    EXPECT_EQ(Log(), lines);
-    EXPECT_EQ(h->app().link.ErrorCount, 0);
+    for (int i = 0; i < CvCount; ++i) received += NumberCommand(i);
     for (int i = 0; i < CvCount; ++i)
         EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
     EXPECT_EQ(h->controls().ItemText(Id::FileCvList, 127),
@@ -172,7 +145,7 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
     std::string report;
     for (const std::string& line : lines) report += line + "\r";
     h->dialogs.answers.push_back(File("Report_.txt"));
-    SaveReportClicked(h->app());
+    Click(SaveReportClicked);
     EXPECT_EQ(FileBytes(File("Report_.txt")), report);
 
     EXPECT_EQ(emulator.StopByEof(), 0);
@@ -191,29 +164,22 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     }
 
     const auto start = Clock::now();
-    WriteClicked(h->app());
+    Click(WriteClicked);
     const double seconds = SecondsSince(start);
     EXPECT_GE(seconds, 38.5);
     EXPECT_LT(seconds, 50.0);
-    EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+    EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port was left open";
 
-    ExpectedController expected(controllerCvs);
-    std::vector<std::string> lines = {kSuccessRule, kSuccessText, kSuccessRule};
-    auto probe = ProbeLines(emulator.path, expected);
-    probe.erase(probe.begin() + 9);  // the write has no heading line of its own
-    lines.insert(lines.end(), probe.begin(), probe.end());
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 3u + 13u + 8u * 128u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule}));
     std::string received = "000\r";
     for (int i = 0; i < CvCount; ++i) {
-        for (const std::string& command : {NumberCommand(i), std::string("d"),
-                                           NumberCommand(written.Read(i))}) {
-            AddExchange(lines, command, expected.Reply(command));
+        for (const std::string& command : {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
             received += command;
-        }
-        lines.push_back("............................Verify ok...");
-        lines.push_back("");
+        EXPECT_EQ(lines[16 + 8 * static_cast<std::size_t>(i) + 6], "............................Verify ok...") << i;
     }
-    EXPECT_EQ(Log(), lines);
-    EXPECT_EQ(h->app().link.ErrorCount, 0);
     EXPECT_TRUE(h->dialogs.Messages().empty());
     for (int i = 0; i < CvCount; ++i)
         EXPECT_EQ(h->app().cvImage.Read(i), written.Read(i));
@@ -232,14 +198,13 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
 
     const double cpuBefore = CpuSeconds();
     const auto start = Clock::now();
-    ReadClicked(h->app());
+    Click(ReadClicked);
     const double seconds = SecondsSince(start);
     const double cpu = CpuSeconds() - cpuBefore;
 
     EXPECT_LT(seconds, 20.0);
     // Thirteen seconds of waiting on a line that is gone must not be spent spinning.
     EXPECT_LT(cpu, 3.0);
-    EXPECT_EQ(h->app().link.ErrorCount, 88);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
     for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
@@ -248,7 +213,7 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     EXPECT_EQ(log[1], "Achtung, es sind 88 Fehler aufgetreten...");
     ASSERT_EQ(h->dialogs.Messages().size(), 1u);
     EXPECT_EQ(h->dialogs.Messages()[0].text, "Es sind 88 Fehler aufgetreten.");
-    EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+    EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
     EXPECT_EQ(emulator.WaitForExit(1000), 0) << "the emulator ends after its hang-up";
     std::printf("hang-up read: %.2f s wall, %.2f s CPU\n", seconds, cpu);
 }
@@ -275,11 +240,13 @@ TEST_F(EndToEnd, BabbleDoesNotHang) {
         h->controls().SetText(Id::PortCombo, emulator.path);
 
         const auto start = Clock::now();
-        ReadClicked(h->app());
+        Click(ReadClicked);
         const double seconds = SecondsSince(start);
         EXPECT_LT(seconds, c.limit);
-        EXPECT_EQ(h->app().link.ErrorCount, c.errors);
-        EXPECT_EQ(serial.SerialIsOpen(h->app().link.PortHandle), 0);
+        EXPECT_EQ(Log()[1], c.errors == 1 ? "Achtung, es ist 1 Fehler aufgetreten..."
+                                           : "Achtung, es sind " + std::to_string(c.errors) + " Fehler aufgetreten...");
+        EXPECT_NE(Handle(), 0);
+        EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
         std::size_t longest = 0;
         for (const std::string& line : Log()) longest = std::max(longest, line.size());
         EXPECT_LE(longest, 64u * 1024u + 8u);

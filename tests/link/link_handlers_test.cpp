@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controller handlers on the real window, with a scripted port and an instant pause:
-// the probe, the exchange's edge cases, the read and the write of all CVs with their
-// failures, and the report list's save and clear.
+// what the window makes of a transfer (report list, summary on top, progress bar, message
+// box, image and views) for the probe, the read and the write with their failures, and
+// the report list's save and clear. The transcript itself is the session's test's.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -13,8 +15,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
-#include "core/parameter_tables.h"
+#include "core/settings.h"
 #include "gui/handlers.h"
 #include "link/reply_fields.h"
 #include "scripted_serial.h"
@@ -43,7 +46,11 @@ class LinkHandlers : public ::testing::Test {
   protected:
     LinkHandlers() {
         serial.respond = [this](const std::string& command) {
-            progressAtCommand.push_back(h.controls().GetState(Id::ProgressBar));
+            // What the bar shows when the command goes out: the worker waits while the
+            // window's thread, which has shown every event before this one, looks.
+            auto* bar = static_cast<QProgressBar*>(h.Widget(Id::ProgressBar));
+            QMetaObject::invokeMethod(
+                bar, [this, bar] { progressAtCommand.push_back(bar->value()); }, Qt::BlockingQueuedConnection);
             // The controller takes every command, so it stays in step even where a test
             // puts another reply on the line.
             ScriptedReply reply = controller(command);
@@ -51,8 +58,25 @@ class LinkHandlers : public ::testing::Test {
             return reply;
         };
         h.controls().SetText(Id::PortCombo, "COM1");
-        for (int i = 0; i < CvCount; ++i)
-            controller.cvs[static_cast<std::size_t>(i)] = (i * 7 + 3) & 0xFF;
+        for (int i = 0; i < CvCount; ++i) controller.SetCv(i, (i * 7 + 3) & 0xFF);
+    }
+
+    // Clicks a button's handler and lets its transfer run to its end.
+    void Click(void (*handler)(WindowContext&)) {
+        handler(h.window());
+        h.Settle();
+    }
+    // The failures the summary on top of the report counts.
+    int ErrorsShown() {
+        const auto log = Log();
+        if (log.size() < 2) return -1;
+        if (log[1] == kSuccessText) return 0;
+        // "Achtung, es ist 1 Fehler aufgetreten...", "Achtung, es sind 2 Fehler ..."
+        std::istringstream words(log[1]);
+        std::string achtung, es, verb;
+        int count = -1;
+        words >> achtung >> es >> verb >> count;
+        return count;
     }
 
     Controls& c() { return h.controls(); }
@@ -86,7 +110,7 @@ class LinkHandlers : public ::testing::Test {
     }
 
     ScriptedSerial serial;
-    FakeController controller;
+    ModelController controller;
     // Lets a test put its own reply on the line; returns false to keep the controller's.
     std::function<bool(const std::string&, ScriptedReply&)> override;
     std::vector<int> progressAtCommand;
@@ -97,10 +121,10 @@ class LinkHandlers : public ::testing::Test {
 
 TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
     c().AddItem(Id::ReportList, "older line");
-    TestPortClicked(app());
+    Click(TestPortClicked);
 
     std::vector<std::string> expected = {"older line"};
-    const auto probe = FoundProbe("CV:000 Dez:003\r\n",
+    const auto probe = FoundProbe(ModelController::Show(0, 3),
                                   "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
     expected.insert(expected.end(), probe.begin(), probe.end());
     EXPECT_EQ(Log(), expected);
@@ -108,12 +132,9 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
     ASSERT_EQ(serial.opens.size(), 1u);
     const auto& open = serial.opens[0];
     EXPECT_EQ(open.name, "COM1");
-    EXPECT_EQ(std::vector<int>({open.baud, open.parity, open.dataBits, open.stopBits,
-                                open.handshake, open.inBuffer, open.outBuffer}),
-              std::vector<int>({9600, 0, 8, 1, 0, 1024, 1024}));
+    EXPECT_EQ(open.line, kControllerLine);
     EXPECT_EQ(serial.written, std::vector<std::string>{"000\r"});
     EXPECT_FALSE(serial.IsOpenNow());
-    EXPECT_EQ(app().link.ControllerFound, 1);
     EXPECT_EQ(h.instantPause.calls, 1);
     EXPECT_EQ(h.instantPause.total, 100);
     EXPECT_TRUE(h.dialogs.Messages().empty());
@@ -125,52 +146,45 @@ TEST_F(LinkHandlers, ProbeOutcomes) {
         std::string port;
         ScriptedReply reply;
         std::vector<std::string> tail;  // the log from the line after "Lok an ... suchen"
-        int found;
     };
     const std::string nuls("\0\0\0", 3);
     const Case cases[] = {
         {"missing port",
          "COM9",
          {},
-         {"Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden..."},
-         0},
-        {"empty name", "", {}, {"Suche Port an  mit Zugriffsnummer: 0...", "nicht gefunden..."}, 0},
+         {"Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden..."}},
+        {"empty name", "", {}, {"Suche Port an  mit Zugriffsnummer: 0...", "nicht gefunden..."}},
         {"typed name",
          "ttyUSB7",
          {"CV:000 Dez:003", "", ""},
          {"Suche Port an ttyUSB7 mit Zugriffsnummer: 7...", "Port gefunden ttyUSB7:7",
           "suche Lokfahrtregler an ttyUSB7:7, sende [000\r]...",
           "sende [000\r] 14 Bytes empfangen...", "CV:000 Dez:003", "CV:000 Dez:003",
-          "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"},
-         1},
+          "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"}},
         {"silent",
          "COM1",
          {},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
           "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 0 Bytes empfangen...",
-          "", "Lokfahrtregler nicht gefunden... "},
-         0},
+          "", "Lokfahrtregler nicht gefunden... "}},
         {"only NUL bytes",
          "COM1",
          {nuls, "", ""},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
           "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 3 Bytes empfangen...",
-          "", "Lokfahrtregler nicht gefunden... "},
-         0},
+          "", "Lokfahrtregler nicht gefunden... "}},
         {"no markers",
          "COM1",
          {"hallo\r\n", "", ""},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
           "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 7 Bytes empfangen...",
-          "hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"},
-         0},
+          "hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"}},
         {"Dez: only before CV:",
          "COM1",
          {"Dez:003 CV:000", "", ""},
          {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
           "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 14 Bytes empfangen...",
-          "Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"},
-         0},
+          "Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -183,13 +197,11 @@ TEST_F(LinkHandlers, ProbeOutcomes) {
             return true;
         };
         c().SetText(Id::PortCombo, k.port);
-        TestPortClicked(app());
+        Click(TestPortClicked);
 
         std::vector<std::string> expected = {kProbeRule, "Lok an " + k.port + " suchen"};
         expected.insert(expected.end(), k.tail.begin(), k.tail.end());
         EXPECT_EQ(Log(), expected);
-        EXPECT_EQ(app().link.ControllerFound, k.found);
-        EXPECT_EQ(app().link.PortName, k.port);
         EXPECT_FALSE(serial.IsOpenNow());
         EXPECT_EQ(serial.written.size(), k.tail.size() > 2 ? 1u : 0u);
     }
@@ -197,7 +209,7 @@ TEST_F(LinkHandlers, ProbeOutcomes) {
 
 TEST_F(LinkHandlers, EndlessSenderDoesNotHoldTheProbe) {
     serial.babble = true;
-    TestPortClicked(app());
+    Click(TestPortClicked);
     const auto log = Log();
     ASSERT_EQ(log.size(), 9u);
     EXPECT_EQ(log[6], std::string(64 * 1024, 'b'));
@@ -208,47 +220,32 @@ TEST_F(LinkHandlers, EndlessSenderDoesNotHoldTheProbe) {
 // ---------------------------------------------------------------- read and write
 
 TEST_F(LinkHandlers, ReadOfAllCvs) {
-    controller.cvs[Cv::LocoUnits] = 3;
-    controller.cvs[Cv::LocoTens] = 4;
-    const auto value = [this](int i) { return controller.cvs[static_cast<std::size_t>(i)]; };
+    controller.SetCv(Cv::LocoUnits, 3);
+    controller.SetCv(Cv::LocoTens, 4);
     c().AddItem(Id::ReportList, "cleared by the read");
-    ReadClicked(app());
+    Click(ReadClicked);
 
-    std::vector<std::string> expected = {kSuccessRule, kSuccessText, kSuccessRule};
-    const auto probe = FoundProbe("CV:000 Dez:003\r\n",
-                                  "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
-    expected.insert(expected.end(), probe.begin(), probe.end());
-    for (const char* line :
-         {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
-          "Zugriff erfolgt auf COM1:7", ""})
-        expected.push_back(line);
-    for (int i = 0; i < CvCount; ++i) {
-        const std::string reply = FakeController::Show(i, value(i));
-        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(reply.size()) +
-                           " Bytes empfangen...");
-        expected.push_back(reply);
-    }
-    EXPECT_EQ(Log(), expected);
+    // The summary on top of the session's lines: the probe, the opening and 128 exchanges.
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u + 9u + 5u + 2u * 128u);
+    EXPECT_EQ(LogFrom(0, 4), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
+    EXPECT_EQ(log.back(), ModelController::Show(127, controller.Cv(127)));
 
-    std::vector<std::string> sent = {"000\r"};
     std::vector<std::string> list;
     for (int i = 0; i < CvCount; ++i) {
-        sent.push_back(NumberCommand(i));
-        list.push_back(std::to_string(i) + "," + std::to_string(value(i)));
-        EXPECT_EQ(app().cvImage.Read(i), value(i)) << i;
+        list.push_back(std::to_string(i) + "," + std::to_string(controller.Cv(i)));
+        EXPECT_EQ(app().cvImage.Read(i), controller.Cv(i)) << i;
     }
-    EXPECT_EQ(serial.written, sent);
+    EXPECT_EQ(serial.written.size(), 129u);
     EXPECT_EQ(Items(Id::FileCvList), list);
     EXPECT_EQ(c().GetText(Id::FileStatusText), "Vom Lokfahrtregler eingelesene CVs");
     EXPECT_EQ(c().ToolTip(Id::FileCvList), "Vom Lokfahrtregler eingelesene CVs");
     // The progress bar stood at CV i while CV i was asked for, and is back at 0.
     ASSERT_EQ(progressAtCommand.size(), 129u);
-    for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
     EXPECT_FALSE(serial.IsOpenNow());
     EXPECT_EQ(serial.closes, 1);
-    EXPECT_EQ(app().link.ErrorCount, 0);
     EXPECT_EQ(h.instantPause.calls, 129);
     EXPECT_TRUE(h.dialogs.Messages().empty());
     // The editor controls and the value list show the new image.
@@ -258,37 +255,15 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
 
 TEST_F(LinkHandlers, WriteOfAllCvs) {
     for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, (i * 5 + 1) & 0xFF);
-    WriteClicked(app());
+    Click(WriteClicked);
 
-    std::vector<std::string> expected = {kSuccessRule, kSuccessText, kSuccessRule};
-    const auto probe = FoundProbe("CV:000 Dez:003\r\n",
-                                  "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
-    expected.insert(expected.end(), probe.begin(), probe.end());
-    for (const char* line :
-         {"Portname: >COM1<, Zugriffsnummer 7", "", "Zugriff erfolgt auf COM1:7", ""})
-        expected.push_back(line);
-    std::vector<std::string> sent = {"000\r"};
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u + 9u + 4u + 8u * 128u);
+    EXPECT_EQ(LogFrom(0, 4), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
+    EXPECT_EQ(log[log.size() - 2], kVerifyOk);
+    EXPECT_EQ(serial.written.size(), 1u + 3u * 128u);
     for (int i = 0; i < CvCount; ++i) {
-        const int v = (i * 5 + 1) & 0xFF;
-        const std::string before = FakeController::Show(i, (i * 7 + 3) & 0xFF);
-        const std::string after = FakeController::Show(i, v);
-        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(before.size()) +
-                           " Bytes empfangen...");
-        expected.push_back(before);
-        expected.push_back("sende [d] 1 Bytes empfangen...");
-        expected.push_back("d");
-        expected.push_back("sende [" + NumberCommand(v) + "] " + std::to_string(after.size()) +
-                           " Bytes empfangen...");
-        expected.push_back(after);
-        expected.push_back(kVerifyOk);
-        expected.push_back("");
-        for (const std::string& s : {NumberCommand(i), std::string("d"), NumberCommand(v)})
-            sent.push_back(s);
-    }
-    EXPECT_EQ(Log(), expected);
-    EXPECT_EQ(serial.written, sent);
-    for (int i = 0; i < CvCount; ++i) {
-        EXPECT_EQ(controller.cvs[static_cast<std::size_t>(i)], (i * 5 + 1) & 0xFF) << i;
+        EXPECT_EQ(controller.Cv(i), (i * 5 + 1) & 0xFF) << i;
         EXPECT_EQ(app().cvImage.Read(i), (i * 5 + 1) & 0xFF) << i;
     }
     EXPECT_EQ(h.instantPause.calls, 385);
@@ -377,19 +352,16 @@ TEST_F(LinkHandlers, FailureTable) {
         SCOPED_TRACE(row.what);
         serial.written.clear();
         h.dialogs.calls.clear();
-        controller = FakeController{};
+        controller = ModelController{};
         c().SetText(Id::PortCombo, row.port);
         for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, image(i));
         const Answer answer = row.answer;
         override = [this, answer](const std::string&, ScriptedReply& out) {
             return answer && answer(serial.written.size() - 1, out);
         };
-        if (row.op == Read)
-            ReadClicked(app());
-        else
-            WriteClicked(app());
+        Click(row.op == Read ? ReadClicked : WriteClicked);
 
-        EXPECT_EQ(app().link.ErrorCount, row.errors);
+        EXPECT_EQ(ErrorsShown(), row.errors);
         EXPECT_EQ(serial.written.size(), row.commandsSent);
         EXPECT_FALSE(serial.IsOpenNow());
         EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
@@ -412,7 +384,7 @@ TEST_F(LinkHandlers, FailureTable) {
         for (int cv : row.unchanged) EXPECT_EQ(app().cvImage.Read(cv), image(cv)) << "CV " << cv;
         if (row.op == Read && row.commandsSent == 129 && row.errors < 128) {
             // the other CVs were read, and the file view shows the image as it now is
-            EXPECT_EQ(app().cvImage.Read(40), controller.cvs[40]);
+            EXPECT_EQ(app().cvImage.Read(40), controller.Cv(40));
             const auto list = Items(Id::FileCvList);
             ASSERT_EQ(list.size(), 128u);
             for (int cv : row.unchanged)
@@ -424,7 +396,7 @@ TEST_F(LinkHandlers, FailureTable) {
 
 TEST_F(LinkHandlers, FailedOpenLogsNumberZeroAndNoAccessHeader) {
     c().SetText(Id::PortCombo, "COM9");
-    ReadClicked(app());
+    Click(ReadClicked);
     EXPECT_EQ(Log(),
               std::vector<std::string>(
                   {kFailureRule, "Achtung, es ist 1 Fehler aufgetreten...", kFailureRule,
@@ -438,7 +410,7 @@ TEST_F(LinkHandlers, SilentControllerGetsTheAccessHeaderButNoCv) {
         out = {};
         return true;
     };
-    WriteClicked(app());
+    Click(WriteClicked);
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u + 8u + 1u + 3u);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 10, log.end()),
@@ -454,19 +426,20 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
         out = {"", "", "CV:003 Dez:010\r\n"};
         return true;
     };
-    ReadClicked(app());
-    EXPECT_EQ(app().link.ErrorCount, 2);
+    Click(ReadClicked);
+    EXPECT_EQ(ErrorsShown(), 2);
     EXPECT_EQ(app().cvImage.Read(3), 99);
     EXPECT_EQ(app().cvImage.Read(4), 99);
     EXPECT_EQ(app().cvImage.Read(5), (5 * 7 + 3) & 0xFF);
     // CV 3: nothing waiting after the pause; CV 4: the late bytes first, then its own reply
     const auto log = Log();
     const std::size_t cv3 = 3 + 9 + 5 + 2 * 3;
+    const std::string both = "CV:003 Dez:010\r\n" + ModelController::Show(4, 31);
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(cv3),
                                        log.begin() + static_cast<long>(cv3 + 4)),
               std::vector<std::string>({"sende [003\r] 0 Bytes empfangen...", "",
-                                        "sende [004\r] 32 Bytes empfangen...",
-                                        "CV:003 Dez:010\r\nCV:004 Dez:031\r\n"}));
+                                        "sende [004\r] " + std::to_string(both.size()) + " Bytes empfangen...",
+                                        both}));
     EXPECT_EQ(LogFrom(1, 1),
               std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten..."}));
     EXPECT_EQ(Items(Id::FileCvList)[3], "3,99");
@@ -482,7 +455,7 @@ TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
         const std::size_t cv = (index - 1) / 3;
         switch ((index - 1) % 3) {
             case 0:
-                out = {FakeController::Show(static_cast<int>(cv), 0), "", ""};
+                out = {ModelController::Show(static_cast<int>(cv), 0), "", ""};
                 break;
             case 1:
                 out = {command, "", ""};
@@ -492,7 +465,7 @@ TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
         }
         return true;
     };
-    WriteClicked(app());
+    Click(WriteClicked);
 
     std::vector<std::vector<std::string>> errors;
     const auto log = Log();
@@ -501,7 +474,7 @@ TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
     EXPECT_EQ(errors,
               std::vector<std::vector<std::string>>(
                   {{"0 , 0", "0 , 0", ""}, {"1 , 7", "0 , 0", ""}, {"2 , 2", "0 , 2", ""}}));
-    EXPECT_EQ(app().link.ErrorCount, 3);
+    EXPECT_EQ(ErrorsShown(), 3);
     EXPECT_EQ(LogFrom(1, 1),
               std::vector<std::string>({"Achtung, es sind 3 Fehler aufgetreten..."}));
 }
@@ -526,7 +499,7 @@ class ReportFile : public LinkHandlers {
 TEST_F(ReportFile, SavesEachLineWithACarriageReturnOverALongerFile) {
     PutFile(path, std::string(500, 'x'));
     h.dialogs.answers.push_back(path);
-    SaveReportClicked(app());
+    Click(SaveReportClicked);
     EXPECT_EQ(FileBytes(path), kBytes);
     ASSERT_EQ(h.dialogs.calls.size(), 1u);
     const auto& call = h.dialogs.calls[0];
@@ -540,10 +513,10 @@ TEST_F(ReportFile, SavesEachLineWithACarriageReturnOverALongerFile) {
 
 TEST_F(ReportFile, EmptyLogReplacesTheFileByAnEmptyOne) {
     PutFile(path, "old");
-    ClearReportClicked(app());
+    Click(ClearReportClicked);
     EXPECT_EQ(c().CountItems(Id::ReportList), 0);
     h.dialogs.answers.push_back(path);
-    SaveReportClicked(app());
+    Click(SaveReportClicked);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
     EXPECT_EQ(FileBytes(path), "");
 }
@@ -551,14 +524,14 @@ TEST_F(ReportFile, EmptyLogReplacesTheFileByAnEmptyOne) {
 TEST_F(ReportFile, NameWithoutExtensionIsUsedAsItStands) {
     const std::string bare = dir.filePath("bericht").toStdString();
     h.dialogs.answers.push_back(bare);
-    SaveReportClicked(app());
+    Click(SaveReportClicked);
     EXPECT_EQ(FileBytes(bare), kBytes);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("bericht.txt")));
 }
 
 TEST_F(ReportFile, CancelWritesNothing) {
     PutFile(path, "old");
-    SaveReportClicked(app());  // no answer queued: the dialog is cancelled
+    Click(SaveReportClicked);  // no answer queued: the dialog is cancelled
     EXPECT_EQ(FileBytes(path), "old");
     EXPECT_TRUE(h.dialogs.Messages().empty());
 }
@@ -576,7 +549,7 @@ TEST_F(ReportFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
     small.rlim_cur = 10;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     h.dialogs.answers.push_back(path);
-    SaveReportClicked(app());
+    Click(SaveReportClicked);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -591,7 +564,7 @@ TEST_F(ReportFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
 TEST_F(ReportFile, UnwritablePlaceIsReported) {
     const std::string inside = dir.filePath("no-such-folder/Report_.txt").toStdString();
     h.dialogs.answers.push_back(inside);
-    SaveReportClicked(app());
+    Click(SaveReportClicked);
     const auto messages = h.dialogs.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find(inside), std::string::npos) << messages[0].text;

@@ -8,7 +8,7 @@
 
 #include "link/exchange.h"
 #include "link/reply_fields.h"
-#include "link/report_file.h"
+#include "link/report_formatter.h"
 #include "scripted_serial.h"
 
 namespace {
@@ -70,8 +70,8 @@ TEST(ParseReadReply, AcceptanceTable) {
     for (const ReadCase& c : cases) {
         const ReplyFields f = ParseReadReply(c.reply, c.cv);
         EXPECT_EQ(f.ok, c.ok) << c.reply;
-        EXPECT_EQ(f.parsed, c.parsed) << c.reply;
-        if (f.parsed) {
+        EXPECT_EQ(f.problem != ReplyProblem::NoMarkers, c.parsed) << c.reply;
+        if (c.parsed) {
             EXPECT_EQ(f.number, c.number) << c.reply;
             EXPECT_EQ(f.value, c.value) << c.reply;
         }
@@ -119,7 +119,7 @@ TEST(ReportFileBytes, EachLineEndsInACarriageReturnAlone) {
 // Collection of one reply, straight on the facility.
 class Collect : public ::testing::Test {
   protected:
-    void SetUp() override { port = serial.SerialOpen("COM1", 9600, 0, 8, 1, 0, 1024, 1024); }
+    void SetUp() override { port = serial.SerialOpen("COM1", kControllerLine); }
     std::string Send(const std::string& command, const CollectLimits& limits = {}) {
         serial.SerialWrite(port, command);
         return CollectReply(serial, port, limits);
@@ -167,7 +167,7 @@ class SlowBabble : public ScriptedSerial {
 TEST(CollectTime, EndlessSenderIsCutAtTheTimeBound) {
     SlowBabble serial;
     serial.babble = true;
-    const std::int32_t port = serial.SerialOpen("COM1", 9600, 0, 8, 1, 0, 1024, 1024);
+    const std::int32_t port = serial.SerialOpen("COM1", kControllerLine);
     const auto start = std::chrono::steady_clock::now();
     const std::string reply =
         CollectReply(serial, port, {1u << 30, std::chrono::milliseconds(100)});

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     PosixSerial serial;
-    const auto port = serial.SerialOpen(argv[1], 9600, 0, 8, 1, 0, 1024, 1024);
+    const auto port = serial.SerialOpen(argv[1], kControllerLine);
     if (port == 0) return 3;
     serial.SerialClose(port);
     return 0;

@@ -69,7 +69,9 @@ struct PtyPair {
 
 inline std::int32_t OpenLikeTheProbe(SerialFacility& serial, const std::string& name,
                                      int stopBits = 1) {
-    return serial.SerialOpen(name, 9600, 0, 8, stopBits, 0, 1024, 1024);
+    LineSettings line = kControllerLine;
+    line.stopBits = stopBits;
+    return serial.SerialOpen(name, line);
 }
 
 // Waits until at least `count` bytes are reported waiting; gives the last report.

@@ -12,7 +12,7 @@
 
 #include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
-#include "link/report_file.h"
+#include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
 #include "tests/support/gui_harness.h"
@@ -42,8 +42,8 @@ bool Capture(const Scenario& s, const std::string& folder) {
     GuiHarness harness(&serial, &pause);
     harness.controls().SetText(Id::PortCombo, emulator.path);
     for (int i = 0; i < CvCount; ++i) harness.app().cvImage.Store(i, (i * 11 + 5) & 0xFF);
-    if (s.write) WriteClicked(harness.app());
-    else ReadClicked(harness.app());
+    (s.write ? WriteClicked : ReadClicked)(harness.window());
+    harness.Settle();
 
     std::vector<std::string> lines;
     for (int i = 0; i < harness.controls().CountItems(Id::ReportList); ++i)

@@ -2,8 +2,8 @@
 #pragma once
 // A serial facility that answers each written command from a script, with bytes that
 // wait after the pause, bytes that arrive while the reply is being read, and bytes that
-// arrive too late and open the next reply. Also a little controller that the script can
-// use to answer like the real one.
+// arrive too late and open the next reply; and the emulator's controller model to answer
+// like the real controller.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/seams.h"
 #include "core/text_ops.h"
+#include "link/exchange.h"
+#include "link/pause.h"
+#include "link/serial_facility.h"
+#include "tools/emulator/controller_model.h"
 
 struct ScriptedReply {
     std::string now;     // waiting in the input queue once the pause is over
@@ -25,7 +28,7 @@ class ScriptedSerial : public SerialFacility {
   public:
     struct OpenCall {
         std::string name;
-        int baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer;
+        LineSettings line;
     };
 
     // Names that open; anything else fails like a missing device.
@@ -45,9 +48,8 @@ class ScriptedSerial : public SerialFacility {
 
     bool IsOpenNow() const { return open_; }
 
-    std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
-                            int stopBits, int handshake, int inBuffer, int outBuffer) override {
-        opens.push_back({name, baud, parity, dataBits, stopBits, handshake, inBuffer, outBuffer});
+    std::int32_t SerialOpen(const std::string& name, const LineSettings& line) override {
+        opens.push_back({name, line});
         if (open_) {
             lastError_ = {SerialOpenError::Kind::Busy, "Device or resource busy"};
             return 0;
@@ -117,33 +119,25 @@ class ScriptedSerial : public SerialFacility {
     std::string late_;
 };
 
-// Answers like the controller: a number command shows that CV, "d" starts an edit, and
-// the next number command stores its value into the CV being shown and shows it again.
-class FakeController {
+// The emulator's controller model behind a scripted port, so the tests and the emulator
+// share one idea of how the controller answers: a number command shows that CV, "d" asks
+// for the value, and the next number command stores it and shows the CV again. A reply
+// the model delays beyond the pause arrives late, ahead of the next one.
+class ModelController {
   public:
-    std::array<int, 128> cvs{};
+    explicit ModelController(EmulatorSettings settings = {}) : model(settings) {}
 
-    static std::string Show(int cv, int value) {
-        return "CV:" + ThreeDigits(cv) + " Dez:" + ThreeDigits(value) + "\r\n";
-    }
+    static std::string Show(int cv, int value) { return ShowText(cv, value); }
+    int Cv(int cv) const { return model.cvs.Read(cv); }
+    void SetCv(int cv, int value) { model.cvs.Store(cv, value); }
 
     ScriptedReply operator()(const std::string& command) {
-        if (command == "d") {
-            editing_ = true;
-            return {"d", "", ""};
-        }
-        const int n = static_cast<int>(ParseNumber(command));
-        if (editing_) {
-            editing_ = false;
-            if (shown_ >= 0 && shown_ < 128) cvs[static_cast<std::size_t>(shown_)] = n & 0xFF;
-        } else {
-            shown_ = n;
-        }
-        if (shown_ < 0 || shown_ >= 128) return {"?\r\n", "", ""};
-        return {Show(shown_, cvs[static_cast<std::size_t>(shown_)]), "", ""};
+        ScriptedReply reply;
+        for (const EmulatorAction& action : model.Feed(command))
+            if (action.kind == EmulatorAction::Reply)
+                (action.delayMs >= kExchangePauseMs ? reply.late : reply.now) += action.bytes;
+        return reply;
     }
 
-  private:
-    int shown_ = 0;
-    bool editing_ = false;
+    ControllerModel model;
 };

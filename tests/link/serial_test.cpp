@@ -41,6 +41,10 @@ TEST(SerialDevicePath, MapsPortNamesToDevices) {
         {std::string("ttyS0\0/x", 8), ""},  // a NUL would shorten the path behind our back
     };
     for (const auto& c : cases) EXPECT_EQ(SerialDevicePath(c.name), c.path) << c.name;
+    // The classic names the window offers first, and nothing beyond them.
+    EXPECT_EQ(PortNames(0), "COM1");
+    EXPECT_EQ(PortNames(3), "COM4");
+    EXPECT_EQ(PortNames(4), "");
 }
 
 TEST(SerialDevicePath, TakesTheFirst59CharactersOfTheName) {
@@ -131,9 +135,13 @@ TEST_F(SerialPortTest, PortTheUserMayNotOpenSaysPermission) {
 }
 
 TEST_F(SerialPortTest, RefusedSettingsLeaveThePortFree) {
-    EXPECT_EQ(serial.SerialOpen(pty.path, 12345, 0, 8, 1, 0, 1024, 1024), 0);
-    EXPECT_EQ(serial.SerialOpen(pty.path, 9600, 0, 9, 1, 0, 1024, 1024), 0);
-    EXPECT_EQ(serial.SerialOpen(pty.path, 9600, 3, 8, 1, 0, 1024, 1024), 0);
+    LineSettings badSpeed = kControllerLine, badSize = kControllerLine, badParity = kControllerLine;
+    badSpeed.baud = 12345;
+    badSize.dataBits = 9;
+    badParity.parity = static_cast<LineSettings::Parity>(3);
+    EXPECT_EQ(serial.SerialOpen(pty.path, badSpeed), 0);
+    EXPECT_EQ(serial.SerialOpen(pty.path, badSize), 0);
+    EXPECT_EQ(serial.SerialOpen(pty.path, badParity), 0);
     EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Settings);
     // Neither the lock nor the exclusive flag of a failed open may linger.
     EXPECT_NE(OpenLikeTheProbe(serial, pty.path), 0);

@@ -6,6 +6,7 @@
 #include "gui/main_window.h"
 #include "gui/program.h"
 #include "gui/qt_controls.h"
+#include "gui/transfer_runner.h"
 
 GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
     : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause, &dialogs)) {
@@ -16,10 +17,17 @@ GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
 GuiHarness::~GuiHarness() = default;
 
 App& GuiHarness::app() { return program_->app(); }
+WindowContext& GuiHarness::window() { return program_->context(); }
 Controls& GuiHarness::controls() { return program_->app().controls; }
 QWidget* GuiHarness::Widget(ControlId id) { return program_->controls().Widget(id); }
 QWidget* GuiHarness::Window() { return program_->window(); }
 Program& GuiHarness::program() { return *program_; }
+
+void GuiHarness::Settle() {
+    // The worker posts its events and its end; each post wakes the wait.
+    while (program_->transfers().Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ProcessEvents();
+}
 
 void GuiHarness::ProcessEvents() {
     // Queued control events are posted; two rounds let a handler's own posts land too.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_context.h"
+#include "gui/window_context.h"
 #include "tests/support/test_doubles.h"
 
 class Program;
@@ -19,12 +19,15 @@ public:
     ~GuiHarness();
 
     App& app();
+    WindowContext& window();
     Controls& controls();
     QWidget* Widget(ControlId id);  // nullptr for an id without a control
     QWidget* Window();
     Program& program();
     // Lets queued control events reach the dispatcher.
     void ProcessEvents();
+    // Lets a transfer that a handler started run to its end, its events shown.
+    void Settle();
 
     ScriptedDialogs dialogs;
     NoPorts noPorts;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/seams.h"
+#include "gui/dialogs.h"
+#include "link/pause.h"
+#include "link/serial_facility.h"
 
 // Answers dialogs from queues and records every call.
 class ScriptedDialogs : public Dialogs {
@@ -61,7 +63,7 @@ public:
 // A serial facility with no ports at all: every open fails.
 class NoPorts : public SerialFacility {
 public:
-    std::int32_t SerialOpen(const std::string&, int, int, int, int, int, int, int) override { return 0; }
+    std::int32_t SerialOpen(const std::string&, const LineSettings&) override { return 0; }
     int SerialIsOpen(std::int32_t) override { return 0; }
     void SerialClose(std::int32_t) override {}
     int SerialWrite(std::int32_t, const std::string&) override { return 0; }

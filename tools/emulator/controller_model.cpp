@@ -44,6 +44,11 @@ std::string WithNulBytes(const std::string& text) {
 
 }  // namespace
 
+std::string ShowText(int cv, int value) {
+    return "CV:" + ThreeDigits(cv) + " Dez:" + ThreeDigits(value) + " Hex:" + HexText(value) +
+           " Bin:" + BinText(value) + "\r\n";
+}
+
 std::string BabbleChunk() { return "Lokfahrtregler plappert 0123456789 "; }
 
 std::vector<EmulatorAction> ControllerModel::Feed(const std::string& bytes) {
@@ -120,10 +125,10 @@ std::string ControllerModel::ShowCv(int cv, bool faulty) const {
         return "Nr " + ThreeDigits(cv) + " Wert " + ThreeDigits(value) + "\r\n";
     }
     const int number = fault == Fault::WrongCv ? (cv + 1) % 128 : cv;
-    std::string valueField = ThreeDigits(value);
-    if (fault == Fault::OutOfRange) valueField = cv % 2 == 0 ? "300" : "-1 ";
-    return "CV:" + ThreeDigits(number) + " Dez:" + valueField + " Hex:" + HexText(value) +
-           " Bin:" + BinText(value) + "\r\n";
+    std::string shown = ShowText(number, value);
+    // "CV:nnn Dez:" is 11 characters: the value field follows.
+    if (fault == Fault::OutOfRange) shown.replace(11, 3, cv % 2 == 0 ? "300" : "-1 ");
+    return shown;
 }
 
 void ControllerModel::Say(std::string text, bool faulty,

@@ -36,6 +36,9 @@ struct EmulatorAction {
 // Late replies must miss the tool's 100 ms collection window and land in the next one.
 constexpr int kLateMs = 150;
 
+// How the controller shows a CV: "CV:005 Dez:017 Hex:11 Bin:00010001\r\n".
+std::string ShowText(int cv, int value);
+
 // A piece of the endless babble; consecutive pieces join seamlessly.
 std::string BabbleChunk();
 

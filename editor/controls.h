@@ -5,8 +5,8 @@
 // or the empty text. Nothing set through this interface raises a control event.
 #include <string>
 
-#include "core/control_ids.h"
-#include "core/surface.h"
+#include "editor/control_ids.h"
+#include "render/surface.h"
 
 class Controls {
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The platform facilities the handlers need, injected once at start-up so tests can
-// replace them: the serial port, the pause, and the modal dialogs.
+// The serial port as the controller protocol needs it, behind an interface so tests can
+// put a scripted port or a pseudo-terminal in its place.
 #include <cstdint>
 #include <string>
 
@@ -22,12 +22,27 @@ struct SerialOpenError {
     std::string systemMessage;
 };
 
+// How the line is set up. The controller speaks 9600 baud, 8 data bits, no parity, one
+// stop bit and no handshake; the buffer sizes are what the port is asked to keep.
+struct LineSettings {
+    enum class Parity { None, Odd, Even };
+    enum class Handshake { None, Hardware };
+    int baud = 9600;
+    Parity parity = Parity::None;
+    int dataBits = 8;
+    int stopBits = 1;
+    Handshake handshake = Handshake::None;
+    int inBuffer = 1024;
+    int outBuffer = 1024;
+    friend bool operator==(const LineSettings&, const LineSettings&) = default;
+};
+inline constexpr LineSettings kControllerLine{};
+
 class SerialFacility {
   public:
     virtual ~SerialFacility() = default;
     // Gives a port number, 0 on failure (nothing is open then).
-    virtual std::int32_t SerialOpen(const std::string& name, int baud, int parity, int dataBits,
-                                    int stopBits, int handshake, int inBuffer, int outBuffer) = 0;
+    virtual std::int32_t SerialOpen(const std::string& name, const LineSettings& settings) = 0;
     // Why the last SerialOpen gave 0; Kind::None after one that succeeded.
     virtual SerialOpenError LastOpenError() const = 0;
     virtual int SerialIsOpen(std::int32_t port) = 0;
@@ -37,23 +52,4 @@ class SerialFacility {
     virtual int SerialRead(std::int32_t port, char* buffer, int length) = 0;
     // Closes whatever is still open (exit clean-up).
     virtual void CloseAll() = 0;
-};
-
-class PauseFacility {
-  public:
-    virtual ~PauseFacility() = default;
-    virtual void Pause(int milliseconds) = 0;
-};
-
-class Dialogs {
-  public:
-    virtual ~Dialogs() = default;
-    // Paths are in the file system's encoding (UTF-8); the empty text means cancelled.
-    // filter is a pattern such as "*.txt"; folder may be empty (the dialog's default).
-    virtual std::string OpenFileName(const std::string& title, const std::string& folder,
-                                     const std::string& fileName, const std::string& filter) = 0;
-    virtual std::string SaveFileName(const std::string& title, const std::string& folder,
-                                     const std::string& fileName, const std::string& filter) = 0;
-    // title and text are Windows-1252 bytes.
-    virtual void MessageBox(const std::string& title, const std::string& text) = 0;
 };

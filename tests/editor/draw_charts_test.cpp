@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_context.h"
+#include "editor/app_context.h"
 #include "editor/views.h"
 #include "render/charts.h"
 #include "tests/support/test_doubles.h"
@@ -87,10 +87,7 @@ class DrawChartsTest : public ::testing::Test {
     }
 
     RecordingControls controls;
-    NoPorts serial;
-    InstantPause pause;
-    ScriptedDialogs dialogs;
-    App app{controls, serial, pause, dialogs};
+    App app{controls};
 };
 
 TEST_F(DrawChartsTest, RefreshesTheListThenDrawsChartThenPreview) {

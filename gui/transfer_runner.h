@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Runs one transfer session at a time on a worker thread, so the window's thread stays in
+// its event loop: it repaints, moves the progress bar and keeps dropping user input. The
+// session's events and its end reach the window's thread as queued calls, in order.
+#include <QObject>
+#include <functional>
+#include <stop_token>
+#include <thread>
+
+#include "link/pause.h"
+#include "link/serial_facility.h"
+#include "link/transfer_session.h"
+
+class TransferRunner : public QObject {
+  public:
+    using Job = std::function<TransferResult(TransferSession&, std::stop_token)>;
+    using EventHandler = std::function<void(const SessionEvent&)>;
+    using DoneHandler = std::function<void(const TransferResult&)>;
+
+    TransferRunner(SerialFacility& serial, PauseFacility& pause);
+    // Stops a transfer still running after its current CV and waits for the worker.
+    ~TransferRunner() override;
+
+    // Starts the job on the worker; onEvent and onDone run on the window's thread. False,
+    // and nothing started, while another transfer runs.
+    bool Start(Job job, EventHandler onEvent, DoneHandler onDone);
+    bool Running() const { return running_; }
+    // Asks the running transfer to stop before its next CV.
+    void RequestStop();
+
+  private:
+    SerialFacility& serial_;
+    PauseFacility& pause_;
+    std::jthread worker_;
+    bool running_ = false;
+};

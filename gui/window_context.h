@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the window's handlers work on: the editor's image and controls, the dialogs, and
+// the runner that carries transfers to the controller off the window's thread.
+#include "editor/app_context.h"
+#include "gui/dialogs.h"
+
+class EventGate;
+class TransferRunner;
+
+struct WindowContext {
+    App& app;
+    Dialogs& dialogs;
+    TransferRunner& transfers;
+    EventGate& gate;
+};

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/report_formatter.h"
+
+#include "core/text_ops.h"
+
+namespace {
+
+std::string Verb(int errorCount) { return errorCount == 1 ? "ist " : "sind "; }
+
+std::string Handle(std::int32_t port) { return NumberText(port); }
+
+using Lines = std::vector<std::string>;
+
+Lines Format(const Event::ProbeStarted& e) { return {std::string(37, '='), "Lok an " + e.portName + " suchen"}; }
+
+Lines Format(const Event::PortOpened& e) {
+    Lines lines = {"Suche Port an " + e.portName + " mit Zugriffsnummer: " + Handle(e.port) + "..."};
+    if (e.port == 0) {
+        lines.push_back("nicht gefunden...");
+        return lines;
+    }
+    const std::string at = e.portName + ":" + Handle(e.port);
+    lines.push_back("Port gefunden " + at);
+    lines.push_back("suche Lokfahrtregler an " + at + ", sende [" + kProbeCommand + "]...");
+    return lines;
+}
+
+Lines Format(const Event::Exchanged& e) {
+    return {"sende [" + e.command + "] " + NumberText(e.waiting) + " Bytes empfangen...", e.reply};
+}
+
+Lines Format(const Event::ProbeAnswered& e) {
+    if (e.reply.empty()) return {"Lokfahrtregler nicht gefunden... "};
+    // The reply stands twice in the report: once from the exchange, once from the probe.
+    return {e.reply, e.found ? "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: " +
+                                   NumberText(e.markers.cv) + "," + NumberText(e.markers.dez) + ")"
+                             : "nix: [" + e.reply + "]"};
+}
+
+Lines Format(const Event::AccessBegins& e) {
+    Lines lines;
+    // A write has no title line of its own.
+    if (e.kind == TransferKind::Read) lines.push_back("-----  Lokfahrtregler auslesen  -----");
+    lines.push_back("Portname: >" + e.portName + "<, Zugriffsnummer " + Handle(e.port));
+    if (e.open) {
+        lines.push_back("");
+        lines.push_back("Zugriff erfolgt auf " + e.portName + ":" + Handle(e.port));
+        lines.push_back("");
+    }
+    return lines;
+}
+
+Lines Format(const Event::CvWritten& e) {
+    const std::string dots(28, '.');
+    if (e.verified) return {dots + "Verify ok...", ""};
+    return {dots + "Verify Error...", NumberText(e.cv) + " , " + NumberText(e.shownCv),
+            NumberText(e.value) + " , " + NumberText(e.shownValue), ""};
+}
+
+Lines Format(const Event::CvStarting&) { return {}; }
+Lines Format(const Event::CvRead&) { return {}; }
+Lines Format(const Event::CvFailed&) { return {}; }
+
+}  // namespace
+
+std::vector<std::string> ReportLines(const SessionEvent& event) {
+    return std::visit([](const auto& e) { return Format(e); }, event);
+}
+
+std::vector<std::string> SummaryLines(int errorCount) {
+    if (errorCount == 0) {
+        const std::string frame(54, '=');
+        return {frame, " Der Zugriff auf den Lokfahrtregler war erfolgreich...", frame};
+    }
+    const std::string frame(54, '#');
+    return {frame, "Achtung, es " + Verb(errorCount) + NumberText(errorCount) + " Fehler aufgetreten...",
+            frame};
+}
+
+std::vector<std::string> TransferReport(const TransferResult& result, const std::vector<std::string>& runLines) {
+    std::vector<std::string> lines = SummaryLines(result);
+    lines.insert(lines.end(), runLines.begin(), runLines.end());
+    return lines;
+}
+
+std::string ErrorMessageText(int errorCount) {
+    return "Es " + Verb(errorCount) + NumberText(errorCount) + " Fehler aufgetreten.";
+}
+
+std::string ReportFileBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += '\r';
+    }
+    return bytes;
+}

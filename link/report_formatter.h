@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The one place where a transfer becomes the report's German lines: the window's report
+// list and ravelta-cli's --report file are both made here, so they match by construction.
+#include <string>
+#include <vector>
+
+#include "link/session_events.h"
+#include "link/transfer_session.h"
+
+// The report lines an event adds, in order; none for the events that only tell progress
+// or a CV's outcome, which the report shows through the exchanges and verify lines.
+std::vector<std::string> ReportLines(const SessionEvent& event);
+
+// Collects the lines of a whole run.
+class ReportBuilder {
+  public:
+    void Add(const SessionEvent& event) {
+        for (std::string& line : ReportLines(event)) lines_.push_back(std::move(line));
+    }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+// The three lines that go on top of the report after a read or a write: a frame of 54
+// equals signs around the success text, or of 54 number signs around the error count.
+std::vector<std::string> SummaryLines(int errorCount);
+inline std::vector<std::string> SummaryLines(const TransferResult& result) {
+    return SummaryLines(result.ErrorCount());
+}
+// A read or write's report as it is saved: the summary on top of the run's lines.
+std::vector<std::string> TransferReport(const TransferResult& result,
+                                        const std::vector<std::string>& runLines);
+
+// The text of the message after a read or a write with failures: 'Es sind 2 Fehler
+// aufgetreten.' (the verb is "ist" for exactly one failure).
+std::string ErrorMessageText(int errorCount);
+inline constexpr const char* kErrorMessageTitle = "Fehler beim Zugriff auf Lokfahrtregler";
+
+// The report file's bytes: every line as it stands, each ended by one carriage return;
+// nothing else (no line feed, header or byte-order mark). No lines give no bytes.
+std::string ReportFileBytes(const std::vector<std::string>& lines);

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a transfer session tells the front end that runs it, as typed events through one
+// callback. No event carries prose: the report formatter turns them into the report's
+// lines, and a front end words the rest itself.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "link/reply_fields.h"
+#include "link/serial_facility.h"
+
+// A pass over CVs: one exchange per CV when reading, three when writing.
+enum class LinkPass { Reading, Writing };
+// What an access to the controller is for: its report opens differently.
+enum class TransferKind { Read, Write };
+
+// Why a CV did not count as done.
+enum class CvFailure {
+    NoReply,          // nothing came back
+    NoMarkers,        // a reply without "CV:" and "Dez:"
+    OtherCv,          // the reply showed another CV
+    ValueOutOfRange,  // the value field held no byte
+    VerifyMismatch,   // after a write the controller did not show the value written
+};
+
+namespace Event {
+// The probe begins on the named port.
+struct ProbeStarted {
+    std::string portName;
+};
+// The port's open: `port` is the number it gave, 0 when it failed and `error` says why.
+struct PortOpened {
+    std::string portName;
+    std::int32_t port = 0;
+    SerialOpenError error;
+};
+// One command out, the bytes waiting after the pause, and the reply collected (NULs
+// dropped).
+struct Exchanged {
+    std::string command;
+    std::int32_t waiting = 0;
+    std::string reply;
+};
+// The probe's reply: found when it holds both markers.
+struct ProbeAnswered {
+    std::string reply;
+    MarkerPositions markers;
+    bool found = false;
+};
+// A read or a write begins on the port the probe opened (open false: it did not open).
+struct AccessBegins {
+    TransferKind kind = TransferKind::Read;
+    std::string portName;
+    std::int32_t port = 0;
+    bool open = false;
+};
+// Before each CV of a pass: `done` of `total` are behind us, `cv` comes next.
+struct CvStarting {
+    LinkPass pass = LinkPass::Reading;
+    int done = 0;
+    int total = 0;
+    int cv = 0;
+};
+struct CvRead {
+    int cv = 0;
+    int value = 0;
+};
+// A CV written: the value it got, the value the controller held before (from the reply
+// to the CV's number; none when that reply was not usable), and the verify.
+struct CvWritten {
+    int cv = 0;
+    int value = 0;
+    std::optional<int> before;
+    bool verified = false;
+    std::int32_t shownCv = 0;  // what the verify reply showed
+    std::int32_t shownValue = 0;
+};
+struct CvFailed {
+    int cv = 0;
+    LinkPass pass = LinkPass::Reading;
+    CvFailure why = CvFailure::NoReply;
+};
+}  // namespace Event
+
+using SessionEvent = std::variant<Event::ProbeStarted, Event::PortOpened, Event::Exchanged,
+                                  Event::ProbeAnswered, Event::AccessBegins, Event::CvStarting,
+                                  Event::CvRead, Event::CvWritten, Event::CvFailed>;
+using SessionSink = std::function<void(const SessionEvent&)>;

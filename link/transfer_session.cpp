@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "link/transfer_session.h"
+
+#include <algorithm>
+
+namespace {
+
+CvFailure FailureOf(const ExchangeReply& reply, ReplyProblem problem) {
+    if (reply.text.empty()) return CvFailure::NoReply;
+    switch (problem) {
+        case ReplyProblem::NoMarkers: return CvFailure::NoMarkers;
+        case ReplyProblem::OtherCv: return CvFailure::OtherCv;
+        case ReplyProblem::ValueOutOfRange: return CvFailure::ValueOutOfRange;
+        case ReplyProblem::OtherValue:
+        case ReplyProblem::None: break;
+    }
+    return CvFailure::VerifyMismatch;
+}
+
+// Only CVs the image holds can be sent: a number outside it names nothing the
+// controller keeps.
+std::vector<int> ValidCvs(const std::vector<int>& cvs) {
+    std::vector<int> valid;
+    std::copy_if(cvs.begin(), cvs.end(), std::back_inserter(valid), CvImage::InRange);
+    return valid;
+}
+
+}  // namespace
+
+TransferSession::TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink,
+                                 LineSettings line)
+    : serial_(serial), pause_(pause), sink_(std::move(sink)), line_(line) {}
+
+TransferSession::~TransferSession() { Close(); }
+
+void TransferSession::Close() {
+    if (port_ == 0) return;
+    serial_.SerialClose(port_);
+    port_ = 0;
+}
+
+ExchangeReply TransferSession::Send(const std::string& command) {
+    ExchangeReply reply = Exchange(serial_, pause_, port_, command);
+    Emit(Event::Exchanged{command, reply.received, reply.text});
+    return reply;
+}
+
+const ProbeResult& TransferSession::Probe(const std::string& portName) {
+    ProbeResult& probe = result_.probe;
+    probe = ProbeResult{};
+    probe.portName = portName;
+    Emit(Event::ProbeStarted{portName});
+    port_ = serial_.SerialOpen(portName, line_);
+    probe.port = port_;
+    if (port_ == 0) probe.openError = serial_.LastOpenError();
+    Emit(Event::PortOpened{portName, port_, probe.openError});
+    if (port_ == 0) return probe;
+    probe.reply = Send(kProbeCommand).text;
+    const MarkerPositions markers = FindMarkers(probe.reply);
+    probe.found = !probe.reply.empty() && markers.cv != 0 && markers.dez != 0;
+    Emit(Event::ProbeAnswered{probe.reply, markers, probe.found});
+    return probe;
+}
+
+bool TransferSession::Begin(const std::string& portName, TransferKind kind) {
+    Probe(portName);
+    Emit(Event::AccessBegins{kind, portName, result_.probe.port, port_ != 0});
+    return result_.probe.found;
+}
+
+template <typename OneCv>
+void TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::stop_token stop,
+                           OneCv oneCv) {
+    if (!result_.probe.found || result_.status == TransferStatus::Stopped) return;
+    const std::vector<int> cvs = ValidCvs(asked);
+    const int total = static_cast<int>(cvs.size());
+    result_.cvsAsked += total;
+    int done = 0;
+    for (const int cv : cvs) {
+        if (stop.stop_requested()) {
+            result_.status = TransferStatus::Stopped;
+            return;
+        }
+        Emit(Event::CvStarting{pass, done, total, cv});
+        oneCv(cv);
+        ++done;
+        ++result_.cvsDone;
+        if (pass == LinkPass::Writing) ++result_.cvsWritten;
+        result_.lastCv = cv;
+    }
+}
+
+std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,
+                                       std::stop_token stop) {
+    std::vector<int> failed;
+    Pass(LinkPass::Reading, cvs, stop, [&](int cv) {
+        const ExchangeReply reply = Send(NumberCommand(cv));
+        const ReplyFields fields = ParseReadReply(reply.text, cv);
+        if (fields.ok) {
+            image.Store(cv, fields.value);
+            Emit(Event::CvRead{cv, fields.value});
+        } else {
+            failed.push_back(cv);
+            Emit(Event::CvFailed{cv, LinkPass::Reading, FailureOf(reply, fields.problem)});
+        }
+    });
+    return failed;
+}
+
+std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvImage& image,
+                                        std::stop_token stop) {
+    std::vector<int> failed;
+    Pass(LinkPass::Writing, cvs, stop, [&](int cv) {
+        const int value = image.Read(cv);
+        // The controller answers the CV's number by showing it: that is the value the
+        // write is about to replace.
+        const ReplyFields shown = ParseReadReply(Send(NumberCommand(cv)).text, cv);
+        Send("d");
+        const ExchangeReply reply = Send(NumberCommand(value));
+        const ReplyFields verify = ParseWriteReply(reply.text, cv, value);
+        Event::CvWritten written{cv, value, {}, verify.ok, verify.number, verify.value};
+        if (shown.ok) written.before = shown.value;
+        Emit(written);
+        if (!verify.ok) {
+            failed.push_back(cv);
+            Emit(Event::CvFailed{cv, LinkPass::Writing, FailureOf(reply, verify.problem)});
+        }
+    });
+    return failed;
+}
+
+TransferResult TransferSession::Finish() {
+    Close();
+    if (result_.probe.port == 0)
+        result_.status = TransferStatus::PortNotOpened;
+    else if (!result_.probe.found)
+        result_.status = TransferStatus::NoController;
+    else if (result_.status != TransferStatus::Stopped)
+        result_.status = TransferStatus::Done;
+    return result_;
+}
+
+std::vector<int> AllCvs() {
+    std::vector<int> cvs(CvCount);
+    for (int i = 0; i < CvCount; ++i) cvs[static_cast<std::size_t>(i)] = i;
+    return cvs;
+}
+
+TransferResult ReadCvs(TransferSession& session, const std::string& portName,
+                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop) {
+    session.Begin(portName, TransferKind::Read);
+    std::vector<int> failed = session.Read(cvs, image, stop);
+    TransferResult result = session.Finish();
+    result.failedCvs = std::move(failed);
+    return result;
+}
+
+TransferResult WriteCvs(TransferSession& session, const std::string& portName,
+                        const std::vector<int>& cvs, const CvImage& image, std::stop_token stop) {
+    session.Begin(portName, TransferKind::Write);
+    std::vector<int> failed = session.Write(cvs, image, stop);
+    TransferResult result = session.Finish();
+    result.failedCvs = std::move(failed);
+    return result;
+}
+
+ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
+                                   const CvImage& wanted, const std::vector<int>& chosen,
+                                   std::stop_token stop) {
+    ChangedWriteResult changed;
+    // The write that follows has no opening of its own: the report reads like a read.
+    const bool found = session.Begin(portName, TransferKind::Read);
+    const std::vector<int> unread = session.Read(AllCvs(), changed.before, stop);
+    // Nothing is chosen after a stop or without a controller.
+    if (found && !session.Stopped()) {
+        for (const int cv : ValidCvs(chosen)) {
+            const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
+            if (unknown) changed.unreadCvs.push_back(cv);
+            if (unknown || changed.before.Read(cv) != wanted.Read(cv)) changed.writtenCvs.push_back(cv);
+        }
+    }
+    std::vector<int> failed = session.Write(changed.writtenCvs, wanted, stop);
+    changed.transfer = session.Finish();
+    changed.transfer.failedCvs = std::move(failed);
+    return changed;
+}

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One access to the controller: the session owns the open port (closed by its destructor
+// at the latest), probes once, then reads or writes sets of CVs. It asks its stop token
+// before each CV, so never between "d" and its value, and tells everything it does as
+// typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/cv_image.h"
+#include "link/exchange.h"
+#include "link/pause.h"
+#include "link/serial_facility.h"
+#include "link/session_events.h"
+
+// What the probe found.
+struct ProbeResult {
+    std::string portName;
+    std::int32_t port = 0;      // the number the open gave; 0 when it failed
+    SerialOpenError openError;  // why, when port is 0
+    bool found = false;         // the reply held both markers
+    std::string reply;          // of the probe command, when the port opened
+};
+
+enum class TransferStatus {
+    PortNotOpened,
+    NoController,  // the port opened, but the probe's reply held no markers
+    Done,          // every CV asked for was gone through (each may still have failed)
+    Stopped,       // the stop token ended it before the next CV
+};
+
+struct TransferResult {
+    TransferStatus status = TransferStatus::PortNotOpened;
+    ProbeResult probe;
+    std::vector<int> failedCvs;  // in the order they were handled
+    int cvsAsked = 0;            // over all passes
+    int cvsDone = 0;             // handled before the end or a stop
+    int cvsWritten = 0;          // of those, in a write pass
+    int lastCv = -1;             // the last CV handled, -1 for none
+
+    // The probe found the controller, so the CVs were gone through (maybe not all).
+    bool Reached() const { return probe.found; }
+    bool Stopped() const { return status == TransferStatus::Stopped; }
+    // The failures as the report's summary counts them: one for a port that did not open
+    // or a controller that did not answer, else one per failed CV.
+    int ErrorCount() const {
+        return Reached() ? static_cast<int>(failedCvs.size()) : 1;
+    }
+};
+
+class TransferSession {
+  public:
+    TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink,
+                    LineSettings line = kControllerLine);
+    ~TransferSession();
+    TransferSession(const TransferSession&) = delete;
+    TransferSession& operator=(const TransferSession&) = delete;
+
+    // Opens the port and asks for CV 0 once. The port stays open when it opened.
+    const ProbeResult& Probe(const std::string& portName);
+    // The probe, then the opening of a read or a write; gives whether the controller was
+    // found, so that passes go through CVs.
+    bool Begin(const std::string& portName, TransferKind kind);
+
+    // Reads the CVs (0..127, others skipped) into the image: a CV whose reply is accepted
+    // takes the value it shows, a failed one keeps its old value. Gives the failed CVs.
+    std::vector<int> Read(const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {});
+    // Writes the CVs of the image, each with its verify. Gives the failed CVs.
+    std::vector<int> Write(const std::vector<int>& cvs, const CvImage& image,
+                           std::stop_token stop = {});
+
+    // A pass has met the stop: no further pass goes through CVs.
+    bool Stopped() const { return result_.status == TransferStatus::Stopped; }
+
+    // Closes the port and gives the outcome.
+    TransferResult Finish();
+
+  private:
+    template <typename OneCv>
+    void Pass(LinkPass pass, const std::vector<int>& cvs, std::stop_token stop, OneCv oneCv);
+    ExchangeReply Send(const std::string& command);
+    void Emit(const SessionEvent& event) const {
+        if (sink_) sink_(event);
+    }
+    void Close();
+
+    SerialFacility& serial_;
+    PauseFacility& pause_;
+    SessionSink sink_;
+    LineSettings line_;
+    std::int32_t port_ = 0;
+    TransferResult result_;
+};
+
+// The usual accesses, each from its probe to the closed port.
+// All CVs: 0..127.
+std::vector<int> AllCvs();
+
+// Reads the CVs into the image.
+TransferResult ReadCvs(TransferSession& session, const std::string& portName,
+                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {});
+// Writes the CVs of the image, each with its verify.
+TransferResult WriteCvs(TransferSession& session, const std::string& portName,
+                        const std::vector<int>& cvs, const CvImage& image,
+                        std::stop_token stop = {});
+
+// Brings the controller to the wanted values of the chosen CVs with as little traffic as
+// possible: one probe, a read of all CVs, then a write with verify of those chosen CVs
+// whose value differs or could not be read, on the port opened once. The report is that
+// of a read followed by the write's lines. failedCvs counts the write's failures alone: a
+// CV that could not be read is written, and its verify tells.
+struct ChangedWriteResult {
+    TransferResult transfer;
+    std::vector<int> unreadCvs;   // chosen CVs whose read failed
+    std::vector<int> writtenCvs;  // the CVs that were written
+    CvImage before;               // the controller's values as read
+};
+ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
+                                   const CvImage& wanted, const std::vector<int>& chosen,
+                                   std::stop_token stop = {});

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transfer session on its own, against the emulator's controller model behind a
+// scripted port, with no window: the probe and why it fails, the one golden transcript of
+// a whole read, a write with the values it replaced, failures with their reasons, a stop
+// between two CVs, and the writes of chosen and of changed CVs. Links Qt Core alone.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "link/report_formatter.h"
+#include "link/transfer_session.h"
+#include "scripted_serial.h"
+#include "tests/support/test_doubles.h"
+
+namespace {
+
+// Keeps every event and the report lines they make, and asks the session to stop once
+// `stopAt` CVs are done.
+struct Recorder {
+    std::vector<SessionEvent> events;
+    ReportBuilder report;
+    std::stop_source stop;
+    int stopAt = -1;
+
+    SessionSink Sink() {
+        return [this](const SessionEvent& e) {
+            events.push_back(e);
+            report.Add(e);
+            if (const auto* s = std::get_if<Event::CvStarting>(&e); s && s->done + 1 == stopAt) stop.request_stop();
+        };
+    }
+    template <typename T>
+    std::vector<T> All() const {
+        std::vector<T> out;
+        for (const SessionEvent& e : events)
+            if (const T* t = std::get_if<T>(&e)) out.push_back(*t);
+        return out;
+    }
+    const std::vector<std::string>& Lines() const { return report.Lines(); }
+};
+
+class Session : public ::testing::Test {
+  protected:
+    Session() {
+        serial.respond = [this](const std::string& command) {
+            ScriptedReply reply = controller(command);
+            if (override) override(command, reply);
+            return reply;
+        };
+        for (int i = 0; i < CvCount; ++i) {
+            controller.SetCv(i, (i * 7 + 3) & 0xFF);
+            image.Store(i, (i * 5 + 1) & 0xFF);
+        }
+    }
+    static int Old(int cv) { return (cv * 7 + 3) & 0xFF; }
+
+    ScriptedSerial serial;
+    ModelController controller;
+    std::function<void(const std::string&, ScriptedReply&)> override;
+    InstantPause pause;
+    Recorder seen;
+    TransferSession session{serial, pause, seen.Sink()};
+    CvImage image;
+};
+
+std::vector<std::string> FoundProbe() {
+    const std::string reply = ModelController::Show(0, 3);
+    return {std::string(37, '='),
+            "Lok an COM1 suchen",
+            "Suche Port an COM1 mit Zugriffsnummer: 7...",
+            "Port gefunden COM1:7",
+            "suche Lokfahrtregler an COM1:7, sende [000\r]...",
+            "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
+            reply,
+            reply,
+            "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"};
+}
+
+// ---------------------------------------------------------------- exchange and probe
+
+TEST(Exchange, ReportsTheCountAfterThePauseButCollectsWhatFollows) {
+    ScriptedSerial serial;
+    InstantPause pause;
+    serial.respond = [](const std::string&) {
+        return ScriptedReply{std::string("CV:0\0", 5), std::string("05 Dez:\0" "017\r\n", 13), ""};
+    };
+    const ExchangeReply reply = Exchange(serial, pause, serial.SerialOpen("COM1", kControllerLine), "005\r");
+    EXPECT_EQ(reply.text, "CV:005 Dez:017\r\n");
+    EXPECT_EQ(reply.received, 5);
+    EXPECT_EQ(pause.total, 100);
+    EXPECT_EQ(ReportLines(Event::Exchanged{"005\r", reply.received, reply.text}),
+              std::vector<std::string>({"sende [005\r] 5 Bytes empfangen...", "CV:005 Dez:017\r\n"}));
+    // On a port that is not open nothing is sent and nothing comes back.
+    const ExchangeReply closed = Exchange(serial, pause, 0, "d");
+    EXPECT_TRUE(closed.text.empty());
+    EXPECT_EQ(closed.received, 0);
+    EXPECT_EQ(serial.written.size(), 1u);
+}
+
+TEST_F(Session, ProbeFindsTheControllerOnTheControllersLineAndTheSessionClosesThePort) {
+    {
+        TransferSession probe(serial, pause, seen.Sink());
+        EXPECT_TRUE(probe.Probe("COM1").found);
+        EXPECT_TRUE(serial.IsOpenNow());
+    }
+    EXPECT_FALSE(serial.IsOpenNow());
+    EXPECT_EQ(serial.closes, 1);
+    ASSERT_EQ(serial.opens.size(), 1u);
+    EXPECT_EQ(serial.opens[0].line, kControllerLine);
+    EXPECT_EQ(serial.opens[0].line.baud, 9600);
+    EXPECT_EQ(seen.Lines(), FoundProbe());
+}
+
+TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
+    struct Case {
+        const char* what;
+        bool holdPortFirst;
+        SerialOpenError::Kind kind;
+    };
+    for (const Case& c : {Case{"missing", false, SerialOpenError::Kind::Missing},
+                          Case{"busy", true, SerialOpenError::Kind::Busy}}) {
+        SCOPED_TRACE(c.what);
+        ScriptedSerial port;
+        if (c.holdPortFirst) port.SerialOpen("COM1", kControllerLine);
+        Recorder recorder;
+        TransferSession probe(port, pause, recorder.Sink());
+        const TransferResult result =
+            ReadCvs(probe, c.holdPortFirst ? "COM1" : "COM9", AllCvs(), image);
+        EXPECT_EQ(result.status, TransferStatus::PortNotOpened);
+        EXPECT_EQ(result.probe.openError.kind, c.kind);
+        EXPECT_FALSE(result.probe.openError.systemMessage.empty());
+        EXPECT_EQ(result.ErrorCount(), 1);
+        EXPECT_TRUE(port.written.empty());
+        const std::string name = c.holdPortFirst ? "COM1" : "COM9";
+        EXPECT_EQ(recorder.Lines(), std::vector<std::string>({std::string(37, '='), "Lok an " + name + " suchen",
+                                                              "Suche Port an " + name + " mit Zugriffsnummer: 0...",
+                                                              "nicht gefunden...",
+                                                              "-----  Lokfahrtregler auslesen  -----",
+                                                              "Portname: >" + name + "<, Zugriffsnummer 0"}));
+    }
+}
+
+// ---------------------------------------------------------------- whole runs
+
+// The one golden transcript: every line of a whole read, as the window and ravelta-cli
+// both show it.
+TEST_F(Session, ReadOfAllCvsFillsTheImageAndReportsEveryExchange) {
+    const TransferResult result = ReadCvs(session, "COM1", AllCvs(), image);
+
+    std::vector<std::string> expected = FoundProbe();
+    for (const char* line : {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
+                             "Zugriff erfolgt auf COM1:7", ""})
+        expected.push_back(line);
+    std::vector<std::tuple<int, int, int>> progress;
+    for (int i = 0; i < CvCount; ++i) {
+        const std::string reply = ModelController::Show(i, Old(i));
+        expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(reply.size()) +
+                           " Bytes empfangen...");
+        expected.push_back(reply);
+        EXPECT_EQ(image.Read(i), Old(i)) << i;
+    }
+    EXPECT_EQ(seen.Lines(), expected);
+    const auto starting = seen.All<Event::CvStarting>();
+    const auto read = seen.All<Event::CvRead>();
+    ASSERT_EQ(starting.size(), 128u);
+    ASSERT_EQ(read.size(), 128u);
+    for (int i = 0; i < CvCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        EXPECT_EQ(std::tie(starting[k].done, starting[k].total, starting[k].cv), std::make_tuple(i, 128, i));
+        EXPECT_EQ(read[k].value, Old(i));
+    }
+    EXPECT_EQ(result.status, TransferStatus::Done);
+    EXPECT_EQ(result.ErrorCount(), 0);
+    EXPECT_EQ(result.cvsDone, CvCount);
+    EXPECT_EQ(result.cvsWritten, 0);
+    EXPECT_EQ(SummaryLines(result), SummaryLines(0));
+    EXPECT_EQ(pause.calls, 129);
+    EXPECT_FALSE(serial.IsOpenNow());
+    EXPECT_EQ(serial.closes, 1);
+}
+
+TEST_F(Session, WriteOfAllCvsVerifiesEachAndTellsWhatItReplaced) {
+    const TransferResult result = WriteCvs(session, "COM1", AllCvs(), image);
+
+    std::vector<std::string> sent = {"000\r"};
+    const auto written = seen.All<Event::CvWritten>();
+    ASSERT_EQ(written.size(), 128u);
+    for (int i = 0; i < CvCount; ++i) {
+        const int v = (i * 5 + 1) & 0xFF;
+        for (const std::string& s : {NumberCommand(i), std::string("d"), NumberCommand(v)}) sent.push_back(s);
+        EXPECT_EQ(controller.Cv(i), v) << i;
+        const Event::CvWritten& w = written[static_cast<std::size_t>(i)];
+        EXPECT_EQ(std::tie(w.cv, w.value, w.verified), std::make_tuple(i, v, true));
+        EXPECT_EQ(w.before, Old(i)) << i;
+    }
+    EXPECT_EQ(serial.written, sent);
+    const std::vector<std::string>& lines = seen.Lines();
+    // The write has no title line; each CV is its three exchanges, its verify line and an
+    // empty line.
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 13),
+              std::vector<std::string>({"Portname: >COM1<, Zugriffsnummer 7", "", "Zugriff erfolgt auf COM1:7", ""}));
+    ASSERT_EQ(lines.size(), 13u + 128u * 8u);
+    EXPECT_EQ(lines[13 + 2], "sende [d] 24 Bytes empfangen...");
+    EXPECT_EQ(lines[13 + 3], "Wert fuer 000 eingeben\r\n");
+    EXPECT_EQ(lines[13 + 6], std::string(28, '.') + "Verify ok...");
+    EXPECT_EQ(lines[13 + 7], "");
+    EXPECT_EQ(result.ErrorCount(), 0);
+    EXPECT_EQ(result.cvsWritten, CvCount);
+    EXPECT_EQ(pause.calls, 385);
+    EXPECT_FALSE(serial.IsOpenNow());
+}
+
+TEST_F(Session, FailedCvsAreListedWithTheirReasonAndCounted) {
+    override = [](const std::string& command, ScriptedReply& reply) {
+        if (command == "010\r") reply.now = "CV:010 Dez:300\r\n";
+        if (command == "011\r") reply.now = "CV:012 Dez:001\r\n";
+        if (command == "012\r") reply.now = "Nr 012\r\n";
+        if (command == "013\r") reply.now = "";
+    };
+    const TransferResult read = ReadCvs(session, "COM1", AllCvs(), image);
+    EXPECT_EQ(read.failedCvs, std::vector<int>({10, 11, 12, 13}));
+    std::vector<std::pair<int, CvFailure>> why;
+    for (const auto& f : seen.All<Event::CvFailed>()) why.emplace_back(f.cv, f.why);
+    EXPECT_EQ(why, (std::vector<std::pair<int, CvFailure>>{{10, CvFailure::ValueOutOfRange},
+                                                          {11, CvFailure::OtherCv},
+                                                          {12, CvFailure::NoMarkers},
+                                                          {13, CvFailure::NoReply}}));
+    EXPECT_EQ(image.Read(10), (10 * 5 + 1) & 0xFF);
+    EXPECT_EQ(SummaryLines(read), std::vector<std::string>({std::string(54, '#'),
+                                                            "Achtung, es sind 4 Fehler aufgetreten...",
+                                                            std::string(54, '#')}));
+    EXPECT_EQ(ErrorMessageText(read.ErrorCount()), "Es sind 4 Fehler aufgetreten.");
+    EXPECT_EQ(ErrorMessageText(1), "Es ist 1 Fehler aufgetreten.");
+}
+
+TEST_F(Session, VerifyErrorShowsTheCutFieldsAndTheOldValueStaysKnown) {
+    // The verify reply names the next CV with another value.
+    override = [](const std::string& command, ScriptedReply& reply) {
+        if (command == "042\r" && reply.now.find("CV:005") != std::string::npos) reply.now = "CV:006 Dez:043\r\n";
+    };
+    image.Store(5, 42);
+    const TransferResult result = WriteCvs(session, "COM1", {5}, image);
+    EXPECT_EQ(result.failedCvs, std::vector<int>({5}));
+    const auto written = seen.All<Event::CvWritten>();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_FALSE(written[0].verified);
+    EXPECT_EQ(written[0].before, Old(5));
+    const std::vector<std::string>& lines = seen.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              std::vector<std::string>({std::string(28, '.') + "Verify Error...", "5 , 6", "42 , 43", ""}));
+    EXPECT_EQ(seen.All<Event::CvFailed>().at(0).why, CvFailure::OtherCv);
+}
+
+// ---------------------------------------------------------------- stop and chosen CVs
+
+TEST_F(Session, StopAfterCv40ClosesThePortAndLeavesTheRestUntouched) {
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        ScriptedSerial port;
+        ModelController device;
+        port.respond = [&device](const std::string& command) { return device(command); };
+        for (int i = 0; i < CvCount; ++i) device.SetCv(i, 200);
+        CvImage local;
+        for (int i = 0; i < CvCount; ++i) local.Store(i, 9);
+        Recorder recorder;
+        recorder.stopAt = 41;  // CVs 0..40 done
+        TransferSession s(port, pause, recorder.Sink());
+        const std::stop_token stop = recorder.stop.get_token();
+        const TransferResult result =
+            write ? WriteCvs(s, "COM1", AllCvs(), local, stop) : ReadCvs(s, "COM1", AllCvs(), local, stop);
+        EXPECT_EQ(result.status, TransferStatus::Stopped);
+        EXPECT_EQ(result.cvsDone, 41);
+        EXPECT_EQ(result.lastCv, 40);
+        EXPECT_EQ(result.cvsAsked, CvCount);
+        EXPECT_FALSE(port.IsOpenNow());
+        EXPECT_EQ(port.closes, 1);
+        const std::size_t perCv = write ? 3 : 1;
+        ASSERT_EQ(port.written.size(), 1 + 41 * perCv);
+        if (write) {
+            // The last thing sent is a value, never a "d" without its value.
+            EXPECT_EQ(std::vector<std::string>(port.written.end() - 3, port.written.end()),
+                      std::vector<std::string>({"040\r", "d", "009\r"}));
+        }
+        for (int i = 0; i < CvCount; ++i) {
+            EXPECT_EQ(device.Cv(i), write && i <= 40 ? 9 : 200) << i;
+            EXPECT_EQ(local.Read(i), !write && i <= 40 ? 200 : 9) << i;
+        }
+    }
+}
+
+TEST_F(Session, WriteOfChosenCvsSendsThoseAlone) {
+    const TransferResult result = WriteCvs(session, "COM1", {3, 17, 200, 64}, image);
+
+    std::vector<std::string> sent = {"000\r"};
+    for (const int cv : {3, 17, 64})
+        for (const std::string& s : {NumberCommand(cv), std::string("d"), NumberCommand(image.Read(cv))})
+            sent.push_back(s);
+    EXPECT_EQ(serial.written, sent);
+    std::vector<std::tuple<int, int, int>> progress;
+    for (const auto& s : seen.All<Event::CvStarting>()) progress.emplace_back(s.done, s.total, s.cv);
+    EXPECT_EQ(progress, (std::vector<std::tuple<int, int, int>>{{0, 3, 3}, {1, 3, 17}, {2, 3, 64}}));
+    for (int i = 0; i < CvCount; ++i) {
+        const bool chosen = i == 3 || i == 17 || i == 64;
+        EXPECT_EQ(controller.Cv(i), chosen ? image.Read(i) : Old(i)) << i;
+    }
+    EXPECT_EQ(result.cvsAsked, 3);
+    EXPECT_EQ(result.cvsDone, 3);
+    EXPECT_EQ(result.ErrorCount(), 0);
+    EXPECT_EQ(seen.Lines().size(), 13u + 3u * 8u);
+}
+
+TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
+    // The controller holds (i * 7 + 3); the wanted image differs in CVs 5, 6, 64 and 127,
+    // CV 20 cannot be read, and CV 100 differs but is not chosen.
+    CvImage wanted;
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, Old(i));
+    for (const int cv : {5, 6, 64, 100, 127}) wanted.Store(cv, Old(cv) + 1);
+    override = [this](const std::string& command, ScriptedReply& reply) {
+        if (command == "020\r" && serial.written.size() == 1 + 21) reply.now = "";
+    };
+    std::vector<int> chosen;
+    for (int i = 0; i < CvCount; ++i)
+        if (i != 100) chosen.push_back(i);
+
+    const ChangedWriteResult changed = WriteChangedCvs(session, "COM1", wanted, chosen);
+    EXPECT_EQ(changed.writtenCvs, std::vector<int>({5, 6, 20, 64, 127}));
+    EXPECT_EQ(changed.unreadCvs, std::vector<int>({20}));
+    EXPECT_EQ(changed.transfer.ErrorCount(), 0);
+    EXPECT_EQ(changed.transfer.cvsWritten, 5);
+    EXPECT_EQ(changed.before.Read(64), Old(64));
+    // One probe, 128 reads, and three commands for each written CV: 129 + 15 pauses.
+    ASSERT_EQ(serial.written.size(), 1u + 128u + 15u);
+    std::vector<std::string> tail(serial.written.begin() + 129, serial.written.end());
+    std::vector<std::string> expected;
+    for (const int cv : {5, 6, 20, 64, 127})
+        for (const std::string& s : {NumberCommand(cv), std::string("d"), NumberCommand(wanted.Read(cv))})
+            expected.push_back(s);
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(pause.calls, 144);
+    std::vector<LinkPass> passes;
+    for (const auto& s : seen.All<Event::CvStarting>()) passes.push_back(s.pass);
+    std::vector<LinkPass> expectedPasses(128, LinkPass::Reading);
+    expectedPasses.insert(expectedPasses.end(), 5, LinkPass::Writing);
+    EXPECT_EQ(passes, expectedPasses);
+    EXPECT_EQ(controller.Cv(100), Old(100));
+    EXPECT_EQ(controller.Cv(64), wanted.Read(64));
+    EXPECT_EQ(serial.closes, 1);
+    EXPECT_EQ(seen.Lines()[9], "-----  Lokfahrtregler auslesen  -----");
+
+    // Stopped during the read: nothing is written.
+    ScriptedSerial port;
+    ModelController device;
+    port.respond = [&device](const std::string& command) { return device(command); };
+    Recorder recorder;
+    recorder.stopAt = 10;
+    TransferSession s(port, pause, recorder.Sink());
+    const ChangedWriteResult stopped = WriteChangedCvs(s, "COM1", wanted, chosen, recorder.stop.get_token());
+    EXPECT_EQ(stopped.transfer.status, TransferStatus::Stopped);
+    EXPECT_TRUE(stopped.writtenCvs.empty());
+    EXPECT_EQ(port.written.size(), 1u + 10u);
+    EXPECT_FALSE(port.IsOpenNow());
+}
+
+}  // namespace
