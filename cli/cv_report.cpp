@@ -149,6 +149,9 @@ std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
     root["inertia"] = cv(Cv::Inertia);
     root["pwm"] = pwm.empty() ? QJsonValue() : QJsonValue(Text(pwm));
     root["pwm_index"] = cv(Cv::Pwm);
+    // The frequency as a number beside the German text, for scripts: CV 4 = 1..4.
+    static constexpr double kPwmKhz[PwmTextCount] = {0, 28.8, 3.6, 0.45, 0.112};
+    root["pwm_khz"] = pwm.empty() ? QJsonValue() : QJsonValue(kPwmKhz[cv(Cv::Pwm)]);
     root["start_light_mode"] = cv(Cv::StartLightMode);
     root["light_modes"] = modes;
     root["function_times_ms"] = times;
