@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ravelta: configures the Lokfahrtregler over a serial line.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,11 +46,7 @@ int main(int argc, char* argv[]) {
     }
     defaultHandler = qInstallMessageHandler(StartupAwareHandler);
     QApplication application(argc, argv);
-    // The window is German whatever the system's language, so Qt's own dialogs are too
-    // ("Suchen in", "Speichern", "Abbrechen"). Without the translation they stay English.
-    QTranslator qtGerman;
-    if (qtGerman.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtGerman);
+    InstallQtGermanTranslation();
     PosixSerial serial;
     Program program(serial, nullptr, nullptr);
     if (!program.Start()) return 0;
