@@ -136,8 +136,7 @@ bool ApplyLineSettings(int fd, int baud, int parity, int dataBits, int stopBits)
 
 }  // namespace
 
-std::string SerialDevicePath(const std::string& portName) {
-    const std::string& name = portName;
+std::string SerialDevicePath(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
     int number = 0;
     if (ComPortNumber(name, number)) return "/dev/ttyS" + std::to_string(number - 1);
