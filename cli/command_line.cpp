@@ -211,6 +211,52 @@ int Usage(const std::string& problem) {
     return kExitTrouble;
 }
 
+std::string Dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + Bytes(name); }
+
+// QCommandLineParser fails on three things and says them in English: an unknown option
+// (answered before this), a missing value and a value for a switch. This finds which,
+// walking the arguments the way the parser does.
+std::string ValueProblem(const CommandRow& c, const std::vector<Opt>& accepted,
+                         const QStringList& args) {
+    const auto find = [&](const QString& name) -> const OptionRow* {
+        for (const Opt id : accepted)
+            if (RowOf(id).names.contains(name)) return &RowOf(id);
+        return nullptr;
+    };
+    const auto missing = [](const OptionRow& row, const QString& name) {
+        return "nach " + Dashed(name) + " fehlt " + row.valueName;
+    };
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == "--") break;
+        if (arg.startsWith("--")) {
+            const qsizetype equals = arg.indexOf('=');
+            const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
+            const OptionRow* row = find(name);
+            if (row == nullptr) continue;
+            if (!row->valueName && equals >= 0)
+                return Dashed(name) + " nimmt keinen Wert (" + Bytes(arg) + ")";
+            if (row->valueName && equals < 0) {
+                if (i + 1 == args.size()) return missing(*row, name);
+                ++i;
+            }
+        } else if (arg.startsWith('-') && arg.size() > 1) {
+            // Compacted short options: "-qp PORT", "-pPORT".
+            for (qsizetype k = 1; k < arg.size(); ++k) {
+                const QString name = arg.mid(k, 1);
+                const OptionRow* row = find(name);
+                if (row == nullptr || !row->valueName) continue;
+                if (k + 1 == arg.size()) {
+                    if (i + 1 == args.size()) return missing(*row, name);
+                    ++i;
+                }
+                break;
+            }
+        }
+    }
+    return std::string("Aufruf fehlerhaft (ravelta-cli ") + c.name + " --help zeigt die Optionen)";
+}
+
 int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     const std::string where = std::string(c.name) + ": ";
     QCommandLineParser parser;
@@ -231,7 +277,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
             return Usage(where + "unbekannte Option " + (name.size() == 1 ? "-" : "--") +
                          Bytes(name) + " (ravelta-cli " + c.name + " --help zeigt die Optionen)");
         }
-        return Usage(where + "Aufruf fehlerhaft: " + Bytes(parser.errorText()));
+        return Usage(where + ValueProblem(c, accepted, args));
     }
     if (parser.isSet("help")) {
         PrintCommandHelp(c);

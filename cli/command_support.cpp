@@ -1,35 +1,119 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_support.h"
 
-#include <QSaveFile>
 #include <cstdio>
 
 #include "cli/terminal.h"
 #include "core/file_output.h"
 #include "core/text_ops.h"
+#include "files/cv_list_format.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 
-std::optional<CvListContent> LoadListOrSay(const std::string& path) {
+namespace {
+
+// A list line as it stood, short enough for one message line.
+std::string LineShown(const std::string& line) {
+    constexpr std::size_t kMost = 40;
+    return Shown(Utf8(line.size() > kMost ? line.substr(0, kMost) : line)) +
+           (line.size() > kMost ? "…" : "");
+}
+
+std::string FindingReasons(const CvListLineFinding& f, const std::string& line) {
+    std::vector<std::string> reasons;
+    if (f.issues & kRepeated)
+        reasons.push_back("Zeile " + NumberText(f.repeatedIn) + " nennt CV " +
+                          NumberText(f.taken.index) + " noch einmal und gilt");
+    if (f.issues & kNoSuchCv)
+        reasons.push_back("CV " + NumberText(f.writtenCv) + " gibt es nicht, nur 0 bis 127");
+    else if (f.issues & kCvWrapped)
+        reasons.push_back("CV " + NumberText(f.writtenCv) +
+                          " liegt nicht in 0 bis 255 und wird modulo 256 zu CV " +
+                          NumberText(f.taken.index));
+    if (f.issues & kNoComma)
+        reasons.push_back(line.empty() ? "eine leere Zeile setzt CV 0 auf 0"
+                                       : "ohne Komma gilt die ganze Zeile als Wert von CV 0");
+    if (f.issues & kCvNotANumber) reasons.push_back("vor dem Komma steht keine Zahl");
+    if (f.issues & kCvTrailingText) reasons.push_back("nach der CV-Nummer steht noch Text");
+    if ((f.issues & kValueNotANumber) && !line.empty())
+        reasons.push_back((f.issues & kNoComma) ? "die Zeile ist keine Zahl"
+                                                : "nach dem Komma steht keine Zahl");
+    if (f.issues & kValueTrailingText) reasons.push_back("nach dem Wert steht noch Text");
+    if (f.issues & kValueWrapped)
+        reasons.push_back("der Wert " + NumberText(f.writtenValue) +
+                          " liegt nicht in 0 bis 255 und wird modulo 256 zu " +
+                          NumberText(f.taken.value));
+    std::string text;
+    for (const std::string& r : reasons) text += (text.empty() ? "" : "; ") + r;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ListWarnings(const std::string& path,
+                                      const std::vector<std::string>& lines) {
+    constexpr std::size_t kMost = 20;
+    const std::vector<CvListLineFinding> findings = CheckCvListLines(lines);
+    std::vector<std::string> warnings;
+    for (const CvListLineFinding& f : findings) {
+        if (warnings.size() == kMost) {
+            warnings.push_back("Warnung: " + Shown(path) + ": " +
+                               NumberText(static_cast<std::int64_t>(findings.size() - kMost)) +
+                               " weitere Zeilen geändert oder übergangen");
+            break;
+        }
+        const std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
+        const bool dropped = (f.issues & (kNoSuchCv | kRepeated)) != 0;
+        warnings.push_back("Warnung: " + Shown(path) + ", Zeile " + NumberText(f.line) + ": \"" +
+                           LineShown(line) + "\" " +
+                           (dropped ? std::string("übergangen")
+                                    : "gelesen als CV " + NumberText(f.taken.index) + " = " +
+                                          NumberText(f.taken.value)) +
+                           " (" + FindingReasons(f, line) + ")");
+    }
+    return warnings;
+}
+
+std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use) {
     const CvListLoad load = LoadCvListFile(path);
     if (!load.ok) {
-        PrintError(Shown(path) + ": lässt sich nicht lesen: " + load.reason);
+        PrintError(Shown(path) + ": lässt sich nicht lesen: " + Utf8(load.reason));
         return std::nullopt;
     }
-    return ContentOfCvList(load.lines);
+    // Said even with -q: a changed line means the list is not what it seems.
+    for (const std::string& warning : ListWarnings(path, load.lines)) PrintNote(warning);
+    CvListContent content = ContentOfCvList(load.lines);
+    if (content.named.none()) {
+        PrintError(Shown(path) + ": nennt keine CV; eine CV-Liste hat Zeilen \" CV , Wert \"" +
+                   " (ravelta-cli read schreibt eine)");
+        return std::nullopt;
+    }
+    // A backup cut short would otherwise pass a verify or a restore without a word.
+    const char* effect = use == ListUse::Compare        ? "eine CV, die nur eine Liste nennt, "
+                                                          "zählt als Unterschied"
+                         : use == ListUse::Verify       ? "die übrigen prüft verify nicht"
+                         : use == ListUse::WriteChanged ? "die übrigen bleiben ungeschrieben"
+                                                        : nullptr;
+    if (effect != nullptr && !content.named.all()) {
+        std::vector<int> missing;
+        for (int cv = 0; cv < CvCount; ++cv)
+            if (!content.named[static_cast<std::size_t>(cv)]) missing.push_back(cv);
+        PrintNote("Warnung: " + Shown(path) + " nennt nur " +
+                  NumberText(static_cast<int>(content.named.count())) +
+                  " von 128 CVs (es fehlen CV " + CvRanges(missing) + "); " + effect);
+    }
+    return content;
 }
 
 bool WritableOrSay(const std::string& path) {
     if (path == "-") return true;
-    // QSaveFile makes its temporary file beside the target: if that works, the final write
-    // will too, short of a full disk. Nothing is left behind by the check.
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        PrintError(Shown(path) +
-                   ": lässt sich nicht schreiben: " + file.errorString().toStdString());
+    // The temporary file beside the target is made and removed again: if that works, the
+    // final write will too, short of a full disk.
+    std::string reason;
+    if (!CanWriteFileAtomically(path, reason)) {
+        PrintError(Shown(path) + ": lässt sich nicht schreiben: " + Utf8(reason));
         return false;
     }
-    file.cancelWriting();
     return true;
 }
 
@@ -80,10 +164,12 @@ std::string OpenErrorWords(const SerialOpenError& error) {
             break;
         case Kind::Other:
         case Kind::None:
-            words = "Fehler";
             break;
     }
-    if (!error.systemMessage.empty()) words += " (" + error.systemMessage + ")";
+    // The reason is German already; it adds only what the kind's words do not say.
+    const std::string reason = Utf8(error.systemMessage);
+    if (words.empty()) return reason.empty() ? "Fehler" : reason;
+    if (!reason.empty() && !words.starts_with(reason)) words += " (" + reason + ")";
     return words;
 }
 
@@ -145,5 +231,17 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
 std::string CvNumbers(const std::vector<int>& cvs) {
     std::string text;
     for (const int cv : cvs) text += (text.empty() ? "" : ", ") + NumberText(cv);
+    return text;
+}
+
+std::string CvRanges(const std::vector<int>& cvs) {
+    std::string text;
+    for (std::size_t i = 0; i < cvs.size();) {
+        std::size_t last = i;
+        while (last + 1 < cvs.size() && cvs[last + 1] == cvs[last] + 1) ++last;
+        text += (text.empty() ? "" : ", ") + NumberText(cvs[i]);
+        if (last > i) text += "-" + NumberText(cvs[last]);
+        i = last + 1;
+    }
     return text;
 }

@@ -4,23 +4,38 @@
 // files, and putting a port's trouble into words.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/serial_facility.h"
 #include "files/cv_list_file.h"
 #include "link/transfer_session.h"
 
-// Loads a CV list; when it cannot be read, says so (file and reason) and gives nothing.
-std::optional<CvListContent> LoadListOrSay(const std::string& path);
+// What a command does with a list, for the warning when the list names fewer than 128 CVs.
+enum class ListUse {
+    Show,          // show says it itself, in its own words
+    Compare,       // diff: a CV only one list names counts as a difference
+    Verify,        // verify checks only the CVs the list names
+    WriteAll,      // write refuses such a list
+    WriteChanged,  // write --only-changed writes only the CVs the list names
+};
 
-// Before a transfer of 13 to 39 s: can the file be written at all? Says why not. "-" (the
-// standard output) always can.
+// Loads a CV list. Warns on stderr about each line that was changed or dropped in the
+// reading (ListWarnings), and for diff, verify and write --only-changed when the list names
+// fewer than 128 CVs. When the file cannot be read or names no CV at all, says so (file
+// and reason) and gives nothing: exit code 2.
+std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use);
+// "Warnung: liste.txt, Zeile 3: " 3 , 300 " gelesen als CV 3 = 44 (...)": one line for each
+// line that reading changed or dropped, at most 20 and then how many more.
+std::vector<std::string> ListWarnings(const std::string& path,
+                                      const std::vector<std::string>& lines);
+
 bool WritableOrSay(const std::string& path);
 // Writes the file whole or not at all, or the bytes to stdout for "-"; says why not.
 bool SaveOrSay(const std::string& path, const std::string& bytes);
 
 // "COM1 (/dev/ttyS0)", or the name alone where it is the device.
 std::string PortWords(const std::string& portName);
-// "keine Berechtigung (Permission denied)", from the kind and the system's message.
+// "nicht vorhanden (ein Teil des Pfades ist kein Ordner)", from the kind and the reason.
 std::string OpenErrorWords(const SerialOpenError& error);
 // Why the probe found no controller: no answer, or an answer without its markers.
 std::string NotFoundWords(const ProbeResult& probe);
@@ -38,3 +53,5 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
 
 // "3, 17, 64"
 std::string CvNumbers(const std::vector<int>& cvs);
+// "3, 17, 64-127" for CVs in ascending order: a run of two or more as its ends.
+std::string CvRanges(const std::vector<int>& cvs);

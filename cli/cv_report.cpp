@@ -149,6 +149,8 @@ std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
     root["inertia"] = settings.inertia;
     root["pwm"] = pwm.empty() ? QJsonValue() : QJsonValue(Text(pwm));
     root["pwm_index"] = settings.pwm;
+    // The frequency as a number beside the German text, for scripts.
+    root["pwm_khz"] = pwm.empty() ? QJsonValue() : QJsonValue(PwmKilohertz(settings.pwm));
     root["start_light_mode"] = settings.startLightMode;
     root["light_modes"] = modes;
     root["function_times_ms"] = times;

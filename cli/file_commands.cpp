@@ -9,9 +9,9 @@
 #include "core/text_ops.h"
 
 int DiffCommand(const Invocation& call) {
-    const auto a = LoadListOrSay(call.files[0]);
+    const auto a = LoadListOrSay(call.files[0], ListUse::Compare);
     if (!a) return kExitTrouble;
-    const auto b = LoadListOrSay(call.files[1]);
+    const auto b = LoadListOrSay(call.files[1], ListUse::Compare);
     if (!b) return kExitTrouble;
     const std::vector<CvDifference> differences =
         Differences(a->image, a->named, b->image, b->named);
@@ -29,7 +29,7 @@ int DiffCommand(const Invocation& call) {
 }
 
 int ShowCommand(const Invocation& call) {
-    const auto list = LoadListOrSay(call.files[0]);
+    const auto list = LoadListOrSay(call.files[0], ListUse::Show);
     if (!list) return kExitTrouble;
     if (call.json) {
         std::printf("%s", ShowJson(list->image, list->named).c_str());

@@ -2,9 +2,11 @@
 #include "cli/terminal.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -60,20 +62,38 @@ InterruptAsStop::~InterruptAsStop() {
 
 bool InterruptAsStop::Requested() { return gStop != 0; }
 
-std::string ProgressText(LinkPass pass, int done, int total, double secondsLeft) {
-    const int filled = total > 0 ? done * kBarWidth / total : 0;
-    std::string text = pass == LinkPass::Reading ? "Lesen     [" : "Schreiben [";
-    text += std::string(static_cast<std::size_t>(filled), '#');
-    text += std::string(static_cast<std::size_t>(kBarWidth - filled), '.');
-    text += "] " + NumberText(done) + "/" + NumberText(total) + " CVs";
+std::string ProgressText(LinkPass pass, int done, int total, double secondsLeft, int columns) {
+    const std::string label = pass == LinkPass::Reading ? "Lesen     " : "Schreiben ";
+    const std::string count = NumberText(done) + "/" + NumberText(total) + " CVs";
+    std::string time;
     if (secondsLeft >= 0) {
         const long seconds = std::lround(std::ceil(secondsLeft));
-        text += ", noch ";
-        text += seconds >= 60 ? NumberText(seconds / 60) + ":" +
+        time = ", noch ";
+        time += seconds >= 60 ? NumberText(seconds / 60) + ":" +
                                     LastChars(NumberText(100 + seconds % 60), 2) + " min"
                               : NumberText(seconds) + " s";
     }
-    return text;
+    // Text in the last column makes many terminals wrap, and a wrapped bar repeats itself
+    // on a new line at every update. A narrow terminal first gets a shorter bar, then loses
+    // the time, then the word.
+    const int room = columns - 1;
+    constexpr int kShortestBar = 5;
+    const std::pair<std::string, std::string> forms[] = {{label, time}, {label, ""}, {"", ""}};
+    for (const auto& [head, tail] : forms) {
+        const int fixed = static_cast<int>(head.size() + count.size() + tail.size()) + 3;
+        const int width = std::min(kBarWidth, room - fixed);
+        if (width < kShortestBar) continue;
+        const int filled = total > 0 ? done * width / total : 0;
+        return head + "[" + std::string(static_cast<std::size_t>(filled), '#') +
+               std::string(static_cast<std::size_t>(width - filled), '.') + "] " + count + tail;
+    }
+    return count.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+}
+
+int TerminalColumns(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
 }
 
 TerminalEvents::TerminalEvents(bool showProgress)
@@ -99,15 +119,21 @@ void TerminalEvents::Progress(LinkPass pass, int done, int total) {
     }
     const double perCv = done > 0 ? std::chrono::duration<double>(now - passStart_).count() / done
                                   : NominalSeconds(pass);
-    const std::string text = ProgressText(pass, done, total, perCv * (total - done));
+    // Asked at every update: the user may make the window narrower during a transfer.
+    const int columns = TerminalColumns(STDERR_FILENO);
+    const std::string text = ProgressText(pass, done, total, perCv * (total - done), columns);
+    // The blanks wipe what a longer text before left, but never reach the last column.
+    const std::size_t wipe = std::min(shownWidth_, static_cast<std::size_t>(columns - 1));
     std::string line = "\r" + text;
-    if (text.size() < shownWidth_) line += std::string(shownWidth_ - text.size(), ' ');
+    if (text.size() < wipe) line += std::string(wipe - text.size(), ' ');
     shownWidth_ = text.size();
     Write(stderr, line);
 }
 
 void TerminalEvents::EndProgress() {
     if (shownWidth_ == 0) return;
-    Write(stderr, "\r" + std::string(shownWidth_, ' ') + "\r");
+    const std::size_t wipe =
+        std::min(shownWidth_, static_cast<std::size_t>(TerminalColumns(STDERR_FILENO) - 1));
+    Write(stderr, "\r" + std::string(wipe, ' ') + "\r");
     shownWidth_ = 0;
 }

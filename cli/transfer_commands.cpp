@@ -152,14 +152,15 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
 }  // namespace
 
 int WriteCommand(const Invocation& call) {
-    const auto list = LoadListOrSay(call.files[0]);
+    const auto list = LoadListOrSay(call.files[0],
+                                    call.onlyChanged ? ListUse::WriteChanged : ListUse::WriteAll);
     if (!list) return kExitTrouble;
     if (!OutputsWritable(call)) return kExitTrouble;
     return call.onlyChanged ? WriteChanged(call, *list) : WriteAll(call, *list);
 }
 
 int VerifyCommand(const Invocation& call) {
-    const auto list = LoadListOrSay(call.files[0]);
+    const auto list = LoadListOrSay(call.files[0], ListUse::Verify);
     if (!list) return kExitTrouble;
     if (!OutputsWritable(call)) return kExitTrouble;
     CvImage controller;

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "core/system_reason.h"
 
 bool ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::string& reason) {
     const auto fail = [&reason](int error) {
-        reason = std::strerror(error);
+        reason = SystemReasonWords(error);
         return false;
     };
     if (utf8Path.empty() || utf8Path.find('\0') != std::string::npos) return fail(ENOENT);

@@ -4,6 +4,6 @@
 // the file is known to be readable.
 #include <string>
 
-// On failure returns false and puts the system's reason into reason ("No such file or
-// directory", "Permission denied", "Is a directory"). Paths are UTF-8 bytes.
+// On failure returns false and puts the reason into reason, in German (SystemReasonWords:
+// "nicht vorhanden", "keine Berechtigung", "ist ein Ordner"). Paths are UTF-8 bytes.
 bool ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::string& reason);

@@ -10,7 +10,7 @@ CvListLoad LoadCvListFile(const std::string& utf8Path) {
     CvListLoad load;
     std::string bytes;
     if (!ReadWholeFile(utf8Path, bytes, load.reason)) return load;
-    load.lines = SplitCvListLines(bytes);
+    load.lines = SplitCvListLines(WithoutByteOrderMark(bytes));
     load.ok = true;
     return load;
 }

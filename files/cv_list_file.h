@@ -8,10 +8,11 @@
 
 #include "core/cv_image.h"
 
-// The lines of a CV list file as read (SplitCvListLines), or why it could not be read.
+// The lines of a CV list file as read (SplitCvListLines, after a UTF-8 byte order mark at
+// the start is dropped), or why it could not be read.
 struct CvListLoad {
     bool ok = false;
-    std::string reason;  // the system's reason when !ok
+    std::string reason;  // why not, in German (SystemReasonWords), when !ok
     std::vector<std::string> lines;
 };
 CvListLoad LoadCvListFile(const std::string& utf8Path);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/cv_list_format.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/text_ops.h"
 
 std::string FormatCvListLine(int index, int value) {
@@ -52,4 +55,94 @@ std::string CvListFileBytes(const CvImage& image) {
         bytes += "\r\n";
     }
     return bytes;
+}
+
+std::string WithoutByteOrderMark(const std::string& bytes) {
+    static const std::string kMark = "\xEF\xBB\xBF";
+    return bytes.starts_with(kMark) ? bytes.substr(kMark.size()) : bytes;
+}
+
+namespace {
+
+// How one of the two texts of a line reads, on the same grammar as ParseNumber: blanks
+// and tabs, a sign, "$" or "%", digits; the first other character ends the number.
+struct NumberScan {
+    bool digits = false;    // at least one digit: there was a number
+    bool trailing = false;  // more than blanks and tabs after the number
+    bool outOfByte = false; // the number as written lies outside 0..255
+};
+
+NumberScan ScanNumber(const std::string& text) {
+    NumberScan scan;
+    std::size_t i = 0;
+    const auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
+    while (i < text.size() && blank(i)) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && (text[i] == '$' || text[i] == '%')) base = text[i++] == '$' ? 16 : 2;
+    std::uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (d < 0 || d >= base) break;
+        scan.digits = true;
+        // Capped: only "above 255" matters, and the cap keeps long digit runs from wrapping.
+        magnitude = std::min<std::uint64_t>(magnitude * static_cast<std::uint64_t>(base) +
+                                                static_cast<std::uint64_t>(d),
+                                            1u << 20);
+    }
+    while (i < text.size() && blank(i)) ++i;
+    scan.trailing = scan.digits && i < text.size();
+    scan.outOfByte = magnitude > 255 || (negative && magnitude > 0);
+    return scan;
+}
+
+}  // namespace
+
+std::vector<CvListLineFinding> CheckCvListLines(const std::vector<std::string>& lines) {
+    std::vector<CvListLineFinding> all(lines.size());
+    std::array<int, CvCount> lastLineOf{};  // 1-based; 0: no line names the CV
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        CvListLineFinding& f = all[n];
+        f.line = static_cast<int>(n) + 1;
+        f.taken = ParseCvListLine(line);
+        const auto comma = line.find(',');
+        const std::string valueText = comma == std::string::npos ? line : line.substr(comma + 1);
+        f.writtenValue = ParseNumber(valueText);
+        const NumberScan value = ScanNumber(valueText);
+        if (!value.digits) f.issues |= kValueNotANumber;
+        if (value.trailing) f.issues |= kValueTrailingText;
+        if (value.outOfByte) f.issues |= kValueWrapped;
+        if (comma == std::string::npos) {
+            f.issues |= kNoComma;
+        } else {
+            const std::string cvText = line.substr(0, comma);
+            f.writtenCv = ParseNumber(cvText);
+            const NumberScan cv = ScanNumber(cvText);
+            if (!cv.digits) f.issues |= kCvNotANumber;
+            if (cv.trailing) f.issues |= kCvTrailingText;
+            if (cv.outOfByte) f.issues |= kCvWrapped;
+        }
+        if (CvImage::InRange(f.taken.index))
+            lastLineOf[static_cast<std::size_t>(f.taken.index)] = f.line;
+        else
+            f.issues |= kNoSuchCv;
+    }
+    std::vector<CvListLineFinding> findings;
+    for (CvListLineFinding& f : all) {
+        if (CvImage::InRange(f.taken.index)) {
+            const int last = lastLineOf[static_cast<std::size_t>(f.taken.index)];
+            if (last != f.line) {
+                f.issues |= kRepeated;
+                f.repeatedIn = last;
+            }
+        }
+        if (f.issues != 0) findings.push_back(f);
+    }
+    return findings;
 }

@@ -19,16 +19,34 @@ void StartupAwareHandler(QtMsgType type, const QMessageLogContext& context, cons
 }
 }  // namespace
 
+constexpr const char* kUsage =
+    "Aufruf: ravelta [--help | --version]\n"
+    "\n"
+    "Öffnet das Fenster, das den Lokfahrtregler über eine serielle Schnittstelle einstellt:\n"
+    "CVs auslesen und beschreiben, als CV-Liste speichern und laden, Motorkennlinie, Licht\n"
+    "und Schaltfunktionen bearbeiten.\n"
+    "\n"
+    "  -h, --help    diese Hilfe\n"
+    "  --version     die Version\n"
+    "\n"
+    "Im Terminal und in Skripten: ravelta-cli --help. Ohne Lokfahrtregler: ravelta-emulator.\n"
+    "Mehr in man ravelta.\n";
+
 int main(int argc, char* argv[]) {
-    // Answered before the application object exists, so it works without a display.
+    // Answered before the application object exists, so they work without a display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("ravelta %s\n", RAVELTA_VERSION);
             return 0;
         }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
     defaultHandler = qInstallMessageHandler(StartupAwareHandler);
     QApplication application(argc, argv);
+    InstallQtGermanTranslation();
     PosixSerial serial;
     Program program(serial, nullptr, nullptr);
     if (!program.Start()) return 0;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/program.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "editor/views.h"
 #include "gui/dispatch.h"
 #include "gui/event_gate.h"
@@ -12,6 +16,13 @@
 
 namespace {
 constexpr int ControllerPageIndex = 1;
+}
+
+bool InstallQtGermanTranslation() {
+    static QTranslator qtGerman;
+    if (!qtGerman.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&qtGerman);
 }
 
 Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)

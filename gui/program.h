@@ -11,6 +11,11 @@ class EventGate;
 class MainWindow;
 class QtControls;
 
+// Qt's own texts in German ("Suchen in", "Speichern", "Abbrechen" in the file dialogs),
+// whatever the system's language, since the whole window is German. False when Qt's
+// translation is not installed: those texts then stay English. Needs the application.
+bool InstallQtGermanTranslation();
+
 class Program {
 public:
     // pause and dialogs may be nullptr: then the real pause and the window's dialogs are used.

@@ -11,17 +11,18 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
+
+#include "core/system_reason.h"
 
 namespace {
 
-// Only the first 59 characters of a port name count, so a device path built from it fits 64
-// bytes with its terminator; the cut is the same on every system.
-constexpr std::size_t kMaxNameLength = 59;
-
-// The port field offers COM1 to COM4, the names users know from their PC's serial ports.
+// The port field offers COM1 to COM4, the names users know from their PC's serial ports;
+// like there, "com1" is the same port.
 bool ComPortNumber(const std::string& name, int& number) {
-    if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, "COM") != 0) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (name.size() < 4 || name.size() > 6 || upper(name[0]) != 'C' || upper(name[1]) != 'O' ||
+        upper(name[2]) != 'M')
+        return false;
     if (name[3] == '0') return false;  // no leading zero: "COM01" is not a COM name
     int n = 0;
     for (std::size_t i = 3; i < name.size(); ++i) {
@@ -138,16 +139,17 @@ bool ApplyLineSettings(int fd, const LineSettings& line) {
 
 }  // namespace
 
-std::string SerialDevicePath(const std::string& portName) {
-    const std::string name = portName.substr(0, kMaxNameLength);
+std::string SerialDevicePath(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
     int number = 0;
     if (ComPortNumber(name, number)) return "/dev/ttyS" + std::to_string(number - 1);
     // A bare name can only pick a device in /dev and never leave it; a name with a slash is a
     // path the user typed on purpose (a USB adapter, a pseudo-terminal), and opening what the
     // user names is the job. Either way only a terminal device gets past the open.
-    if (name.find('/') != std::string::npos) return name;
-    return "/dev/" + name;
+    const std::string path = name.find('/') != std::string::npos ? name : "/dev/" + name;
+    // The name is used whole; one the system could not take as a path names no device.
+    if (path.size() >= PATH_MAX) return {};
+    return path;
 }
 
 const std::string& PortNames(int index) {
@@ -216,7 +218,7 @@ std::int32_t PosixSerial::SerialOpen(const std::string& name, const LineSettings
 }
 
 std::int32_t PosixSerial::Refused(SerialOpenError::Kind kind, int error) {
-    lastError_ = {kind, error != 0 ? std::strerror(error) : std::string()};
+    lastError_ = {kind, error != 0 ? SystemReasonWords(error) : std::string()};
     return 0;
 }
 

@@ -8,10 +8,10 @@
 
 #include "link/serial_facility.h"
 
-// The device a port name opens: "COMn" (n >= 1) is /dev/ttyS(n-1), a name holding "/" is a
-// path as the user typed it, any other name lives in /dev. The name is cut to its first 59
-// characters first. Gives the empty text for a name that can open nothing (empty, or holding
-// a NUL byte, which would silently shorten the path).
+// The device a port name opens: "COMn" (n >= 1, "com1" alike) is /dev/ttyS(n-1), a name
+// holding "/" is a path as the user typed it, any other name lives in /dev. The name is
+// used whole. Gives the empty text for a name that can open nothing (empty, holding a NUL
+// byte, which would silently shorten the path, or longer than the system's path limit).
 std::string SerialDevicePath(const std::string& portName);
 
 // The classic names COM1..COM4, which the window offers first; the empty text for an index

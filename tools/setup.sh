@@ -20,8 +20,8 @@ case "$mode" in
         ;;
 esac
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev fonts-dejavu-core
-          libgtest-dev libgmock-dev xvfb xauth xdotool time)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev
+          fonts-dejavu-core libgtest-dev libgmock-dev xvfb xauth xdotool time)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 # Debian's checks of the package that tools/check_debian_package.sh runs, and what cpack

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -343,6 +344,84 @@ TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
     std::vector<std::string> expected = ReadCommands();
     expected.resize(static_cast<std::size_t>(1 + done));
     EXPECT_EQ(Commands(FileBytes(File("received.bin"))), expected);
+}
+
+// A backup cut short (CV 0 to 63) verifies as equal, since the controller holds those: the
+// warning on stderr is what shows it.
+TEST_F(CliEndToEnd, VerifyOfAShortListWarnsBeforeItSaysEqual) {
+    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs)});
+    ASSERT_FALSE(emulator.path.empty());
+    std::string half;
+    for (int cv = 0; cv < 64; ++cv) half += FormatCvListLine(cv, controllerCvs.Read(cv)) + "\r\n";
+    WriteBytes(File("half.txt"), half);
+    const CliResult r = RunCli({"verify", "-p", emulator.path, File("half.txt")}, kReadMs);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Gleich: der Lokfahrtregler hält die 64 CVs aus " + File("half.txt") + ".\n");
+    EXPECT_TRUE(r.err.starts_with("Warnung: " + File("half.txt") +
+                                  " nennt nur 64 von 128 CVs (es fehlen CV 64-127); die übrigen "
+                                  "prüft verify nicht\n"))
+        << r.err;
+}
+
+// The backup script of the user guide, as a user copies it: one list per loco under its
+// number, readable by all; a port that does not open names no report; and before a second
+// loco of the same number takes the place of the first, the script asks.
+TEST_F(CliEndToEnd, TheGuidesBackupScriptWorks) {
+    const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::string guide = FileBytes((source / "docs" / "user-guide.md").string());
+    const std::size_t start = guide.find("```sh\n#!/bin/sh\n# backup-all.sh");
+    ASSERT_NE(start, std::string::npos) << "no backup script in the guide";
+    const std::size_t body = guide.find('\n', start) + 1;
+    WriteBytes(File("backup-all.sh"), guide.substr(body, guide.find("```\n", body) - body));
+    const std::string folder = File("listen");
+    // The user's answers on standard input; a strict umask shows that the lists still
+    // become readable by all.
+    const auto run = [&](const std::string& port, const std::string& answers) {
+        const std::string command =
+            "umask 077; PATH='" + fs::path(RAVELTA_CLI_PATH).parent_path().string() +
+            "':\"$PATH\"; printf '" + answers + "' | sh '" + File("backup-all.sh") + "' '" + port +
+            "' '" + folder + "' >'" + File("out.txt") + "' 2>'" + File("err.txt") + "'";
+        return std::system(command.c_str());
+    };
+    const auto lists = [&] {
+        std::set<std::string> names = Entries(folder);
+        return std::vector<std::string>(names.begin(), names.end());
+    };
+
+    ASSERT_EQ(run("/nonexistent/tty", "\\n"), 0);
+    EXPECT_NE(FileBytes(File("err.txt"))
+                  .find("Lesen fehlgeschlagen (Exit-Code 2), der Grund steht oben\n"),
+              std::string::npos)
+        << FileBytes(File("err.txt"));
+    EXPECT_EQ(FileBytes(File("err.txt")).find("report"), std::string::npos);
+    EXPECT_TRUE(lists().empty());
+
+    const CvImage first = Pattern(1, 0);  // CV 1 = 1, CV 2 = 2: loco 21
+    {
+        EmulatorProcess emulator({"--cvs", ControllerList(first)});
+        ASSERT_FALSE(emulator.path.empty());
+        ASSERT_EQ(run(emulator.path, "\\n"), 0) << FileBytes(File("err.txt"));
+    }
+    ASSERT_EQ(lists(), std::vector<std::string>{"CV-Liste_21.txt"}) << FileBytes(File("err.txt"));
+    const std::string kept = folder + "/CV-Liste_21.txt";
+    EXPECT_EQ(FileBytes(kept), CvListFileBytes(first));
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0644));
+
+    CvImage second = first;
+    second.Store(3, 99);  // another loco, also number 21
+    {
+        EmulatorProcess emulator({"--cvs", ControllerList(second)});
+        ASSERT_FALSE(emulator.path.empty());
+        ASSERT_EQ(run(emulator.path, "\\nn\\n"), 0) << FileBytes(File("err.txt"));
+    }
+    EXPECT_NE(FileBytes(File("out.txt")).find("Achtung: " + kept + " gibt es schon"),
+              std::string::npos)
+        << FileBytes(File("out.txt"));
+    EXPECT_EQ(FileBytes(kept), CvListFileBytes(first)) << "the first loco's list was overwritten";
+    const std::vector<std::string> both = lists();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_TRUE(both[1].starts_with("CV-Liste_21_")) << both[1];
+    EXPECT_EQ(FileBytes(folder + "/" + both[1]), CvListFileBytes(second));
 }
 
 }  // namespace

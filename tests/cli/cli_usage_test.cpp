@@ -11,13 +11,9 @@
 #include <QString>
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <clocale>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <locale.h>
 #include <set>
 
 #include "core/encoding.h"
@@ -39,16 +35,6 @@ std::string FileBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The system's words for an error as the program sees them: it takes the locale from the
-// environment, this process does not.
-std::string SystemReason(int error) {
-    const locale_t fromEnvironment = newlocale(LC_ALL_MASK, "", nullptr);
-    if (fromEnvironment == nullptr) return std::strerror(error);
-    const std::string reason = strerror_l(error, fromEnvironment);
-    freelocale(fromEnvironment);
-    return reason;
 }
 
 std::set<std::string> Entries(const fs::path& folder) {
@@ -97,14 +83,21 @@ class CliUsage : public ::testing::Test {
         plain = (folder.path / "plain").string();
         WriteBytes(plain, "not a terminal\n");
         missing = (folder.path / "missing.txt").string();
+        empty = (folder.path / "empty.txt").string();
+        WriteBytes(empty, "");
+        // CV 0 to 63, as a backup cut short leaves it.
+        half = (folder.path / "half.txt").string();
+        std::string firstHalf;
+        for (int cv = 0; cv < 64; ++cv) firstHalf += FormatCvListLine(cv, VariedCvs().Read(cv)) + "\r\n";
+        WriteBytes(half, firstHalf);
     }
 
     // Puts the fixture's paths in for the words that stand for them.
     std::string Filled(std::string text) const {
         const std::pair<std::string, std::string> words[] = {
             {"$DIR", dir}, {"$LIST", list}, {"$PARTIAL", partial}, {"$PLAIN", plain},
-            {"$MISSING", missing}, {"$NOPORT", kMissingPort}, {"$ENOENT", SystemReason(ENOENT)},
-            {"$EISDIR", SystemReason(EISDIR)}};
+            {"$MISSING", missing}, {"$NOPORT", kMissingPort}, {"$EMPTY", empty},
+            {"$HALF", half}};
         for (const auto& [word, value] : words)
             for (std::size_t at = text.find(word); at != std::string::npos;
                  at = text.find(word, at + value.size()))
@@ -118,7 +111,7 @@ class CliUsage : public ::testing::Test {
     }
 
     TempFolder folder;
-    std::string dir, list, partial, plain, missing;
+    std::string dir, list, partial, plain, missing, empty, half;
 };
 
 // Exactly one line, "ravelta-cli: " in front, and nothing on stdout.
@@ -165,22 +158,42 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
          {"Port $NOPORT:", "nicht vorhanden"}},
         {"a plain file as port", {"probe", "-p", "$PLAIN"},
          {"Port $PLAIN:", "keine serielle Schnittstelle"}},
-        {"show of a missing list", {"show", "$MISSING"}, {"$MISSING:", "$ENOENT"}},
-        {"diff, first list missing", {"diff", "$MISSING", "$LIST"}, {"$MISSING:", "$ENOENT"}},
-        {"diff, second list missing", {"diff", "$LIST", "$MISSING"}, {"$MISSING:", "$ENOENT"}},
+        {"show of a missing list", {"show", "$MISSING"}, {"$MISSING:", "nicht vorhanden"}},
+        {"diff, first list missing", {"diff", "$MISSING", "$LIST"}, {"$MISSING:", "nicht vorhanden"}},
+        {"diff, second list missing", {"diff", "$LIST", "$MISSING"}, {"$MISSING:", "nicht vorhanden"}},
         {"write of a missing list", {"write", "-p", "$NOPORT", "$MISSING"},
-         {"$MISSING:", "$ENOENT"}, "Port "},
+         {"$MISSING:", "nicht vorhanden"}, "Port "},
         {"verify of a missing list", {"verify", "-p", "$NOPORT", "$MISSING"},
-         {"$MISSING:", "$ENOENT"}, "Port "},
-        {"a folder as list", {"show", "$DIR"}, {"$DIR:", "$EISDIR"}},
-        {"a folder as list to write", {"write", "-p", "$NOPORT", "$DIR"}, {"$DIR:", "$EISDIR"}, "Port "},
+         {"$MISSING:", "nicht vorhanden"}, "Port "},
+        {"a folder as list", {"show", "$DIR"}, {"$DIR:", "ist ein Ordner"}},
+        {"a folder as list to write", {"write", "-p", "$NOPORT", "$DIR"}, {"$DIR:", "ist ein Ordner"}, "Port "},
         {"output folder missing", {"read", "-p", "$NOPORT", "-o", "$DIR/missing-subdir/x.txt"},
-         {"$DIR/missing-subdir/x.txt:", "nicht schreiben", "$ENOENT"}, "Port "},
-        {"a folder as output", {"read", "-p", "$NOPORT", "-o", "$DIR"}, {"$DIR:", "nicht schreiben"},
+         {"$DIR/missing-subdir/x.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
+        {"a folder as output", {"read", "-p", "$NOPORT", "-o", "$DIR"},
+         {"$DIR:", "nicht schreiben", "ist ein Ordner"}, "Port "},
+        {"a value missing at the end", {"read", "-p", "$NOPORT", "-o"}, {"read:", "nach -o fehlt DATEI"}},
+        {"the port missing at the end", {"probe", "-p"}, {"probe:", "nach -p fehlt PORT"}},
+        {"a long option without its value", {"verify", "$LIST", "--report"},
+         {"verify:", "nach --report fehlt DATEI"}},
+        {"a compacted option without its value", {"read", "-o", "$DIR/out.txt", "-qp"},
+         {"read:", "nach -p fehlt PORT"}},
+        {"a value for a switch", {"show", "--json=ja", "$LIST"},
+         {"show:", "--json nimmt keinen Wert (--json=ja)"}},
+        {"a path through a file", {"probe", "-p", "$PLAIN/tty"},
+         {"Port $PLAIN/tty:", "nicht vorhanden (ein Teil des Pfades ist kein Ordner)"}},
+        // A list that names no CV is no list to compare with or write from.
+        {"show of an empty list", {"show", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"}},
+        {"diff with an empty list", {"diff", "$LIST", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"}},
+        {"verify of an empty list", {"verify", "-p", "$NOPORT", "$EMPTY"},
+         {"$EMPTY:", "nennt keine CV"}, "Port "},
+        {"write of an empty list", {"write", "-p", "$NOPORT", "$EMPTY"},
+         {"$EMPTY:", "nennt keine CV"}, "Port "},
+        {"write --only-changed of an empty list",
+         {"write", "--only-changed", "-p", "$NOPORT", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"},
          "Port "},
         {"report folder missing",
          {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"},
-         {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "$ENOENT"}, "Port "},
+         {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
         // Writing all CVs from a list that lacks some would put 0 into those.
         {"write of a partial list", {"write", "-p", "$NOPORT", "$PARTIAL"},
          {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20, 21"}, "Port "},
@@ -196,6 +209,10 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         if (!c.neverSays.empty()) {
             EXPECT_EQ(r.err.find(c.neverSays), std::string::npos) << r.err;
         }
+        // German throughout: neither the system's nor Qt's English words.
+        for (const char* english : {"No such", "directory", "Missing", "Unexpected", "refers",
+                                    "Permission", "Not a", "Unknown", "Is a"})
+            EXPECT_EQ(r.err.find(english), std::string::npos) << r.err;
         EXPECT_EQ(Entries(folder.path), before) << "a file was left behind";
     }
 }
@@ -375,6 +392,86 @@ TEST_F(CliUsage, ShowOfAPartialListSaysSo) {
     const CliResult json = RunCli({"show", "--json", partial});
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(ParseObject(json.out)["named_cvs"].toInt(-1), 118);
+}
+
+// Every command that reads a list says which lines the reading changed or dropped, with
+// the line number, what stood there and what was taken; the command goes on.
+TEST_F(CliUsage, ListLinesThatReadingChangedAreWarned) {
+    const std::string odd = (folder.path / "odd.txt").string();
+    std::string bytes = CvListFileBytes(VariedCvs());
+    bytes.replace(bytes.find(" 3 , "), bytes.find("\r\n", bytes.find(" 3 , ")) - bytes.find(" 3 , "),
+                  " 3 , 300 ");
+    WriteBytes(odd, bytes + "130 , 5\r\n");
+    const CliResult r = RunCli({"show", odd});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Warnung: " + odd +
+                  ", Zeile 4: \" 3 , 300 \" gelesen als CV 3 = 44 (der Wert 300 liegt nicht in 0 "
+                  "bis 255 und wird modulo 256 zu 44)\n"
+                  "Warnung: " + odd +
+                  ", Zeile 129: \"130 , 5\" übergangen (CV 130 gibt es nicht, nur 0 bis 127)\n");
+    EXPECT_NE(r.out.find("Trägheit:             44"), std::string::npos) << r.out;
+
+    // The same for every command that reads it; the file is checked before the port.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"diff", odd, list}, {"show", "--json", odd},
+          {"verify", "-p", kMissingPort, odd}, {"write", "-p", kMissingPort, odd}}) {
+        SCOPED_TRACE(args[0]);
+        const CliResult again = RunCli(args);
+        EXPECT_TRUE(again.err.starts_with("Warnung: " + odd + ", Zeile 4: ")) << again.err;
+    }
+
+    // Past 20 lines the rest is a number, so a file that is no list does not flood the
+    // terminal.
+    const std::string noise = (folder.path / "noise.txt").string();
+    std::string many = " 1 , 1 \r\n";
+    for (int i = 0; i < 25; ++i) many += "Text\r\n";
+    WriteBytes(noise, many);
+    const CliResult flood = RunCli({"show", noise});
+    EXPECT_EQ(std::count(flood.err.begin(), flood.err.end(), '\n'), 22) << flood.err;
+    EXPECT_NE(flood.err.find("Warnung: " + noise + ": 5 weitere Zeilen geändert oder übergangen\n"),
+              std::string::npos)
+        << flood.err;
+}
+
+// A list that names fewer than 128 CVs is said before a verify, a restore or a compare
+// trusts it: a backup cut short would otherwise pass without a word.
+TEST_F(CliUsage, ShortListsAreWarnedBeforeTheyAreTrusted) {
+    const std::string warning = "Warnung: " + half + " nennt nur 64 von 128 CVs (es fehlen CV 64-127); ";
+    struct Case {
+        std::vector<std::string> args;  // a silent line follows for those with "-p"
+        std::string effect;
+    };
+    const Case cases[] = {
+        {{"verify", half, "-p"}, "die übrigen prüft verify nicht"},
+        {{"write", "--only-changed", half, "-p"}, "die übrigen bleiben ungeschrieben"},
+        {{"diff", list, half}, "eine CV, die nur eine Liste nennt, zählt als Unterschied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        PtyPair line;
+        std::vector<std::string> args = c.args;
+        if (args.back() == "-p") args.push_back(line.path);
+        const CliResult r = RunCli(args);
+        EXPECT_TRUE(r.err.starts_with(warning + c.effect + "\n")) << r.err;
+    }
+    // A whole list gives no such warning, and -q does not hide it.
+    EXPECT_EQ(RunCli({"diff", "-q", list, list}).err, "");
+    EXPECT_TRUE(RunCli({"diff", "-q", list, half}).err.starts_with(warning));
+}
+
+// Some Windows editors start a UTF-8 file with a byte order mark; it is no part of the
+// first line.
+TEST_F(CliUsage, AByteOrderMarkIsSkipped) {
+    const std::string marked = (folder.path / "bom.txt").string();
+    WriteBytes(marked, "\xEF\xBB\xBF 5 , 9 \r\n");
+    const CliResult r = RunCli({"show", "--json", marked});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const QJsonObject json = ParseObject(r.out);
+    EXPECT_EQ(json["cvs"].toArray()[5].toInt(-1), 9);
+    EXPECT_EQ(json["cvs"].toArray()[0].toInt(-1), 0);
+    EXPECT_EQ(json["named_cvs"].toInt(-1), 1);
 }
 
 }  // namespace

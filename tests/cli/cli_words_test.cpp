@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/command_support.h"
 #include "cli/cv_report.h"
 #include "cli/ports.h"
 #include "cli/terminal.h"
@@ -108,9 +109,22 @@ TEST(CliShow, CvListInWordsAndAsJson) {
     EXPECT_EQ(curve[0].toInt(), 7);
     EXPECT_EQ(curve[50].toInt(), 200);
 
-    // A PWM index without a text: no text is made up.
-    image.Store(Cv::Pwm, 9);
-    EXPECT_TRUE(Parsed(ShowJson(image, {}))["pwm"].isNull());
+    // The frequency as a number beside the text, for each position of the PWM box.
+    const std::pair<int, double> khz[] = {{1, 28.8}, {2, 3.6}, {3, 0.45}, {4, 0.112}};
+    for (const auto& [index, value] : khz) {
+        image.Store(Cv::Pwm, index);
+        const QJsonObject withPwm = Parsed(ShowJson(image, {}));
+        EXPECT_DOUBLE_EQ(withPwm["pwm_khz"].toDouble(-1), value) << "CV 4 = " << index;
+        EXPECT_EQ(withPwm["pwm_index"].toInt(-1), index);
+    }
+
+    // A PWM index without a text: no text and no number is made up.
+    for (const int index : {0, 9}) {
+        image.Store(Cv::Pwm, index);
+        const QJsonObject without = Parsed(ShowJson(image, {}));
+        EXPECT_TRUE(without["pwm"].isNull()) << index;
+        EXPECT_TRUE(without["pwm_khz"].isNull()) << index;
+    }
     EXPECT_EQ(ShowLines(image)[2], "PWM-Frequenz:         kein gültiger Wert (CV 4 = 9)");
 }
 
@@ -121,6 +135,63 @@ TEST(CliProgress, BarCountsAndTimeLeft) {
     EXPECT_EQ(ProgressText(LinkPass::Writing, 1, 128, 38.1 + 60),
               "Schreiben [....................] 1/128 CVs, noch 1:39 min");
     EXPECT_EQ(ProgressText(LinkPass::Reading, 5, 5, -1), "Lesen     [####################] 5/5 CVs");
+}
+
+// A bar in the last column or beyond makes the terminal wrap, and every update then
+// starts a new line: narrower terminals get a shorter bar, then no time, then no word.
+TEST(CliProgress, FitsTheTerminalsWidth) {
+    const struct {
+        int columns;
+        std::string text;
+    } cases[] = {
+        {80, "Schreiben [##########..........] 64/128 CVs, noch 1:39 min"},
+        {59, "Schreiben [##########..........] 64/128 CVs, noch 1:39 min"},
+        {58, "Schreiben [#########..........] 64/128 CVs, noch 1:39 min"},
+        {44, "Schreiben [##...] 64/128 CVs, noch 1:39 min"},
+        {43, "Schreiben [#########..........] 64/128 CVs"},
+        {30, "Schreiben [###...] 64/128 CVs"},
+        {28, "[#######.......] 64/128 CVs"},
+        {25, "[#####......] 64/128 CVs"},
+        {18, "64/128 CVs"},
+        {5, "64/1"},
+        {1, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ProgressText(LinkPass::Writing, 64, 128, 98.1, c.columns);
+        EXPECT_EQ(text, c.text) << c.columns << " columns";
+        EXPECT_LT(static_cast<int>(text.size()), std::max(c.columns, 1)) << c.columns << " columns";
+    }
+}
+
+TEST(CliWords, CvRangesAndComNamesInAnyCase) {
+    EXPECT_EQ(CvRanges({}), "");
+    EXPECT_EQ(CvRanges({5}), "5");
+    EXPECT_EQ(CvRanges({3, 4}), "3-4");
+    EXPECT_EQ(CvRanges({0, 1, 2, 7, 9, 10, 64, 65, 127}), "0-2, 7, 9-10, 64-65, 127");
+    EXPECT_EQ(PortWords("com1"), "com1 (/dev/ttyS0)");
+    EXPECT_EQ(PortWords("Com4"), "Com4 (/dev/ttyS3)");
+    EXPECT_EQ(PortWords("/dev/ttyUSB0"), "/dev/ttyUSB0");
+}
+
+TEST(CliWords, OpenErrorsInGerman) {
+    using Kind = SerialOpenError::Kind;
+    const struct {
+        SerialOpenError error;
+        std::string words;
+    } cases[] = {
+        {{Kind::Missing, "nicht vorhanden"}, "nicht vorhanden"},
+        {{Kind::Missing, "ein Teil des Pfades ist kein Ordner"},
+         "nicht vorhanden (ein Teil des Pfades ist kein Ordner)"},
+        {{Kind::Permission, "keine Berechtigung"},
+         "keine Berechtigung (ist der Benutzer in der Gruppe dialout?)"},
+        {{Kind::Busy, "belegt"}, "belegt, ein anderes Programm hat den Port offen"},
+        {{Kind::Other, "ist ein Ordner"}, "ist ein Ordner"},
+        {{Kind::Other, ""}, "Fehler"},
+        {{Kind::NoName, ""}, "kein gültiger Portname"},
+        // The reasons are Windows-1252 inside the program, UTF-8 on the terminal.
+        {{Kind::Other, "der Datentr\xE4ger ist voll"}, "der Datenträger ist voll"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OpenErrorWords(c.error), c.words);
 }
 
 // A made-up machine: two USB adapters, one name by id, a built-in port with a UART and

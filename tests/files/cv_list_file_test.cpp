@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
 #include <random>
 
 #include "core/text_ops.h"
@@ -131,10 +133,43 @@ TEST_F(CvListFileTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_FALSE(messages[0].title.empty());
     EXPECT_NE(messages[0].text.find(path), std::string::npos) << messages[0].text;
-    // the reason follows the file name
-    EXPECT_GT(messages[0].text.size(), messages[0].text.find(path) + path.size() + 3)
+    // the reason follows the file name, in German (the message is Windows-1252)
+    EXPECT_TRUE(messages[0].text.ends_with(path + " gespeichert werden: die Datei w\xE4re zu gro\xDF"))
         << messages[0].text;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file left";
+}
+
+TEST_F(CvListFileTest, SavingFollowsALinkAndKeepsPermissions) {
+    namespace fs = std::filesystem;
+    std::string reason;
+    // A new file gets what the umask leaves of 0666, like any file a program makes.
+    const mode_t mask = umask(022);
+    const std::string fresh = PathOf("neu.txt");
+    ASSERT_TRUE(SaveCvListFile(fresh, CvImage(), reason)) << reason;
+    umask(mask);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
+
+    // An existing file keeps its own.
+    const std::string kept = PathOf("eigen.txt");
+    WriteBytes(kept, "alt");
+    fs::permissions(kept, fs::perms(0640));
+    ASSERT_TRUE(SaveCvListFile(kept, CvImage(), reason)) << reason;
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0640));
+
+    // A link stays a link; the file it points to gets the list.
+    const std::string link = PathOf("verweis.txt");
+    fs::create_symlink(kept, link);
+    CvImage image;
+    image.Store(3, 33);
+    ASSERT_TRUE(SaveCvListFile(link, image, reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(kept), CvListFileBytes(image));
+
+    // A folder is refused with the words for it.
+    EXPECT_FALSE(SaveCvListFile(dir.path().toStdString(), image, reason));
+    EXPECT_EQ(reason, "ist ein Ordner");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
         << "no temporary file left";
 }
 
@@ -143,7 +178,8 @@ TEST_F(CvListFileTest, SaveIntoAMissingFolderShowsTheMessage) {
     Save(path);
     const auto messages = h.dialogs.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find(path), std::string::npos) << messages[0].text;
+    EXPECT_TRUE(messages[0].text.ends_with(path + " gespeichert werden: nicht vorhanden"))
+        << messages[0].text;
     EXPECT_EQ(ReadBytes(path), "<missing>");
 }
 
@@ -174,6 +210,20 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 5), "5  17");
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 127), "127  5");
     EXPECT_EQ(h.controls().GetState(Id::StartLightModeSpin), 4);  // CV 5 = 17 clamps to 4
+}
+
+TEST_F(CvListFileTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
+    // As a Windows editor saves it: UTF-8 with a byte order mark. Odd lines load as ever,
+    // without a word.
+    h.app().cvImage.Store(0, 77);
+    WriteBytes(PathOf("bom.txt"), "\xEF\xBB\xBF 5 , 9 \r\n 6 , 300 \r\n130 , 1\r\n");
+    Load(PathOf("bom.txt"));
+    EXPECT_EQ(h.app().cvImage.Read(5), 9);
+    EXPECT_EQ(h.app().cvImage.Read(6), 44);
+    EXPECT_EQ(h.app().cvImage.Read(0), 77) << "the first line went to CV 0";
+    EXPECT_EQ(Items(Id::FileCvList), (std::vector<std::string>{" 5 , 9 ", " 6 , 300 ", "130 , 1"}));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf("bom.txt"));
+    EXPECT_TRUE(h.dialogs.Messages().empty());
 }
 
 TEST_F(CvListFileTest, PartialFileChangesOnlyItsCvsAndTheLaterDuplicateWins) {

@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include "core/text_ops.h"
+
 namespace {
 
 TEST(FormatCvListLine, BlankNumberCommaNumberBlank) {
@@ -102,6 +104,92 @@ TEST(ApplyCvListLine, IndexBeyondTheImageIsIgnored) {
     EXPECT_EQ(image.Read(5), 7);
     EXPECT_TRUE(ApplyCvListLine(image, "-129 , 300"));  // -129 mod 256 is CV 127
     EXPECT_EQ(image.Read(127), 44);
+}
+
+TEST(WithoutByteOrderMark, DropsTheMarkAtTheStartOnly) {
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF 5 , 9 \r\n"), " 5 , 9 \r\n");
+    EXPECT_EQ(WithoutByteOrderMark(" 5 , 9 \xEF\xBB\xBF"), " 5 , 9 \xEF\xBB\xBF");
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");  // a cut mark is no mark
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF"), "");
+}
+
+struct FindingCase {
+    std::string line;
+    unsigned issues;  // 0: the line is taken as it stands
+    std::int64_t writtenCv, writtenValue;
+};
+
+TEST(CheckCvListLines, SaysWhatReadingChangedOrDropped) {
+    const FindingCase cases[] = {
+        // taken as they stand
+        {" 5 , 17 ", 0, 5, 17},
+        {"\t5\t,\t10\t", 0, 5, 10},
+        {"$7F , $10", 0, 127, 16},
+        {"%101 , 3", 0, 5, 3},
+        {"+5 , 255", 0, 5, 255},
+        {"-0 , 0", 0, 0, 0},
+        // numbers outside a byte
+        {" 3 , 300 ", kValueWrapped, 3, 300},
+        {"5 , -1", kValueWrapped, 5, -1},
+        {"261 , 7", kCvWrapped, 261, 7},
+        {"-129 , 1", kCvWrapped, -129, 1},
+        // lines that name no CV of the controller
+        {"130 , 5", kNoSuchCv, 130, 5},
+        {"-1 , 7", kCvWrapped | kNoSuchCv, -1, 7},
+        {"$FF , 1", kNoSuchCv, 255, 1},
+        // stray text
+        {"17", kNoComma, 0, 17},
+        {"", kNoComma | kValueNotANumber, 0, 0},
+        {"5;17", kNoComma | kValueTrailingText, 0, 5},
+        {"CV5,17", kCvNotANumber, 0, 17},
+        {",17", kCvNotANumber, 0, 17},
+        {"5, abc", kValueNotANumber, 5, 0},
+        {"5,", kValueNotANumber, 5, 0},
+        {"5 , 17 , 99", kValueTrailingText, 5, 17},
+        {"5x , 17", kCvTrailingText, 5, 17},
+        {"$ , 1", kCvNotANumber, 0, 1},
+        {"5 , 99999999999999999999", kValueWrapped, 5, ParseNumber("99999999999999999999")},
+    };
+    for (const FindingCase& c : cases) {
+        SCOPED_TRACE("line '" + c.line + "'");
+        const auto findings = CheckCvListLines({c.line});
+        if (c.issues == 0) {
+            EXPECT_TRUE(findings.empty());
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u);
+        const CvListLineFinding& f = findings[0];
+        EXPECT_EQ(f.line, 1);
+        EXPECT_EQ(f.issues, c.issues);
+        EXPECT_EQ(f.writtenCv, c.writtenCv);
+        EXPECT_EQ(f.writtenValue, c.writtenValue);
+        // What the finding says was taken is what the reader takes.
+        EXPECT_EQ(f.taken.index, ParseCvListLine(c.line).index);
+        EXPECT_EQ(f.taken.value, ParseCvListLine(c.line).value);
+    }
+}
+
+TEST(CheckCvListLines, AnEarlierLineForTheSameCvIsDroppedInFavourOfTheLast) {
+    const auto findings =
+        CheckCvListLines({"5,1", " 6 , 2 ", "5,3", "200,4", "261 , 9", " 7 , 7 "});
+    ASSERT_EQ(findings.size(), 4u);
+    EXPECT_EQ(findings[0].line, 1);
+    EXPECT_EQ(findings[0].issues, kRepeated);
+    EXPECT_EQ(findings[0].repeatedIn, 5);  // 261 is CV 5 too, and it comes last
+    EXPECT_EQ(findings[1].line, 3);
+    EXPECT_EQ(findings[1].issues, kRepeated);
+    EXPECT_EQ(findings[1].repeatedIn, 5);
+    EXPECT_EQ(findings[2].line, 4);
+    EXPECT_EQ(findings[2].issues, kNoSuchCv);  // a dropped line repeats nothing
+    EXPECT_EQ(findings[3].line, 5);
+    EXPECT_EQ(findings[3].issues, kCvWrapped);
+}
+
+TEST(CheckCvListLines, TheStrictLayoutGivesNothing) {
+    CvImage image;
+    for (int cv = 0; cv < CvCount; ++cv) image.Store(cv, 255 - cv);
+    EXPECT_TRUE(CheckCvListLines(SplitCvListLines(CvListFileBytes(image))).empty());
+    EXPECT_TRUE(CheckCvListLines({}).empty());
 }
 
 TEST(CvListFileBytes, ZeroImageGives128StrictLines) {

@@ -33,6 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string firstSave = CvListFileBytes(first);
     FUZZ_CHECK(SplitCvListLines(firstSave).size() == static_cast<std::size_t>(CvCount));
 
+    // The check of a list says what the reader took, once per line, in file order; and
+    // a list in the strict layout gives it nothing to say.
+    const std::vector<std::string> lines = SplitCvListLines(WithoutByteOrderMark(bytes));
+    int previous = 0;
+    for (const CvListLineFinding& f : CheckCvListLines(lines)) {
+        FUZZ_CHECK(f.line > previous && f.line <= static_cast<int>(lines.size()));
+        FUZZ_CHECK(f.issues != 0);
+        const CvListEntry entry = ParseCvListLine(lines[static_cast<std::size_t>(f.line - 1)]);
+        FUZZ_CHECK(f.taken.index == entry.index && f.taken.value == entry.value);
+        FUZZ_CHECK(((f.issues & kNoSuchCv) != 0) == (entry.index >= CvCount));
+        previous = f.line;
+    }
+    FUZZ_CHECK(CheckCvListLines(SplitCvListLines(firstSave)).empty());
+
     const CvImage second = Load(firstSave);
     const std::string secondSave = CvListFileBytes(second);
     FUZZ_CHECK(secondSave == firstSave);

@@ -3,7 +3,7 @@
 # Starts the real program on a private virtual X display, waits for its window, closes
 # it with the close box's request and checks that it ends with exit code 0. Prints the
 # time to the open window and the peak memory. Also checks that without any display
-# the program ends at once with code 0.
+# the program ends at once with code 0, and that --help and --version work there.
 set -u
 program=$1
 closer=$2
@@ -16,6 +16,16 @@ fi
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" >/dev/null 2>&1
 rc=$?
 if [ "$rc" != 0 ]; then echo "without a display the exit code was $rc"; exit 1; fi
+# --help and --version answer without a display, on stdout, with code 0.
+for option in --help -h --version; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" "$option" 2>&1)
+    rc=$?
+    case "$option:$out" in
+        --help:"Aufruf: ravelta "* | -h:"Aufruf: ravelta "* | --version:"ravelta "[0-9]*) ;;
+        *) echo "$option without a display said: $out"; exit 1 ;;
+    esac
+    if [ "$rc" != 0 ]; then echo "$option without a display: exit code $rc"; exit 1; fi
+done
 
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT

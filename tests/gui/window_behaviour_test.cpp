@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
@@ -47,6 +50,23 @@ TEST(StartUp, ControllerPageWithPortFieldAndEmptyStatus) {
     EXPECT_EQ(c.ItemText(Id::CvValueList, 127), "127  0");
     EXPECT_EQ(h.Window()->windowTitle(), "Ravelta");
     EXPECT_EQ(h.Window()->size(), QSize(700, 600));
+}
+
+// The window is German, and so are Qt's own dialogs: the file dialogs of "CV-Liste laden"
+// and "CV-Liste speichern" are Qt's.
+TEST(StartUp, QtsOwnDialogsSpeakGerman) {
+    GuiHarness h;
+    ASSERT_TRUE(InstallQtGermanTranslation()) << "Qt's German translation is not installed";
+    QFileDialog dialog(nullptr, "CV-Liste in Datei speichern");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QLabel* lookIn = dialog.findChild<QLabel*>("lookInLabel");
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), "Suchen in:");
+    const QDialogButtonBox* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove('&'), "Abbrechen");
+    EXPECT_EQ(buttons->buttons().first()->text().remove('&'), "Speichern");
 }
 
 TEST(StartUp, CanvasesAreDrawnAndPicturesShown) {

@@ -207,8 +207,8 @@ TEST_F(EmulatorTest, StartsWithTheImageTheToolLoadsFromTheSameFile) {
     }
 }
 
-// A file the emulator cannot use ends it with exit code 1 and the system's reason.
-TEST_F(EmulatorTest, FileErrorsCarryTheSystemsReason) {
+// A file the emulator cannot use ends it with exit code 1 and the reason, in German.
+TEST_F(EmulatorTest, FileErrorsCarryTheReasonInGerman) {
     const std::string missing = (folder.path / "missing.txt").string();
     const std::string inMissingFolder = (folder.path / "no" / "such.txt").string();
     const std::string aFolder = folder.path.string();
@@ -217,12 +217,12 @@ TEST_F(EmulatorTest, FileErrorsCarryTheSystemsReason) {
         std::string message;  // the last line on standard error
     };
     const Case cases[] = {
-        {{"--cvs", missing}, "cannot read " + missing + ": No such file or directory"},
-        {{"--cvs", aFolder}, "cannot read " + aFolder + ": Is a directory"},
+        {{"--cvs", missing}, missing + ": lässt sich nicht lesen: nicht vorhanden"},
+        {{"--cvs", aFolder}, aFolder + ": lässt sich nicht lesen: ist ein Ordner"},
         {{"--save", inMissingFolder},
-         "cannot write " + inMissingFolder + ": No such file or directory"},
+         inMissingFolder + ": lässt sich nicht schreiben: nicht vorhanden"},
         {{"--log", inMissingFolder},
-         "cannot create " + inMissingFolder + ": No such file or directory"},
+         inMissingFolder + ": lässt sich nicht anlegen: nicht vorhanden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -233,6 +233,33 @@ TEST_F(EmulatorTest, FileErrorsCarryTheSystemsReason) {
         EXPECT_EQ(ending.errors.substr(ending.errors.size() - line.size()), line);
     }
     EXPECT_FALSE(std::filesystem::exists(inMissingFolder));
+}
+
+// The emulator says everything in German, like the tool it stands in for; a wrong option
+// ends with code 2 and the help.
+TEST_F(EmulatorTest, SpeaksGerman) {
+    struct Case {
+        std::vector<std::string> options;
+        int code;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"--frob"}, 2, "ravelta-emulator: unbekannte oder unvollständige Option \"--frob\""},
+        {{"--cvs"}, 2, "ravelta-emulator: unbekannte oder unvollständige Option \"--cvs\""},
+        {{"--fault", "loud"},
+         2,
+         "ravelta-emulator: unbekannte Fehlerart \"loud\" (ravelta-emulator --help nennt sie)"},
+        {{"--fault-from", "0"}, 2, "ravelta-emulator: --fault-from braucht eine Zahl ab 1"},
+        {{"--exit-on-eof"}, 0, "ravelta-emulator: Lokfahrtregler bereit an /dev/pts/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        const Ending ending = RunToTheEnd(c.options);
+        EXPECT_EQ(ending.code, c.code);
+        EXPECT_EQ(ending.errors.rfind(c.firstLine, 0), 0u) << ending.errors;
+    }
+    EXPECT_NE(RunToTheEnd({"--frob"}).errors.find("\nAufruf: ravelta-emulator [Optionen]\n"),
+              std::string::npos);
 }
 
 struct FaultCase {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 
@@ -32,7 +33,11 @@ TEST(SerialDevicePath, MapsPortNamesToDevices) {
         {"COM01", "/dev/COM01"},  // not a COM name, so no second spelling of ttyS0
         {"COM", "/dev/COM"},
         {"COM1x", "/dev/COM1x"},
-        {"com1", "/dev/com1"},
+        // The COM names in any case, as on the PC they come from.
+        {"com1", "/dev/ttyS0"},
+        {"Com4", "/dev/ttyS3"},
+        {"cOM2", "/dev/ttyS1"},
+        {"coma", "/dev/coma"},
         {"ttyUSB0", "/dev/ttyUSB0"},
         {"/dev/pts/7", "/dev/pts/7"},
         {"../etc/passwd", "../etc/passwd"},  // a typed path is used as typed
@@ -47,10 +52,17 @@ TEST(SerialDevicePath, MapsPortNamesToDevices) {
     EXPECT_EQ(PortNames(4), "");
 }
 
-TEST(SerialDevicePath, TakesTheFirst59CharactersOfTheName) {
-    const std::string long59(59, 'a');
-    EXPECT_EQ(SerialDevicePath(long59 + "bcdef"), "/dev/" + long59);
-    EXPECT_EQ(SerialDevicePath("/" + std::string(58, 'x') + "TAIL"), "/" + std::string(58, 'x'));
+TEST(SerialDevicePath, UsesTheWholeNameUpToThePathLimit) {
+    // Names in /dev/serial/by-id run to 80 characters and more.
+    const std::string byId =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" + std::string(20, 'x');
+    EXPECT_EQ(SerialDevicePath(byId), byId);
+    const std::string bare(200, 'a');
+    EXPECT_EQ(SerialDevicePath(bare), "/dev/" + bare);
+    const std::string longest = "/" + std::string(PATH_MAX - 2, 'x');
+    EXPECT_EQ(SerialDevicePath(longest), longest);
+    // One more and the system could not take it as a path: it names nothing.
+    EXPECT_EQ(SerialDevicePath(longest + "x"), "");
 }
 
 class SerialPortTest : public ::testing::Test {
@@ -107,7 +119,8 @@ TEST_F(SerialPortTest, OpensNothingThatIsNoTerminalAndSaysWhy) {
         EXPECT_EQ(serial.LastOpenError().kind, c.kind) << c.name;
     }
     OpenLikeTheProbe(serial, (folder.path / "missing").string());
-    EXPECT_EQ(serial.LastOpenError().systemMessage, std::strerror(ENOENT));
+    // In German, whatever language the system speaks.
+    EXPECT_EQ(serial.LastOpenError().systemMessage, "nicht vorhanden");
     // A successful open clears the reason of the one before.
     const auto port = OpenLikeTheProbe(serial, pty.path);
     EXPECT_NE(port, 0);
@@ -147,20 +160,24 @@ TEST_F(SerialPortTest, RefusedSettingsLeaveThePortFree) {
     EXPECT_NE(OpenLikeTheProbe(serial, pty.path), 0);
 }
 
-TEST_F(SerialPortTest, NameIsCutAt59CharactersBeforeTheOpen) {
-    // "/dev/pts/7" spelled with extra slashes, so the cut decides what is opened.
-    const std::string folder = "/dev/pts";
-    const std::string number = pty.path.substr(folder.size() + 1);
-    const std::string exact =
-        folder + std::string(59 - folder.size() - number.size(), '/') + number;
-    ASSERT_EQ(exact.size(), 59u);
-    const auto port = OpenLikeTheProbe(serial, exact + "-junk-past-the-cut");
-    EXPECT_NE(port, 0);
+TEST_F(SerialPortTest, ALongLinkNameOpensWhole) {
+    // A link as udev makes them in /dev/serial/by-id, 70 characters long with its folder.
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string prefix = folder.path.string() + "/usb-FTDI_FT232R_USB_UART_";
+    ASSERT_LT(prefix.size(), 60u);
+    const std::string link = prefix + std::string(70 - prefix.size(), 'A');
+    ASSERT_EQ(link.size(), 70u);
+    ASSERT_EQ(symlink(pty.path.c_str(), link.c_str()), 0);
+    const auto port = OpenLikeTheProbe(serial, link);
+    EXPECT_NE(port, 0) << link;
+    EXPECT_EQ(serial.SerialWrite(port, "000\r"), 4);
+    EXPECT_EQ(pty.Receive(4, 1000), "000\r");
     serial.SerialClose(port);
 
-    // One character more and the cut takes the device number away: only the folder is left.
-    const std::string tooLong = folder + std::string(59 - folder.size(), '/') + number;
-    EXPECT_EQ(OpenLikeTheProbe(serial, tooLong), 0);
+    // Nothing is cut off: with more behind the name it is another name, and missing.
+    EXPECT_EQ(OpenLikeTheProbe(serial, link + "-junk"), 0);
+    EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Missing);
 }
 
 struct StopBitsCase {

@@ -19,6 +19,9 @@
 #include <optional>
 #include <string>
 
+
+#include "core/encoding.h"
+#include "core/system_reason.h"
 #include "files/cv_list_file.h"
 #include "tools/emulator/controller_model.h"
 
@@ -34,36 +37,40 @@ constexpr auto kBytePeriod = std::chrono::nanoseconds(1'000'000'000LL * 10 / 960
 constexpr int kWriteRetryMs = 20;
 
 constexpr const char* kUsage =
-    "Usage: ravelta-emulator [options]\n"
+    "Aufruf: ravelta-emulator [Optionen]\n"
     "\n"
-    "Emulates the Lokfahrtregler on a pseudo-terminal. The first line printed is the\n"
-    "device path (for example /dev/pts/7): type it into the tool's port field.\n"
+    "Spielt den Lokfahrtregler auf einem Pseudo-Terminal. Die erste ausgegebene Zeile ist\n"
+    "der Gerätepfad (etwa /dev/pts/7): ihn in das Portfeld des Programms eintragen.\n"
     "\n"
-    "  --cvs FILE         start with the CVs of a CV list file (\" i , v \" per line)\n"
-    "  --save FILE        write the CVs as a CV list file when the emulator ends\n"
-    "  --log FILE         write every byte received to FILE\n"
-    "  --baud-pace        send like a 9600 baud line (about 1.04 ms per byte)\n"
-    "  --fault MODE       misbehave: silent | no-markers | nul-bytes | late |\n"
-    "                     wrong-cv | out-of-range | hangup-after=N | babble\n"
-    "  --fault-from N     let the fault begin with the N-th command (default 1), so\n"
-    "                     that the tool's probe can still find the controller\n"
-    "  --exit-on-eof      also end when standard input reaches its end (for programs\n"
-    "                     that start the emulator through a pipe)\n"
-    "  --help             show this text\n"
-    "  --version          show the version\n"
+    "  --cvs DATEI        mit den CVs einer CV-Liste beginnen (\" i , v \" je Zeile)\n"
+    "  --save DATEI       die CVs beim Beenden als CV-Liste schreiben\n"
+    "  --log DATEI        jedes empfangene Byte in DATEI schreiben\n"
+    "  --baud-pace        so langsam senden wie eine Leitung mit 9600 Baud (etwa 1,04 ms\n"
+    "                     je Byte)\n"
+    "  --fault ART        sich fehlerhaft verhalten: silent | no-markers | nul-bytes |\n"
+    "                     late | wrong-cv | out-of-range | hangup-after=N | babble\n"
+    "  --fault-from N     der Fehler beginnt mit dem N-ten Befehl (Vorgabe 1); mit 2\n"
+    "                     findet die Schnittstellenprüfung des Programms den Regler noch\n"
+    "  --exit-on-eof      auch am Ende der Standardeingabe enden (für Programme, die den\n"
+    "                     Emulator über eine Pipe starten)\n"
+    "  --help             diese Hilfe\n"
+    "  --version          die Version\n"
     "\n"
-    "Commands: three digits and a carriage return show that CV; \"d\" starts an edit,\n"
-    "and the next three digits and carriage return store that value into the CV shown\n"
-    "and show it again.\n"
+    "Befehle: drei Ziffern und ein Wagenrücklauf zeigen diese CV; \"d\" beginnt eine\n"
+    "Änderung, und die nächsten drei Ziffern mit Wagenrücklauf speichern diesen Wert in\n"
+    "die gezeigte CV und zeigen sie erneut.\n"
     "\n"
-    "Faults: late answers 150 ms after the command; wrong-cv names the next CV;\n"
-    "out-of-range gives the value 300 for even CVs and -1 for odd ones; hangup-after=N\n"
-    "answers N commands and hangs up when the next one comes, then ends; babble sends\n"
-    "without end from the first faulty command on.\n"
+    "Fehlerarten: late antwortet 150 ms nach dem Befehl; wrong-cv nennt die nächste CV;\n"
+    "out-of-range gibt für gerade CVs den Wert 300 und für ungerade -1 an; hangup-after=N\n"
+    "beantwortet N Befehle, legt beim nächsten auf und endet; babble sendet vom ersten\n"
+    "fehlerhaften Befehl an ohne Ende.\n"
     "\n"
-    "The emulator ends on SIGINT (Ctrl+C), SIGTERM or SIGHUP, after a hang-up, and with\n"
-    "--exit-on-eof at the end of standard input. Exit code 0; 1 if the pseudo-terminal\n"
-    "or a file fails; 2 for a wrong option.\n";
+    "Der Emulator endet bei SIGINT (Strg+C), SIGTERM und SIGHUP, nach einem Auflegen und\n"
+    "mit --exit-on-eof am Ende der Standardeingabe. Exit-Code 0; 1, wenn das\n"
+    "Pseudo-Terminal oder eine Datei versagt; 2 bei einer falschen Option.\n";
+
+// The core's reasons are Windows-1252 bytes; the terminal takes UTF-8.
+std::string Utf8(const std::string& windows1252) { return Windows1252ToUtf8(windows1252); }
 
 struct Options {
     EmulatorSettings settings;
@@ -138,16 +145,19 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.logFile = argv[++i];
         } else if (arg == "--fault" && hasValue) {
             if (!ParseFault(argv[++i], options.settings)) {
-                std::fprintf(stderr, "ravelta-emulator: unknown fault mode '%s'\n", argv[i]);
+                std::fprintf(stderr,
+                             "ravelta-emulator: unbekannte Fehlerart \"%s\" (ravelta-emulator "
+                             "--help nennt sie)\n",
+                             argv[i]);
                 return 2;
             }
         } else if (arg == "--fault-from" && hasValue) {
             if (!PositiveNumber(argv[++i], options.settings.faultFrom)) {
-                std::fprintf(stderr, "ravelta-emulator: --fault-from needs a number >= 1\n");
+                std::fprintf(stderr, "ravelta-emulator: --fault-from braucht eine Zahl ab 1\n");
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "ravelta-emulator: unknown or incomplete option '%s'\n%s",
+            std::fprintf(stderr, "ravelta-emulator: unbekannte oder unvollständige Option \"%s\"\n%s",
                          arg.c_str(), kUsage);
             return 2;
         }
@@ -160,8 +170,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
 bool LoadCvs(const std::string& path, CvImage& cvs) {
     const CvListLoad load = LoadCvListFile(path);
     if (!load.ok) {
-        std::fprintf(stderr, "ravelta-emulator: cannot read %s: %s\n", path.c_str(),
-                     load.reason.c_str());
+        std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht lesen: %s\n", path.c_str(),
+                     Utf8(load.reason).c_str());
         return false;
     }
     ApplyCvListLines(cvs, load.lines);
@@ -286,8 +296,8 @@ void Emulator::Receive() {
         if (n <= 0) return;
         const std::string bytes(buffer, static_cast<std::size_t>(n));
         if (logFd_ >= 0 && write(logFd_, bytes.data(), bytes.size()) < 0) {
-            std::fprintf(stderr, "ravelta-emulator: cannot write the log: %s\n",
-                         std::strerror(errno));
+            std::fprintf(stderr, "ravelta-emulator: das Protokoll lässt sich nicht schreiben: %s\n",
+                         Utf8(SystemReasonWords(errno)).c_str());
         }
         Schedule(model_.Feed(bytes));
         if (done_) return;
@@ -347,7 +357,7 @@ void Emulator::HangUp() {
     pty_.slave = -1;
     queue_.clear();
     done_ = true;
-    std::fprintf(stderr, "ravelta-emulator: hung up\n");
+    std::fprintf(stderr, "ravelta-emulator: aufgelegt\n");
 }
 
 }  // namespace
@@ -363,8 +373,8 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         logFd = open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (logFd < 0) {
-            std::fprintf(stderr, "ravelta-emulator: cannot create %s: %s\n",
-                         options.logFile.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht anlegen: %s\n",
+                         options.logFile.c_str(), Utf8(SystemReasonWords(errno)).c_str());
             return 1;
         }
     }
@@ -389,13 +399,13 @@ int main(int argc, char** argv) {
 
     auto pty = OpenPty();
     if (!pty) {
-        std::fprintf(stderr, "ravelta-emulator: cannot open a pseudo-terminal: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr, "ravelta-emulator: kein Pseudo-Terminal zu bekommen: %s\n",
+                     Utf8(SystemReasonWords(errno)).c_str());
         return 1;
     }
     std::printf("%s\n", pty->path.c_str());
     std::fflush(stdout);
-    std::fprintf(stderr, "ravelta-emulator: controller ready on %s\n", pty->path.c_str());
+    std::fprintf(stderr, "ravelta-emulator: Lokfahrtregler bereit an %s\n", pty->path.c_str());
 
     Emulator emulator(options, model, *pty, logFd);
     emulator.Run(runMask);
@@ -407,8 +417,8 @@ int main(int argc, char** argv) {
     std::string reason;
     // Written like the tool's "save CV list": whole or not at all, so an old file survives.
     if (!options.saveFile.empty() && !SaveCvListFile(options.saveFile, model.cvs, reason)) {
-        std::fprintf(stderr, "ravelta-emulator: cannot write %s: %s\n", options.saveFile.c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht schreiben: %s\n",
+                     options.saveFile.c_str(), Utf8(reason).c_str());
         code = 1;
     }
     return code;

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/system_reason.h"
+
+#include <QString>
+#include <cerrno>
+#include <cstring>
+
+#include "core/encoding.h"
+#include "core/text_ops.h"
+
+std::string SystemReasonWords(int error) {
+    switch (error) {
+        case ENOENT:
+            return "nicht vorhanden";
+        case ENOTDIR:
+            return "ein Teil des Pfades ist kein Ordner";
+        case EISDIR:
+            return "ist ein Ordner";
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung";
+        case EROFS:
+            return "der Datentr\xE4ger ist schreibgesch\xFCtzt";
+        case ENOSPC:
+            return "der Datentr\xE4ger ist voll";
+        case EDQUOT:
+            return "das Speicherkontingent ist ersch\xF6pft";
+        case EFBIG:
+            return "die Datei w\xE4re zu gro\xDF";
+        case ENAMETOOLONG:
+            return "der Name ist zu lang";
+        case ELOOP:
+            return "zu viele symbolische Verkn\xFCpfungen im Pfad";
+        case EBUSY:
+        case ETXTBSY:
+            return "belegt";
+        case EIO:
+            return "Ein-/Ausgabefehler";
+        case EMFILE:
+        case ENFILE:
+            return "zu viele offene Dateien";
+        case ENOMEM:
+            return "zu wenig Arbeitsspeicher";
+        case ENXIO:
+        case ENODEV:
+            return "kein Ger\xE4t dahinter";
+        case ENOTTY:
+            return "kein Terminal";
+        default:
+            break;
+    }
+    // The system's text is in the locale's encoding; the program's texts are not.
+    return "Systemfehler " + NumberText(error) + " (" +
+           Utf8ToWindows1252(QString::fromLocal8Bit(std::strerror(error)).toStdString()) + ")";
+}
