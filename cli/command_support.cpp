@@ -100,7 +100,7 @@ std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use)
             if (!content.named[static_cast<std::size_t>(cv)]) missing.push_back(cv);
         PrintNote("Warnung: " + Shown(path) + " nennt nur " +
                   NumberText(static_cast<int>(content.named.count())) +
-                  " von 128 CVs (es fehlen CV " + CvRanges(missing) + "); " + effect);
+                  " von 128 CVs (es fehlen CV " + RangesText(missing) + "); " + effect);
     }
     return content;
 }
@@ -198,12 +198,15 @@ std::string StoppedWork(const TransferResult& result, TransferCommand command) {
 
 int TransferOutcome(const TransferResult& result, TransferCommand command,
                     const std::string& portName, const std::string& reportPath,
-                    const std::vector<std::string>& reportLines) {
+                    const std::vector<std::string>& reportLines, const std::string& listPath) {
     if (result.probe.port == 0) {
         PrintError("Port " + PortWords(portName) +
                    ": lässt sich nicht öffnen: " + OpenErrorWords(result.probe.openError));
         return kExitTrouble;
     }
+    // A stopped run's report is written too: it is the record of what reached the controller.
+    const bool reportSaved =
+        reportPath.empty() || SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines)));
     if (result.Stopped()) {
         const std::string upTo =
             result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
@@ -211,15 +214,24 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
         // ones after it: that is what the user must know, more than that no file was written.
         const std::string state =
             result.cvsWritten > 0 ? "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
-                       "keine Datei geschrieben"
-                     : "keine Datei geschrieben";
+                       "keine CV-Liste geschrieben"
+                     : "keine CV-Liste geschrieben";
         PrintError("abgebrochen " + upTo + ": " + NumberText(result.cvsDone) + " von " +
                    NumberText(result.cvsAsked) + " CVs " + StoppedWork(result, command) + "; " + state +
                    ", Port geschlossen");
+        if (result.cvsWritten > 0 && !listPath.empty())
+            PrintNote("Zum Abschließen schreibt \"ravelta-cli write --only-changed -p " + Shown(portName) + " " +
+                      Shown(listPath) + "\" nur die CVs, die noch abweichen.");
         return kExitStopped;
     }
-    if (!reportPath.empty() && !SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines))))
-        return kExitTrouble;
+    if (!reportSaved) return kExitTrouble;
+    if (result.LineLost()) {
+        PrintError("Verbindung zu " + PortWords(portName) + " verloren" +
+                   (result.lastCv < 0 ? "" : " nach CV " + NumberText(result.lastCv)) +
+                   ": das Gerät hat aufgelegt oder ist verschwunden; Kabel, Stromversorgung des "
+                   "Lokfahrtreglers und den Port prüfen");
+        return kExitFailed;
+    }
     if (!result.Reached()) {
         PrintError("kein Lokfahrtregler an " + PortWords(portName) + ": " +
                    NotFoundWords(result.probe));
@@ -234,14 +246,3 @@ std::string CvNumbers(const std::vector<int>& cvs) {
     return text;
 }
 
-std::string CvRanges(const std::vector<int>& cvs) {
-    std::string text;
-    for (std::size_t i = 0; i < cvs.size();) {
-        std::size_t last = i;
-        while (last + 1 < cvs.size() && cvs[last + 1] == cvs[last] + 1) ++last;
-        text += (text.empty() ? "" : ", ") + NumberText(cvs[i]);
-        if (last > i) text += "-" + NumberText(cvs[last]);
-        i = last + 1;
-    }
-    return text;
-}

@@ -44,14 +44,13 @@ std::string NotFoundWords(const ProbeResult& probe);
 // all CVs, or a write of the changed ones (a read first).
 enum class TransferCommand { Read, Write, WriteChanged };
 
-// The common end of a transfer: a port that did not open (exit 2), a stop (130), the report
-// file when one was asked for (exit 2 when it cannot be written), and a controller that did
-// not answer (1). Gives 0 when the command's own outcome decides.
+// The common end of a transfer: a port that did not open (exit 2), the report file when one
+// was asked for (exit 2 when it cannot be written), a stop (130; a write names how to
+// finish it with the list at listPath), a line that went dead or a controller that did not
+// answer (1). Gives 0 when the command's own outcome decides.
 int TransferOutcome(const TransferResult& result, TransferCommand command,
                     const std::string& portName, const std::string& reportPath,
-                    const std::vector<std::string>& reportLines);
+                    const std::vector<std::string>& reportLines, const std::string& listPath = "");
 
 // "3, 17, 64"
 std::string CvNumbers(const std::vector<int>& cvs);
-// "3, 17, 64-127" for CVs in ascending order: a run of two or more as its ends.
-std::string CvRanges(const std::vector<int>& cvs);

@@ -16,7 +16,10 @@ namespace {
 // The port and the pause of a real run, the terminal's events, and the session on them.
 struct Line {
     explicit Line(const Invocation& call)
-        : events(!call.quiet), session(serial, pause, events.Sink()) {}
+        : events(!call.quiet), session(serial, pause, events.Sink()) {
+        // A dead line is said at once instead of asking every CV left of it.
+        session.EndOnLineLoss(true);
+    }
     PosixSerial serial;
     SleepPause pause;
     InterruptAsStop interrupts;
@@ -50,7 +53,7 @@ bool VerifyFailed(const TransferResult& result) {
     if (result.failedCvs.empty()) return false;
     PrintError("Prüfung fehlgeschlagen für " +
                CvCountWords(static_cast<int>(result.failedCvs.size())) + ": CV " +
-               CvNumbers(result.failedCvs));
+               RangesText(result.failedCvs));
     return true;
 }
 
@@ -89,7 +92,7 @@ int ReadCommand(const Invocation& call) {
     if (const int code = ReadFromController(call, image, result)) return code;
     if (!result.failedCvs.empty()) {
         PrintError(CvCountWords(static_cast<int>(result.failedCvs.size())) +
-                   " ließen sich nicht lesen (CV " + CvNumbers(result.failedCvs) +
+                   " ließen sich nicht lesen (CV " + RangesText(result.failedCvs) +
                    "); keine CV-Liste geschrieben");
         return kExitFailed;
     }
@@ -108,7 +111,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
             if (!list.named[static_cast<std::size_t>(cv)]) missing.push_back(cv);
         // Writing all CVs from a list that lacks some would put 0 into those: refused.
         PrintError(Shown(call.files[0]) + ": nennt nicht alle 128 CVs (es fehlen " +
-                   CvCountWords(static_cast<int>(missing.size())) + ": " + CvNumbers(missing) +
+                   CvCountWords(static_cast<int>(missing.size())) + ": " + RangesText(missing) +
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
     }
@@ -117,7 +120,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
         WriteCvs(line.session, call.port, AllCvs(), list.image, line.events.StopToken());
     line.events.EndProgress();
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
-                                         line.events.Lines()))
+                                         line.events.Lines(), call.files[0]))
         return code;
     if (VerifyFailed(result)) return kExitFailed;
     Note(call, "128 CVs nach " + PortWords(call.port) + " geschrieben und geprüft.");
@@ -134,10 +137,10 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     line.events.EndProgress();
     const TransferResult& result = changed.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
-                                         call.report, line.events.Lines()))
+                                         call.report, line.events.Lines(), call.files[0]))
         return code;
     if (!changed.unreadCvs.empty())
-        Note(call, "nicht lesbar, daher geschrieben: CV " + CvNumbers(changed.unreadCvs));
+        Note(call, "nicht lesbar, daher geschrieben: CV " + RangesText(changed.unreadCvs));
     if (VerifyFailed(result)) return kExitFailed;
     if (changed.writtenCvs.empty()) {
         Note(call, "Keine CV weicht ab; nichts geschrieben.");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text_ops.h"
 
+#include <algorithm>
+
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 
 namespace {
@@ -64,3 +66,17 @@ std::string LastChars(const std::string& text, int count) {
 }
 
 std::string ThreeDigits(int n) { return LastChars(NumberText(static_cast<std::int64_t>(n) + 1000), 3); }
+
+std::string RangesText(std::vector<int> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        text += (text.empty() ? "" : ", ") + NumberText(numbers[i]);
+        if (last > i) text += "-" + NumberText(numbers[last]);
+        i = last + 1;
+    }
+    return text;
+}

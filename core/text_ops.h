@@ -4,6 +4,7 @@
 // shows, writes, sends or parses. Texts are Windows-1252 bytes; positions are 1-based.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 std::string NumberText(std::int64_t n);
 std::int64_t ParseNumber(const std::string& text);
@@ -13,3 +14,6 @@ std::string LastChars(const std::string& text, int count);
 
 // The digits sent to the controller for a number 0..999: 5 -> "005".
 std::string ThreeDigits(int n);
+
+// Numbers as runs, in ascending order: {7, 0, 1, 2, 9, 10} -> "0-2, 7, 9-10".
+std::string RangesText(std::vector<int> numbers);

@@ -36,12 +36,16 @@ void Run(WindowContext& window, TransferRunner::Job job, std::function<void(cons
 }
 
 // The common end of a read and a write: redraws, resets the progress bar, puts the
-// summary on top of the report list and shows the failures in a message box.
-void FinishAccess(WindowContext& window, const TransferResult& result) {
+// summary (and after a read, the CVs it could not read) on top of the report list and
+// shows the failures in a message box.
+void FinishAccess(WindowContext& window, const TransferResult& result, TransferKind kind) {
     App& app = window.app;
     DrawCharts(app);
     app.controls.SetState(Id::ProgressBar, 0);
-    const std::vector<std::string> summary = SummaryLines(result);
+    std::vector<std::string> summary = SummaryLines(result);
+    // The CVs not read keep the values they had: the user must not take them for read ones.
+    if (kind == TransferKind::Read)
+        for (const std::string& line : UnreadLines(result)) summary.push_back(line);
     // Inserted at the top in reverse, so the report begins with them in their order.
     for (auto line = summary.rbegin(); line != summary.rend(); ++line)
         app.controls.AddItem(Id::ReportList, *line, 0);
@@ -92,7 +96,7 @@ void ReadClicked(WindowContext& window) {
                 window.app.cvImage = *image;
                 ShowReadImage(window.app);
             }
-            FinishAccess(window, result);
+            FinishAccess(window, result, TransferKind::Read);
         });
 }
 
@@ -106,7 +110,7 @@ void WriteClicked(WindowContext& window) {
         [port, image](TransferSession& session, std::stop_token stop) {
             return WriteCvs(session, port, AllCvs(), image, stop);
         },
-        [&window](const TransferResult& result) { FinishAccess(window, result); });
+        [&window](const TransferResult& result) { FinishAccess(window, result, TransferKind::Write); });
 }
 
 void SaveReportClicked(WindowContext& window) {

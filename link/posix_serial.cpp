@@ -286,6 +286,13 @@ int PosixSerial::SerialWaiting(std::int32_t port) {
     return waiting;
 }
 
+bool PosixSerial::SerialLineLost(std::int32_t port) {
+    const int fd = Descriptor(port);
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int PosixSerial::SerialRead(std::int32_t port, char* buffer, int length) {
     const int fd = Descriptor(port);
     if (fd < 0 || buffer == nullptr || length <= 0) return 0;

@@ -32,6 +32,7 @@ class PosixSerial : public SerialFacility {
     int SerialWrite(std::int32_t port, const std::string& text) override;
     int SerialWaiting(std::int32_t port) override;
     int SerialRead(std::int32_t port, char* buffer, int length) override;
+    bool SerialLineLost(std::int32_t port) override;
     void CloseAll() override;
     SerialOpenError LastOpenError() const override { return lastError_; }
 

@@ -77,6 +77,11 @@ std::vector<std::string> SummaryLines(int errorCount) {
             frame};
 }
 
+std::vector<std::string> UnreadLines(const TransferResult& result) {
+    if (!result.Reached() || result.failedCvs.empty()) return {};
+    return {"Nicht gelesen: CV " + RangesText(result.failedCvs)};
+}
+
 std::vector<std::string> TransferReport(const TransferResult& result, const std::vector<std::string>& runLines) {
     std::vector<std::string> lines = SummaryLines(result);
     lines.insert(lines.end(), runLines.begin(), runLines.end());

@@ -30,6 +30,9 @@ std::vector<std::string> SummaryLines(int errorCount);
 inline std::vector<std::string> SummaryLines(const TransferResult& result) {
     return SummaryLines(result.ErrorCount());
 }
+// After a read with failures, the line right under the summary that names the CVs not
+// read: "Nicht gelesen: CV 40-127". Nothing for a read without failures.
+std::vector<std::string> UnreadLines(const TransferResult& result);
 // A read or write's report as it is saved: the summary on top of the run's lines.
 std::vector<std::string> TransferReport(const TransferResult& result,
                                         const std::vector<std::string>& runLines);

@@ -50,6 +50,9 @@ class SerialFacility {
     virtual int SerialWrite(std::int32_t port, const std::string& text) = 0;
     virtual int SerialWaiting(std::int32_t port) = 0;
     virtual int SerialRead(std::int32_t port, char* buffer, int length) = 0;
+    // The device hung up or is gone: nothing will ever come from this port again. A port
+    // that cannot tell says no.
+    virtual bool SerialLineLost(std::int32_t /*port*/) { return false; }
     // Closes whatever is still open (exit clean-up).
     virtual void CloseAll() = 0;
 };

@@ -71,7 +71,9 @@ bool TransferSession::Begin(const std::string& portName, TransferKind kind) {
 template <typename OneCv>
 void TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::stop_token stop,
                            OneCv oneCv) {
-    if (!result_.probe.found || result_.status == TransferStatus::Stopped) return;
+    if (!result_.probe.found || result_.status == TransferStatus::Stopped ||
+        result_.status == TransferStatus::LineLost)
+        return;
     const std::vector<int> cvs = ValidCvs(asked);
     const int total = static_cast<int>(cvs.size());
     result_.cvsAsked += total;
@@ -79,6 +81,10 @@ void TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::st
     for (const int cv : cvs) {
         if (stop.stop_requested()) {
             result_.status = TransferStatus::Stopped;
+            return;
+        }
+        if (endOnLineLoss_ && serial_.SerialLineLost(port_)) {
+            result_.status = TransferStatus::LineLost;
             return;
         }
         Emit(Event::CvStarting{pass, done, total, cv});
@@ -135,7 +141,7 @@ TransferResult TransferSession::Finish() {
         result_.status = TransferStatus::PortNotOpened;
     else if (!result_.probe.found)
         result_.status = TransferStatus::NoController;
-    else if (result_.status != TransferStatus::Stopped)
+    else if (result_.status != TransferStatus::Stopped && result_.status != TransferStatus::LineLost)
         result_.status = TransferStatus::Done;
     return result_;
 }
@@ -171,8 +177,8 @@ ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& 
     // The write that follows has no opening of its own: the report reads like a read.
     const bool found = session.Begin(portName, TransferKind::Read);
     const std::vector<int> unread = session.Read(AllCvs(), changed.before, stop);
-    // Nothing is chosen after a stop or without a controller.
-    if (found && !session.Stopped()) {
+    // Nothing is chosen after a stop, a lost line or without a controller.
+    if (found && !session.Stopped() && !session.LineLost()) {
         for (const int cv : ValidCvs(chosen)) {
             const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
             if (unknown) changed.unreadCvs.push_back(cv);

@@ -29,6 +29,7 @@ enum class TransferStatus {
     NoController,  // the port opened, but the probe's reply held no markers
     Done,          // every CV asked for was gone through (each may still have failed)
     Stopped,       // the stop token ended it before the next CV
+    LineLost,      // the device hung up or vanished (only where the session was told to notice)
 };
 
 struct TransferResult {
@@ -43,6 +44,7 @@ struct TransferResult {
     // The probe found the controller, so the CVs were gone through (maybe not all).
     bool Reached() const { return probe.found; }
     bool Stopped() const { return status == TransferStatus::Stopped; }
+    bool LineLost() const { return status == TransferStatus::LineLost; }
     // The failures as the report's summary counts them: one for a port that did not open
     // or a controller that did not answer, else one per failed CV.
     int ErrorCount() const {
@@ -73,6 +75,11 @@ class TransferSession {
 
     // A pass has met the stop: no further pass goes through CVs.
     bool Stopped() const { return result_.status == TransferStatus::Stopped; }
+    bool LineLost() const { return result_.status == TransferStatus::LineLost; }
+    // Ends the passes as soon as the port says the device hung up or is gone, instead of
+    // asking every CV left of a line that is dead. The window keeps asking, as it always
+    // has; the command line notices.
+    void EndOnLineLoss(bool on) { endOnLineLoss_ = on; }
 
     // Closes the port and gives the outcome.
     TransferResult Finish();
@@ -90,6 +97,7 @@ class TransferSession {
     PauseFacility& pause_;
     SessionSink sink_;
     LineSettings line_;
+    bool endOnLineLoss_ = false;
     std::int32_t port_ = 0;
     TransferResult result_;
 };

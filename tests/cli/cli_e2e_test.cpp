@@ -207,8 +207,7 @@ TEST_F(CliEndToEnd, ReadThatLosesCvsWritesNoList) {
         kReadMs);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("10 CVs ließen sich nicht lesen (CV 118, 119, 120, 121, 122, 123, 124, "
-                         "125, 126, 127); keine CV-Liste geschrieben"),
+    EXPECT_NE(r.err.find("10 CVs ließen sich nicht lesen (CV 118-127); keine CV-Liste geschrieben"),
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(File("read.txt")));
@@ -306,8 +305,9 @@ TEST_F(CliEndToEnd, WriteOnlyChangedWritesOnlyTheDifferingCvs) {
     EXPECT_TRUE(SameValues(saved, wanted)) << ValuesText(saved);
 }
 
-// Ctrl+C: the CV in hand is finished, the port closed, no file written, and the message
-// says how far the read got, which the emulator's log confirms.
+// Ctrl+C: the CV in hand is finished, the port closed, no list written but the report that
+// was asked for, and the message says how far the read got, which the emulator's log and
+// the report confirm.
 TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
     EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--log", File("received.bin")});
     ASSERT_FALSE(emulator.path.empty());
@@ -328,7 +328,9 @@ TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
     EXPECT_EQ(r.exitCode, 130) << "signal " << r.signal << ": " << r.err;
     EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port or its lock was left behind";
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Entries(dir.path().toStdString()), before) << "a file was written";
+    std::set<std::string> withReport = before;
+    withReport.insert("report.txt");
+    EXPECT_EQ(Entries(dir.path().toStdString()), withReport) << "a list was written, or no report";
 
     std::smatch m;
     const std::regex stopped("abgebrochen nach CV ([0-9]+): ([0-9]+) von 128 CVs gelesen");
@@ -344,6 +346,27 @@ TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
     std::vector<std::string> expected = ReadCommands();
     expected.resize(static_cast<std::size_t>(1 + done));
     EXPECT_EQ(Commands(FileBytes(File("received.bin"))), expected);
+    // The report holds the probe and exactly the CVs that were read.
+    const std::string report = FileBytes(File("report.txt"));
+    EXPECT_NE(report.find("sende [" + Three(lastCv) + "\r]"), std::string::npos);
+    EXPECT_EQ(report.find("sende [" + Three(lastCv + 1) + "\r]"), std::string::npos);
+}
+
+// A line that goes dead (the emulator hangs up as the command for CV 40 comes) ends the read
+// at once, and the message says what to check.
+TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
+    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=41"});
+    ASSERT_FALSE(emulator.path.empty());
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult r = RunCli({"read", "-p", emulator.path, "-o", File("read.txt")}, kReadMs);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Verbindung zu " + emulator.path + " verloren nach CV 40"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Kabel"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(File("read.txt")));
+    // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
+    // them, and the read must end within a second of it (not ask 87 more CVs for 9 s).
+    EXPECT_LT(seconds, 4.2 + 1.0);
 }
 
 // A backup cut short (CV 0 to 63) verifies as equal, since the controller holds those: the

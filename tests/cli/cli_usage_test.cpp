@@ -196,7 +196,7 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
          {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
         // Writing all CVs from a list that lacks some would put 0 into those.
         {"write of a partial list", {"write", "-p", "$NOPORT", "$PARTIAL"},
-         {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20, 21"}, "Port "},
+         {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20-29"}, "Port "},
     };
     const std::set<std::string> before = Entries(folder.path);
     for (const Case& c : cases) {

@@ -163,11 +163,7 @@ TEST(CliProgress, FitsTheTerminalsWidth) {
     }
 }
 
-TEST(CliWords, CvRangesAndComNamesInAnyCase) {
-    EXPECT_EQ(CvRanges({}), "");
-    EXPECT_EQ(CvRanges({5}), "5");
-    EXPECT_EQ(CvRanges({3, 4}), "3-4");
-    EXPECT_EQ(CvRanges({0, 1, 2, 7, 9, 10, 64, 65, 127}), "0-2, 7, 9-10, 64-65, 127");
+TEST(CliWords, ComNamesInAnyCase) {
     EXPECT_EQ(PortWords("com1"), "com1 (/dev/ttyS0)");
     EXPECT_EQ(PortWords("Com4"), "Com4 (/dev/ttyS3)");
     EXPECT_EQ(PortWords("/dev/ttyUSB0"), "/dev/ttyUSB0");

@@ -89,4 +89,13 @@ TEST(ThreeDigits, Table) {
     EXPECT_EQ(ThreeDigits(255), "255");
 }
 
+TEST(RangesText, Table) {
+    EXPECT_EQ(RangesText({}), "");
+    EXPECT_EQ(RangesText({5}), "5");
+    EXPECT_EQ(RangesText({3, 4}), "3-4");
+    EXPECT_EQ(RangesText({0, 1, 2, 7, 9, 10, 64, 65, 127}), "0-2, 7, 9-10, 64-65, 127");
+    // In the order of handling, with a CV twice (a retry): still ascending runs.
+    EXPECT_EQ(RangesText({40, 7, 41, 42, 7, 127}), "7, 40-42, 127");
+}
+
 }  // namespace

@@ -211,6 +211,10 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     const auto log = Log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[1], "Achtung, es sind 88 Fehler aufgetreten...");
+    // Right under the summary, and nothing else of the report changes.
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[3], "Nicht gelesen: CV 40-127");
+    EXPECT_EQ(log[4], std::string(37, '='));
     ASSERT_EQ(h->dialogs.Messages().size(), 1u);
     EXPECT_EQ(h->dialogs.Messages()[0].text, "Es sind 88 Fehler aufgetreten.");
     EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";

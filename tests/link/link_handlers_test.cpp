@@ -373,10 +373,12 @@ TEST_F(LinkHandlers, FailureTable) {
         } else {
             const std::string verb = row.errors == 1 ? "ist " : "sind ";
             const std::string count = std::to_string(row.errors);
-            EXPECT_EQ(LogFrom(0, 4),
+            EXPECT_EQ(LogFrom(0, 3),
                       std::vector<std::string>(
-                          {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...",
-                           kFailureRule, kProbeRule}));
+                          {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...", kFailureRule}));
+            // A read that reached the CVs says which it could not read, right under the summary.
+            const bool partialRead = row.op == Read && row.commandsSent == 129;
+            EXPECT_EQ(LogFrom(3, 1)[0].rfind(partialRead ? "Nicht gelesen: CV " : kProbeRule, 0), 0u) << LogFrom(3, 1)[0];
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, kMessageTitle);
             EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
@@ -433,15 +435,15 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
     EXPECT_EQ(app().cvImage.Read(5), (5 * 7 + 3) & 0xFF);
     // CV 3: nothing waiting after the pause; CV 4: the late bytes first, then its own reply
     const auto log = Log();
-    const std::size_t cv3 = 3 + 9 + 5 + 2 * 3;
+    const std::size_t cv3 = 4 + 9 + 5 + 2 * 3;
     const std::string both = "CV:003 Dez:010\r\n" + ModelController::Show(4, 31);
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(cv3),
                                        log.begin() + static_cast<long>(cv3 + 4)),
               std::vector<std::string>({"sende [003\r] 0 Bytes empfangen...", "",
                                         "sende [004\r] " + std::to_string(both.size()) + " Bytes empfangen...",
                                         both}));
-    EXPECT_EQ(LogFrom(1, 1),
-              std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten..."}));
+    EXPECT_EQ(LogFrom(1, 3), std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten...", kFailureRule,
+                                                       "Nicht gelesen: CV 3-4"}));
     EXPECT_EQ(Items(Id::FileCvList)[3], "3,99");
 }
 

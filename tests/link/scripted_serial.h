@@ -38,6 +38,8 @@ class ScriptedSerial : public SerialFacility {
     std::function<ScriptedReply(const std::string& command)> respond;
     // Endless bytes: the queue is never empty.
     bool babble = false;
+    // The device hung up: the port says its line is lost.
+    bool lineLost = false;
     // Reports bytes waiting that no read can deliver.
     bool lyingStatus = false;
 
@@ -105,6 +107,7 @@ class ScriptedSerial : public SerialFacility {
         return 1;
     }
     void CloseAll() override { SerialClose(handle); }
+    bool SerialLineLost(std::int32_t port) override { return Valid(port) && lineLost; }
 
   private:
     bool Valid(std::int32_t port) const { return open_ && port == handle && port != 0; }

@@ -288,6 +288,30 @@ TEST_F(Session, StopAfterCv40ClosesThePortAndLeavesTheRestUntouched) {
     }
 }
 
+// The command line asks the session to notice a dead line; the window does not.
+TEST_F(Session, ALostLineEndsThePassAtOnceOnlyWhereAsked) {
+    override = [this](const std::string& command, ScriptedReply& reply) {
+        if (command == "040\r") {
+            serial.lineLost = true;
+            reply = {};
+        }
+        if (serial.lineLost) reply = {};
+    };
+    for (const bool notice : {true, false}) {
+        SCOPED_TRACE(notice ? "noticed" : "not noticed");
+        serial.lineLost = false;
+        serial.written.clear();
+        TransferSession s(serial, pause, nullptr);
+        s.EndOnLineLoss(notice);
+        const TransferResult result = ReadCvs(s, "COM1", AllCvs(), image);
+        EXPECT_EQ(result.status, notice ? TransferStatus::LineLost : TransferStatus::Done);
+        EXPECT_EQ(result.lastCv, notice ? 40 : 127);
+        EXPECT_EQ(serial.written.size(), notice ? 1u + 41u : 1u + 128u);
+        EXPECT_EQ(result.failedCvs.front(), 40);
+        EXPECT_FALSE(serial.IsOpenNow());
+    }
+}
+
 TEST_F(Session, WriteOfChosenCvsSendsThoseAlone) {
     const TransferResult result = WriteCvs(session, "COM1", {3, 17, 200, 64}, image);
 
