@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "gui/accessibility.h"
 #include "gui/accessible_names.h"
 #include "gui/control_factory.h"
 #include "gui/event_gate.h"
@@ -55,6 +56,7 @@ public:
 }  // namespace
 
 void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
+    InstallAccessibleInterfaces();
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("MainTabs");
     tabs->setGeometry(0, 0, ClientWidth, ClientHeight);
@@ -87,4 +89,5 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     for (int g = 0; g < 4; ++g)
         for (int b = 0; b < 8; ++b)
             controls.SetToolTip(Id::FirstLightBox + 10 * g + b, b % 2 == 0 ? "wei\xDF" "es Licht" : "rotes Licht");
+    PrepareAccessibility(tabs, controls);
 }
