@@ -151,7 +151,13 @@ public:
 
     int childCount() const override { return 2; }
     QAccessibleInterface* child(int index) const override {
-        if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 0) {
+            // Qt makes the drop-down list when it is first asked for, so it is named here
+            // rather than at start-up, where it would be made for nothing.
+            QAbstractItemView* list = Combo()->view();
+            if (list->accessibleName().isEmpty()) list->setAccessibleName(QString::fromUtf8("Vorgeschlagene Ports"));
+            return QAccessible::queryAccessibleInterface(list);
+        }
         if (index == 1) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
         return nullptr;
     }
@@ -236,10 +242,8 @@ void PrepareAccessibility(QTabWidget* tabs, QtControls& controls) {
             arrow->setAccessibleName(QString::fromUtf8("Reiter nach rechts blättern"));
     }
 
-    if (auto* combo = dynamic_cast<QComboBox*>(controls.Widget(Id::PortCombo))) {
+    if (auto* combo = dynamic_cast<QComboBox*>(controls.Widget(Id::PortCombo)))
         combo->lineEdit()->setAccessibleName(AccessibleName(Id::PortCombo));
-        combo->view()->setAccessibleName(QString::fromUtf8("Vorgeschlagene Ports"));
-    }
 
     const Controls& readOnly = controls;
     if (auto* curve = dynamic_cast<CanvasView*>(controls.Widget(Id::CurveCanvas)))

@@ -95,13 +95,18 @@ TEST_F(Accessibility, TheKeyboardFocusShowsOnEveryStop) {
     }
 }
 
-TEST_F(Accessibility, CtrlTabSwitchesToTheNextPageFromEveryFocusStop) {
+TEST_F(Accessibility, CtrlTabAndCtrlShiftTabSwitchPagesFromEveryFocusStop) {
     for (int page = 0; page < 4; ++page) {
         for (QWidget* stop : FocusStops(h, page)) {
             h.controls().SetState(Id::MainTabs, page);
             stop->setFocus(Qt::TabFocusReason);
             QTest::keyClick(stop, Qt::Key_Tab, Qt::ControlModifier);
             EXPECT_EQ(h.controls().GetState(Id::MainTabs), (page + 1) % 4) << stop->accessibleName().toStdString();
+            h.ProcessEvents();
+            h.controls().SetState(Id::MainTabs, page);
+            stop->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(stop, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(h.controls().GetState(Id::MainTabs), (page + 3) % 4) << stop->accessibleName().toStdString();
             h.ProcessEvents();
         }
     }
