@@ -74,11 +74,11 @@ def walk(obj):
             yield from walk(child)
 
 
-def find(root, role, name):
-    for obj in walk(root):
-        if obj.getRoleName() == role and obj.name == name:
-            return obj
-    return None
+known = {}  # (role, name) -> object, from the walk below: the window's objects live as long as it
+
+
+def find(role, name):
+    return known.get((role, name))
 
 
 def text_of(obj):
@@ -114,6 +114,7 @@ wait_for(lambda: len(spin_buttons()) == 22, 30, "the window's 22 spin buttons")
 # ------------------------------------------------------------------ the tree
 
 objects = list(walk(app))
+known.update(((o.getRoleName(), o.name), o) for o in objects)
 roles = collections.Counter(o.getRoleName() for o in objects)
 nameless = [o for o in objects if not o.name]
 print("tree: %d objects; %s" % (len(objects), ", ".join("%s %d" % kv for kv in sorted(roles.items()))))
@@ -155,7 +156,7 @@ port = [o for o in objects if o.getRoleName() == "combo box"]
 check(len(port) == 1 and port[0].name == "Port", "the port field: %s" % [(p.name) for p in port])
 port_text = [c for c in walk(port[0]) if c.getRoleName() == "text"] if port else []
 check(len(port_text) == 1 and text_of(port_text[0]) == "COM1", "the port field's text is COM1")
-progress = find(app, "progress bar", "Fortschritt")
+progress = find("progress bar", "Fortschritt")
 if check(progress is not None, "a progress bar named Fortschritt"):
     value = progress.queryValue()
     check((value.minimumValue, value.maximumValue, value.currentValue) == (0, 127, 0),
@@ -180,8 +181,8 @@ def on_event(event):
             values.append((source.name, source.queryValue().currentValue))
         elif event.type.startswith("object:text-changed"):
             texts.append((source.getRoleName(), source.name, event.type.split(":")[-1]))
-    except Exception as error:  # a source gone meanwhile
-        print("event %s: %s" % (event.type, error))
+    except Exception:  # its source has gone meanwhile (a closed dialog's field)
+        pass
 
 
 pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
@@ -254,7 +255,7 @@ wait_for(lambda: focused and focused[-1][0] == "text", 10, "the file dialog's na
 pump(0.5)
 type_text(CVLIST)
 key("Return")
-values_list = find(app, "list", "Tatsächlicher Inhalt der CVs")
+values_list = find("list", "Tatsächlicher Inhalt der CVs")
 
 
 def image():
@@ -303,7 +304,7 @@ def check_spins_hold_the_image(when):
         check(held == value and text_of(spin) == text,
               "%s: %s holds %g, shows '%s'; the image says %d, '%s'" % (when, name, held, text_of(spin), value, text))
     # The curve chart describes the support points as their spin buttons hold them.
-    curve = find(app, "image", "Motorkennlinie")
+    curve = find("image", "Motorkennlinie")
     for k in range(1, 7):
         point = "Punkt %d: Fahrstufe %d, Fahrwert %d" % (k, spins["Motorkennlinie, Punkt %d, Fahrstufe" % k].queryValue().currentValue,
                                                        spins["Motorkennlinie, Punkt %d, Fahrwert" % k].queryValue().currentValue)
@@ -315,11 +316,11 @@ check_spins_hold_the_image("after loading the list")
 # Each light picture names the lamps at its ends as the check boxes of its row stand.
 for row in range(1, 5):
     for side, places in (("links", ("links", "Mitte links")), ("rechts", ("Mitte rechts", "rechts"))):
-        picture = find(app, "image", "Lichtmodus %d, Bild %s" % (row, side))
+        picture = find("image", "Lichtmodus %d, Bild %s" % (row, side))
         lamps = []
         for place in places:
             lit = [colour for colour, letter in (("weiß", "W"), ("rot", "R"))
-                   if find(app, "check box", "Lichtmodus %d, %s %s" % (row, letter, place)).getState().contains(pyatspi.STATE_CHECKED)]
+                   if find("check box", "Lichtmodus %d, %s %s" % (row, letter, place)).getState().contains(pyatspi.STATE_CHECKED)]
             lamps.append("%s: %s" % (place, " und ".join(lit) if lit else "aus"))
         check(picture.description.endswith("Lampen " + ", ".join(lamps) + "."),
               "light picture %d %s: '%s', boxes %s" % (row, side, picture.description, lamps))
@@ -351,12 +352,13 @@ try:
     type_text(device)
     check(text_of(port_text[0]) == device, "the port field holds %s" % device)
     del values[:]
-    read = find(app, "push button", "Lokfahrtregler auslesen")
+    read = find("push button", "Lokfahrtregler auslesen")
     action = read.queryAction()
     action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
     wait_for(lambda: image()[1] == 7, 60, "the read to bring CV 1 = 7 back")
     pump(1.0)
     moved = [v for n, v in values if n == "Fortschritt"]
+    print("the progress bar announced %d values during the read" % len(moved))
     check(len(moved) > 100 and max(moved) == 127, "the progress bar announced %d values up to %s" % (len(moved), max(moved, default=None)))
     check(image() == in_file, "the image read is the emulator's list")
     check_spins_hold_the_image("after the read")
