@@ -9,7 +9,7 @@
 
 class Controls;
 
-// The empty text for a control that neither takes the focus nor shows a picture.
+// The empty text for a control that needs no name of its own (a label speaks its text).
 QString AccessibleName(ControlId id);
 
 // The motor-curve chart: its six support points as their spin boxes hold them.
