@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/accessible_names.h"
 
+#include <QStringList>
+
 #include "core/settings.h"
+#include "editor/controls.h"
 #include "editor/light_modes.h"
 #include "gui/qt_text.h"
 
@@ -18,7 +21,10 @@ QString AccessibleName(ControlId id) {
         case Id::ReportList: return "Report";
         case Id::SaveReportButton: return "Reportliste speichern";
         case Id::ClearReportButton: return QString::fromUtf8("Reportliste löschen");
-        case Id::PortCombo: return "Schnittstelle";
+        case Id::PortCombo: return "Port";
+        case Id::ProgressBar: return "Fortschritt";
+        case Id::PreviewCanvas: return "Voransicht der Motorkennlinie";
+        case Id::CurveCanvas: return "Motorkennlinie";
         case Id::ComputeCurveButton: return "Kurve berechnen";
         case Id::LocoNumberSpin: return "Loknummer";
         case Id::InertiaSpin: return QString::fromUtf8("Trägheit");
@@ -38,10 +44,50 @@ QString AccessibleName(ControlId id) {
             .arg(lamp.white ? "W" : "R")
             .arg(FromWindows1252(LightPlaceName(lamp.place)));
     }
+    if (id >= Id::FirstLightPictureView && id < Id::FirstLightPictureView + 8) {
+        const int row = (id - Id::FirstLightPictureView) % 4 + 1;
+        const bool left = id < Id::FirstLightPictureView + 4;
+        return QString("Lichtmodus %1, Bild %2").arg(row).arg(left ? "links" : "rechts");
+    }
     if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin) {
         const int function = (id - Id::FirstFunctionTimeSpin) / 2 + 1;
         const bool off = (id - Id::FirstFunctionTimeSpin) % 2 == 0;
         return QString("Funktion %1, %2 in ms").arg(function).arg(off ? "Aus" : "Ein");
     }
     return {};
+}
+
+QString DescribeCurve(const Controls& controls) {
+    QStringList points;
+    for (int k = 0; k < 6; ++k)
+        points << QString("Punkt %1: Fahrstufe %2, Fahrwert %3")
+                      .arg(k + 1)
+                      .arg(controls.GetState(Id::FirstStepSpin + 2 * k))
+                      .arg(controls.GetState(Id::FirstValueSpin + 2 * k));
+    return QString::fromUtf8("Stützpunkte der Motorkennlinie. ") + points.join("; ") + ".";
+}
+
+QString DescribePreview() {
+    return QString::fromUtf8(
+        "Die Motorkennlinie der CV-Liste, verkleinert: Fahrwert über den Fahrstufen 0 bis 50. "
+        "Ihre Stützpunkte nennt die Seite Motor-Einstellungen.");
+}
+
+QString DescribeLightPicture(const Controls& controls, ControlId view) {
+    const int row = (view - Id::FirstLightPictureView) % 4;
+    const bool left = view < Id::FirstLightPictureView + 4;
+    // The left picture's arrow points to the chimney, the right one's to the cab; the
+    // boxes of the row's places 0 and 1 flank the left picture, 2 and 3 the right one.
+    QString text = QString::fromUtf8(left ? "Lok mit Pfeil zum Schornstein." : "Lok mit Pfeil zum Führerhaus.");
+    QStringList ends;
+    for (int place = left ? 0 : 2; place < (left ? 2 : 4); ++place) {
+        const bool whiteLit = controls.GetState(LightBoxId(row, BitOfLamp({place, true}))) != 0;
+        const bool redLit = controls.GetState(LightBoxId(row, BitOfLamp({place, false}))) != 0;
+        const QString lit = whiteLit && redLit ? QString::fromUtf8("weiß und rot")
+                            : whiteLit         ? QString::fromUtf8("weiß")
+                            : redLit           ? QString("rot")
+                                               : QString("aus");
+        ends << FromWindows1252(LightPlaceName(place)) + ": " + lit;
+    }
+    return text + " Lampen " + ends.join(", ") + ".";
 }

@@ -13,6 +13,7 @@
 #include "gui/qt_text.h"
 #include "gui/accessible_names.h"
 #include "gui/event_gate.h"
+#include "gui/typed_numbers.h"
 #include "gui/widgets.h"
 #include "render/light_picture.h"
 
@@ -99,7 +100,7 @@ QWidget* CreateTextLabel(const ControlRow& row, const ControlPlace& place,
 
 QWidget* CreateListView(const ControlRow& row, const ControlPlace& place,
                         QtControls::Entry& entry) {
-    auto* view = new QListView(place.page);
+    auto* view = new LineListView(place.page);
     entry.lines = new ByteLineModel(view);
     view->setModel(entry.lines);
     view->setUniformItemSizes(true);  // a million lines stay quick to scroll
@@ -110,6 +111,11 @@ QWidget* CreateListView(const ControlRow& row, const ControlPlace& place,
     Connect(view, &QListView::clicked, place.gate, row.id);
     Connect(view, &QListView::doubleClicked, place.gate, row.id);
     view->installEventFilter(new ListKeyWatcher(place.gate, row.id, view));
+    // The report grows at its end while the controller is talked to, and gets its summary
+    // at the top afterwards: the line just added is the one to see.
+    if (row.id == Id::ReportList)
+        QObject::connect(entry.lines, &QAbstractItemModel::rowsInserted, view,
+                         [view](const QModelIndex&, int first, int) { view->scrollTo(view->model()->index(first, 0)); });
     return view;
 }
 
@@ -139,6 +145,7 @@ QWidget* CreateComboBox(const ControlRow& row, const ControlPlace& place, QtCont
 
 QWidget* CreateSpinBox(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
     auto* spin = new TextSpinBox(row.min, row.max, place.page);
+    spin->SetTypedReader([id = row.id](const QString& text) { return TypedPosition(id, text); });
     Connect(spin, &TextSpinBox::userEvent, place.gate, row.id);
     return spin;
 }
@@ -162,7 +169,7 @@ QWidget* CreateImageView(const ControlRow& row, const ControlPlace& place, QtCon
 }
 
 QWidget* CreateCheckBox(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
-    auto* box = new QCheckBox(QString::fromUtf8(row.text), place.page);
+    auto* box = new WatchedCheckBox(QString::fromUtf8(row.text), place.page);
     Connect(box, &QCheckBox::clicked, place.gate, row.id);
     return box;
 }
@@ -203,7 +210,7 @@ QWidget* CreateControl(const ControlRow& row, const ControlPlace& place, QtContr
     if (*row.toolTip) entry.widget->setToolTip(QString::fromUtf8(row.toolTip));
     if (const QString name = AccessibleName(row.id); !name.isEmpty()) {
         entry.widget->setAccessibleName(name);
-        // The spin box's text field is what takes the focus, so it carries the name too.
+        // Should anything reach the spin box's field on its own, it says the same.
         if (auto* spin = dynamic_cast<TextSpinBox*>(entry.widget))
             spin->Field()->setAccessibleName(name);
     }

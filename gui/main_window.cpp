@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "editor/light_modes.h"
+#include "gui/accessibility.h"
 #include "gui/accessible_names.h"
 #include "gui/control_factory.h"
 #include "gui/event_gate.h"
@@ -56,6 +57,7 @@ public:
 }  // namespace
 
 void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
+    InstallAccessibleInterfaces();
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("MainTabs");
     tabs->setGeometry(0, 0, ClientWidth, ClientHeight);
@@ -88,4 +90,5 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     for (int g = 0; g < LightModeCount; ++g)
         for (int k = 0; k < 8; ++k)
             controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF" "es Licht" : "rotes Licht");
+    PrepareAccessibility(tabs, controls);
 }

@@ -38,7 +38,7 @@ void QtControls::SetText(ControlId id, const std::string& text) {
             else static_cast<QLabel*>(e->widget)->setText(LabelText(shown));
             break;
         case Kind::SpinBox:
-            static_cast<TextSpinBox*>(e->widget)->Field()->setText(shown);
+            static_cast<TextSpinBox*>(e->widget)->SetText(shown);
             break;
         case Kind::ComboBox:
             static_cast<QComboBox*>(e->widget)->setEditText(shown);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 
 #include "gui/qt_text.h"
 
@@ -28,17 +30,92 @@ TextSpinBox::TextSpinBox(int min, int max, QWidget* parent)
         arrow->setArrowType(arrow == up_ ? Qt::UpArrow : Qt::DownArrow);
         arrow->setIconSize(QSize(6, 6));
     }
-    setFocusProxy(field_);
-    connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
-    connect(field_, &QLineEdit::textEdited, this, &TextSpinBox::userEvent);
+    // The box holds the focus and the field shows it (QLineEdit::hasFocus follows the
+    // proxy), as Qt's own spin boxes do; a click into the field focuses the box.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    field_->setFocusProxy(this);
+    connect(up_, &QToolButton::clicked, this, [this] { StepByUser(+1); });
+    connect(down_, &QToolButton::clicked, this, [this] { StepByUser(-1); });
+    connect(field_, &QLineEdit::textChanged, this, &TextSpinBox::FieldTextChanged);
+    connect(field_, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+        if (!QAccessible::isActive()) return;
+        QAccessibleTextCursorEvent moved(this, now);
+        QAccessible::updateAccessibility(&moved);
+    });
+    connect(field_, &QLineEdit::selectionChanged, this, [this] {
+        if (!QAccessible::isActive()) return;
+        const int start = field_->selectionStart();
+        QAccessibleTextSelectionEvent selected(this, start, start < 0 ? -1 : start + field_->selectionLength());
+        QAccessible::updateAccessibility(&selected);
+    });
 }
 
-void TextSpinBox::SetValue(int value) { value_ = std::clamp(value, min_, max_); }
+void TextSpinBox::SetValue(int value) {
+    const int held = value_;
+    value_ = std::clamp(value, min_, max_);
+    if (value_ != held && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, value_);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
 
-void TextSpinBox::Step(int delta) {
+void TextSpinBox::SetText(const QString& text) {
+    heldText_ = text;
+    if (field_->isModified() || field_->text() == text) return;
+    const bool allSelected = field_->hasSelectedText() && field_->selectedText() == field_->text();
+    field_->setText(text);
+    if (allSelected) field_->selectAll();
+}
+
+void TextSpinBox::StepByUser(int delta) {
+    TakeTypedText();
     SetValue(value_ + delta);
     emit userEvent();
+}
+
+void TextSpinBox::SetValueByUser(int value) {
+    TakeTypedText();
+    SetValue(value);
+    emit userEvent();
+}
+
+bool TextSpinBox::TakeTypedText() {
+    if (!field_->isModified()) return false;
+    const std::optional<int> position = reader_ ? reader_(field_->text()) : std::nullopt;
+    if (!position) {
+        field_->setText(heldText_);  // also clears the modified flag
+        return false;
+    }
+    field_->setModified(false);
+    SetValue(*position);
+    return true;
+}
+
+void TextSpinBox::FieldTextChanged(const QString& text) {
+    // Assistive technology hears only what changed: the common start and end stay out.
+    const QString before = spokenText_;
+    spokenText_ = text;
+    if (!QAccessible::isActive()) return;
+    qsizetype head = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < text.size() - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const QString removed = before.mid(head, before.size() - head - tail);
+    const QString inserted = text.mid(head, text.size() - head - tail);
+    const int at = static_cast<int>(head);
+    if (!removed.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextUpdateEvent updated(this, at, removed, inserted);
+        QAccessible::updateAccessibility(&updated);
+    } else if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent gone(this, at, removed);
+        QAccessible::updateAccessibility(&gone);
+    } else if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent added(this, at, inserted);
+        QAccessible::updateAccessibility(&added);
+    }
 }
 
 void TextSpinBox::resizeEvent(QResizeEvent*) {
@@ -49,19 +126,104 @@ void TextSpinBox::resizeEvent(QResizeEvent*) {
     down_->setGeometry(width() - arrowWidth, height() / 2, arrowWidth, height() - height() / 2);
 }
 
-bool TextSpinBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                Step(key == Qt::Key_Up ? +1 : -1);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            if (IsUserFocusReason(static_cast<QFocusEvent*>(event)->reason())) emit userEvent();
-        }
+bool TextSpinBox::HandleKey(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    switch (event->key()) {
+        case Qt::Key_Up: StepByUser(+1); break;
+        case Qt::Key_Down: StepByUser(-1); break;
+        case Qt::Key_PageUp:
+            if (!plain) return false;  // Ctrl+PageUp belongs to the window
+            StepByUser(+10);
+            break;
+        case Qt::Key_PageDown:
+            if (!plain) return false;
+            StepByUser(-10);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (TakeTypedText()) emit userEvent();
+            break;
+        default: return false;
     }
+    event->accept();
+    return true;
+}
+
+bool TextSpinBox::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // The field claims the keys it edits with before any shortcut sees them.
+            field_->event(event);
+            if (event->isAccepted()) return true;
+            break;
+        case QEvent::InputMethod: return field_->event(event);
+        default: break;
+    }
+    return QWidget::event(event);
+}
+
+bool TextSpinBox::eventFilter(QObject* watched, QEvent* event) {
+    // Keys sent to the field itself (not through the box) step and commit alike.
+    if (watched == field_ && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+void TextSpinBox::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(event)) field_->event(event);  // what the field leaves goes on to the page
+}
+
+void TextSpinBox::keyReleaseEvent(QKeyEvent* event) { field_->event(event); }
+
+QVariant TextSpinBox::inputMethodQuery(Qt::InputMethodQuery query) const { return field_->inputMethodQuery(query); }
+
+void TextSpinBox::focusInEvent(QFocusEvent* event) {
+    field_->event(event);  // the cursor shows; after Tab the text is selected
+    QWidget::focusInEvent(event);
+    if (IsUserFocusReason(event->reason())) emit userEvent();
+}
+
+void TextSpinBox::focusOutEvent(QFocusEvent* event) {
+    // A context menu of the field takes the focus for a moment: the user is still editing.
+    const bool took = event->reason() != Qt::PopupFocusReason && TakeTypedText();
+    field_->event(event);
+    QWidget::focusOutEvent(event);
+    if (took || IsUserFocusReason(event->reason())) emit userEvent();
+}
+
+// ---------------------------------------------------------------- WatchedCheckBox
+
+void WatchedCheckBox::checkStateSet() {
+    QCheckBox::checkStateSet();
+    if (stateSet) stateSet();
+}
+
+void WatchedCheckBox::nextCheckState() {
+    QCheckBox::nextCheckState();
+    if (stateSet) stateSet();
+}
+
+// ---------------------------------------------------------------- LineListView
+
+void LineListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid()) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = viewport()->rect();
+    option.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void LineListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void LineListView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 // ---------------------------------------------------------------- FrameBox
@@ -112,6 +274,11 @@ void CanvasView::paintEvent(QPaintEvent* event) {
     painter.drawImage(2, 2, ImageOf(surface_));
 }
 
+void CanvasView::Shown() {
+    update();
+    NotifyDescriptionChanged(this);
+}
+
 void CanvasView::mouseMoveEvent(QMouseEvent*) { emit userEvent(); }
 void CanvasView::mousePressEvent(QMouseEvent*) { emit userEvent(); }
 void CanvasView::wheelEvent(QWheelEvent*) { emit userEvent(); }
@@ -124,6 +291,8 @@ void PictureView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, ImageOf(*image_));
 }
+
+void PictureView::DescriptionChanged() { NotifyDescriptionChanged(this); }
 
 void PictureView::mousePressEvent(QMouseEvent*) { emit userEvent(); }
 void PictureView::mouseDoubleClickEvent(QMouseEvent*) { emit userEvent(); }
@@ -193,6 +362,12 @@ void ParkFocusOnTabs(QTabWidget* tabs, Qt::FocusReason reason) {
     QWidget* focus = QApplication::focusWidget();
     QWidget* page = tabs->currentWidget();
     if (focus && page && page->isAncestorOf(focus)) tabs->tabBar()->setFocus(reason);
+}
+
+void NotifyDescriptionChanged(QObject* object) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent changed(object, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString LabelText(const QString& text) {

@@ -3,20 +3,32 @@
 // The control kinds the window needs beyond Qt's stock widgets. Each emits userEvent()
 // only for actions of the user, never for values the program sets.
 #include <QAbstractListModel>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListView>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "render/surface.h"
 
-// A spin box that holds a position in its range and, apart from it, a text. The arrows
-// and the Up/Down keys move the position only; the handlers write the text.
+// A spin box that holds a position in its range and, apart from it, a text. The arrows,
+// the Up/Down keys (one step) and PageUp/PageDown (ten steps) move the position only; the
+// handlers write the text. Typed text stays as typed until Enter, Tab or the loss of the
+// focus commits it: a number (as the box's reader takes it) moves the position, other
+// text gives back the text the program set last. The box itself takes the focus and
+// hands keys and focus changes to its field, so that assistive technology meets one
+// spin button rather than a text field and two buttons.
 class TextSpinBox : public QWidget {
     Q_OBJECT
 public:
+    // The position a typed text stands for; nothing for text that is no number.
+    using TypedReader = std::function<std::optional<int>(const QString&)>;
+
     TextSpinBox(int min, int max, QWidget* parent);
     int Value() const { return value_; }
     void SetValue(int value);  // clamped to the range
@@ -25,25 +37,71 @@ public:
     QLineEdit* Field() const { return field_; }
     QToolButton* UpArrow() const { return up_; }
     QToolButton* DownArrow() const { return down_; }
+    void SetTypedReader(TypedReader reader) { reader_ = std::move(reader); }
+    // The program's text for the field. While the user has typed something not yet
+    // committed, it is only remembered (it is what a text that is no number gives back);
+    // otherwise the field shows it, and a field whose whole text was selected (as after
+    // Tab) stays so, so that typing still replaces it.
+    void SetText(const QString& text);
+    // What the user does with the arrows, the keys or assistive technology: typed text is
+    // committed first, then the position moves and userEvent() follows.
+    void StepByUser(int delta);
+    void SetValueByUser(int value);
 
 signals:
     void userEvent();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    void Step(int delta);
+    bool HandleKey(QKeyEvent* event);
+    bool TakeTypedText();
+    void FieldTextChanged(const QString& text);
     int min_, max_, value_;
     QLineEdit* field_;
     QToolButton* up_;
     QToolButton* down_;
+    TypedReader reader_;
+    QString heldText_;   // the text as the program set it last
+    QString spokenText_;  // the text assistive technology was last told of
+};
+
+// A check box that tells of each change of its state, also of one the program makes
+// while the box's signals are blocked (the light pictures describe their row's boxes).
+class WatchedCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::function<void()> stateSet;
+
+protected:
+    void checkStateSet() override;
+    void nextCheckState() override;
+};
+
+// A list view whose focus shows also while it has no line to mark: an empty list then gets
+// the style's focus rectangle around its inside, as a line would (after keyboard moves).
+class LineListView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A frame with its caption at the top centre, drawn behind the controls inside it.
 // The caption may have several lines.
 class FrameBox : public QWidget {
+    Q_OBJECT
 public:
     FrameBox(const QString& caption, QWidget* parent);
     QString Caption() const { return caption_; }
@@ -63,7 +121,12 @@ class CanvasView : public QFrame {
 public:
     CanvasView(int width, int height, QWidget* parent);
     Surface& Picture() { return surface_; }
-    void Shown() { update(); }
+    // After each drawing: repaints, and tells assistive technology that the description
+    // may have changed with the picture.
+    void Shown();
+    // What the picture shows, in words; asked for only when someone asks.
+    void SetDescriber(std::function<QString()> describe) { describe_ = std::move(describe); }
+    QString Description() const { return describe_ ? describe_() : QString(); }
 
 signals:
     void userEvent();
@@ -76,6 +139,7 @@ protected:
 
 private:
     Surface surface_;
+    std::function<QString()> describe_;
 };
 
 // Shows an image that the window owns, at its own size, without a border.
@@ -83,6 +147,10 @@ class PictureView : public QWidget {
     Q_OBJECT
 public:
     PictureView(const Surface* image, QWidget* parent);
+    void SetDescriber(std::function<QString()> describe) { describe_ = std::move(describe); }
+    QString Description() const { return describe_ ? describe_() : QString(); }
+    // Tells assistive technology that what the description says has changed.
+    void DescriptionChanged();
 
 signals:
     void userEvent();
@@ -94,6 +162,7 @@ protected:
 
 private:
     const Surface* image_;
+    std::function<QString()> describe_;
 };
 
 // The lines of a list view as raw Windows-1252 bytes; shown with control characters
@@ -119,5 +188,7 @@ bool IsUserFocusReason(Qt::FocusReason reason);
 // look like the user entering that field).
 class QTabWidget;
 void ParkFocusOnTabs(QTabWidget* tabs, Qt::FocusReason reason);
+// Tells assistive technology, when one listens, that the description of object changed.
+void NotifyDescriptionChanged(QObject* object);
 // "\r" breaks a label's line.
 QString LabelText(const QString& text);

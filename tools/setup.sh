@@ -22,6 +22,8 @@ esac
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev
           fonts-dejavu-core libgtest-dev libgmock-dev xvfb xauth xdotool time)
+# The screen-reader test: a session bus, the AT-SPI bus and pyatspi to walk the window.
+packages+=(dbus at-spi2-core python3-pyatspi)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 # Debian's checks of the package that tools/check_debian_package.sh runs, and what cpack

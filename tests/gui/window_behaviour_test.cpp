@@ -98,11 +98,9 @@ std::vector<QWidget*> FocusWalk(QWidget* window, QWidget* start, Qt::KeyboardMod
     return seen;
 }
 
-// The widget that actually holds the focus for a control.
-QWidget* FocusTarget(QWidget* control) {
-    if (auto* spin = dynamic_cast<TextSpinBox*>(control)) return spin->Field();
-    return control;
-}
+// The widget that holds the focus for a control: the control itself (a spin box holds it
+// and shows it in its field).
+QWidget* FocusTarget(QWidget* control) { return control; }
 
 TEST(Focus, TabWalksTheVisiblePageInOrderOfCreationAndWraps) {
     GuiHarness h;
@@ -119,6 +117,8 @@ TEST(Focus, TabWalksTheVisiblePageInOrderOfCreationAndWraps) {
         {1, {20, 21, 22, 24, 25, 27, 28}},
         {0, {2, 4, 5, 6}},
         {2, {51, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 80, 81, 82}},
+        {3, {100, 120, 121, 122, 123, 124, 125, 126, 127, 130, 131, 132, 133, 134, 135, 136, 137, 140, 141, 142,
+             143, 144, 145, 146, 147, 150, 151, 152, 153, 154, 155, 156, 157, 170, 171, 172, 173, 174, 175}},
     };
     for (const PageCase& pc : pages) {
         h.controls().SetState(Id::MainTabs, pc.page);
@@ -131,6 +131,23 @@ TEST(Focus, TabWalksTheVisiblePageInOrderOfCreationAndWraps) {
         const auto back = FocusWalk(window, tabBar, Qt::ShiftModifier, 1);
         EXPECT_EQ(back.front(), expected[expected.size() - 2]) << "page " << pc.page;
     }
+}
+
+// The line just added to the report is in view: at the end while the report grows, at the
+// top when a summary goes there.
+TEST(ReportList, ShowsTheLineJustAdded) {
+    GuiHarness h;
+    auto* view = qobject_cast<QListView*>(h.Widget(Id::ReportList));
+    const auto inView = [view](int row) {
+        return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
+    };
+    for (int i = 0; i < 200; ++i) h.controls().AddItem(Id::ReportList, "Zeile " + std::to_string(i));
+    h.ProcessEvents();
+    EXPECT_TRUE(inView(199));
+    EXPECT_FALSE(inView(0));
+    h.controls().AddItem(Id::ReportList, "Zusammenfassung", 0);
+    h.ProcessEvents();
+    EXPECT_TRUE(inView(0));
 }
 
 TEST(Events, ProgramSetValuesRaiseNone) {
