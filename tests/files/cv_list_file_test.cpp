@@ -4,14 +4,10 @@
 #include "files/cv_list_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
-#include <filesystem>
 #include <random>
 
 #include "core/text_ops.h"
@@ -112,75 +108,15 @@ TEST_F(CvListFileTest, SaveReplacesALongerFileWhole) {
     EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.app().cvImage));
 }
 
-TEST_F(CvListFileTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
-    // A file size limit below the list's size makes the write itself fail half-way, as a
-    // full disk does (root ignores permissions, not this limit).
-    const std::string path = PathOf("alt.txt");
-    const std::string old = " 0 , 99 \r\n";
-    WriteBytes(path, old);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Save(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(ReadBytes(path), old);
-    const auto messages = h.dialogs.Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(messages[0].title.empty());
-    EXPECT_NE(messages[0].text.find(path), std::string::npos) << messages[0].text;
-    // the reason follows the file name, in German (the message is Windows-1252)
-    EXPECT_TRUE(messages[0].text.ends_with(path + " gespeichert werden: die Datei w\xE4re zu gro\xDF"))
-        << messages[0].text;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
-        << "no temporary file left";
-}
-
-TEST_F(CvListFileTest, SavingFollowsALinkAndKeepsPermissions) {
-    namespace fs = std::filesystem;
-    std::string reason;
-    // A new file gets what the umask leaves of 0666, like any file a program makes.
-    const mode_t mask = umask(022);
-    const std::string fresh = PathOf("neu.txt");
-    ASSERT_TRUE(SaveCvListFile(fresh, CvImage(), reason)) << reason;
-    umask(mask);
-    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0644));
-
-    // An existing file keeps its own.
-    const std::string kept = PathOf("eigen.txt");
-    WriteBytes(kept, "alt");
-    fs::permissions(kept, fs::perms(0640));
-    ASSERT_TRUE(SaveCvListFile(kept, CvImage(), reason)) << reason;
-    EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0640));
-
-    // A link stays a link; the file it points to gets the list.
-    const std::string link = PathOf("verweis.txt");
-    fs::create_symlink(kept, link);
-    CvImage image;
-    image.Store(3, 33);
-    ASSERT_TRUE(SaveCvListFile(link, image, reason)) << reason;
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(kept), CvListFileBytes(image));
-
-    // A folder is refused with the words for it.
-    EXPECT_FALSE(SaveCvListFile(dir.path().toStdString(), image, reason));
-    EXPECT_EQ(reason, "ist ein Ordner");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
-        << "no temporary file left";
-}
-
-TEST_F(CvListFileTest, SaveIntoAMissingFolderShowsTheMessage) {
+// What a failed save leaves on disk is file_io_test's; here: the user is told which file
+// and why.
+TEST_F(CvListFileTest, FailedSaveNamesTheFileAndTheReason) {
     const std::string path = PathOf("fehlt/liste.txt");
     Save(path);
     const auto messages = h.dialogs.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.ends_with(path + " gespeichert werden: nicht vorhanden"))
-        << messages[0].text;
-    EXPECT_EQ(ReadBytes(path), "<missing>");
+    EXPECT_EQ(messages[0].title, "Fehler beim Speichern der CV-Liste");
+    EXPECT_EQ(messages[0].text, "Die CV-Liste konnte nicht in die Datei " + path + " gespeichert werden: nicht vorhanden");
 }
 
 TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {

@@ -4,13 +4,6 @@
 // its device path read from its first line of output. Its standard input is a pipe that
 // this process holds, so the emulator also ends when the test dies.
 // The program's path comes from the build as RAVELTA_EMULATOR_PATH.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -19,53 +12,26 @@
 #include <vector>
 
 #include "link/serial_facility.h"
-#include "link/pause.h"
+#include "tests/support/child_process.h"
 
-extern char** environ;
-
-// Starts the emulator with these options after --exit-on-eof, its standard streams as the
-// file actions set them; gives its process id, or -1.
-inline pid_t SpawnEmulator(std::vector<std::string> options,
-                           const posix_spawn_file_actions_t& actions) {
-    std::vector<std::string> args = {RAVELTA_EMULATOR_PATH, "--exit-on-eof"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+// The emulator's command line: --exit-on-eof, then these options.
+inline std::vector<std::string> EmulatorArguments(std::vector<std::string> options) {
+    options.insert(options.begin(), "--exit-on-eof");
+    return WithProgram(RAVELTA_EMULATOR_PATH, std::move(options));
 }
 
 class EmulatorProcess {
   public:
     // Starts the emulator with these options (--exit-on-eof is always added) and waits
-    // at most 5 s for the device path; `path` stays empty if none came.
-    explicit EmulatorProcess(std::vector<std::string> options) {
-        int in[2] = {-1, -1};
-        int out[2] = {-1, -1};
-        if (pipe2(in, O_CLOEXEC) != 0) return;
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            close(in[0]);
-            close(in[1]);
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        pid_ = SpawnEmulator(std::move(options), actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        stdin_ = in[1];
-        stdout_ = out[0];
-        if (pid_ > 0) path = ReadLine(5000);
+    // at most 5 s for the device path; `path` stays empty if none came. Its standard error
+    // is the test's own.
+    explicit EmulatorProcess(std::vector<std::string> options)
+        : child_(EmulatorArguments(std::move(options)),
+                 {ChildInput::Pipe, ChildOutput::Capture, ChildOutput::Share}) {
+        if (child_.Running()) path = child_.ReadLine(5000);
     }
     ~EmulatorProcess() {
-        if (pid_ > 0) StopBySignal(SIGTERM);
-        CloseFd(stdin_);
-        CloseFd(stdout_);
+        if (child_.Running()) StopBySignal(SIGTERM);
     }
     EmulatorProcess(const EmulatorProcess&) = delete;
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
@@ -73,84 +39,30 @@ class EmulatorProcess {
     // Ends the emulator by closing its standard input; gives its exit code (-1 when it
     // did not end within 5 s and had to be killed, or did not end normally).
     int StopByEof() {
-        CloseFd(stdin_);
-        const int code = WaitForExit(5000);
-        if (pid_ > 0) return Kill();
-        return code;
+        child_.CloseInput();
+        return WaitOrKill(5000);
     }
     // Ends the emulator by a signal; gives its exit code as above.
     int StopBySignal(int signal) {
-        if (pid_ <= 0) return exitCode_;
-        kill(pid_, signal);
-        const int code = WaitForExit(5000);
-        if (pid_ > 0) return Kill();
-        return code;
+        child_.Signal(signal);
+        return WaitOrKill(5000);
     }
     // Waits for the emulator to end by itself; its exit code, or -1 if it still runs.
-    int WaitForExit(int timeoutMs) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (pid_ > 0) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                pid_ = -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return exitCode_;
-    }
+    int WaitForExit(int timeoutMs) { return child_.WaitForExit(timeoutMs) ? child_.Ended().exitCode : -1; }
     // What the emulator printed after its path, up to the end of its output (call it
     // once it has ended); at most 1 s is waited for more.
-    std::string MoreOutput() {
-        std::string more;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (stdout_ >= 0 && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{stdout_, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = read(stdout_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            more.append(buffer, static_cast<std::size_t>(n));
-        }
-        return more;
-    }
+    std::string MoreOutput() { return child_.ReadOutput(1000); }
 
     std::string path;
 
   private:
-    static void CloseFd(int& fd) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-    int Kill() {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        exitCode_ = -1;
+    int WaitOrKill(int timeoutMs) {
+        if (child_.WaitForExit(timeoutMs)) return child_.Ended().exitCode;
+        child_.Kill();
         return -1;
     }
-    std::string ReadLine(int timeoutMs) {
-        std::string line;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{stdout_, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            char c = 0;
-            if (read(stdout_, &c, 1) != 1) break;
-            if (c == '\n') return line;
-            line += c;
-        }
-        return {};
-    }
 
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
-    int exitCode_ = -1;
+    ChildProcess child_;
 };
 
 // One reply as a test asks for it: waits up to timeoutMs for the first byte, then takes

@@ -31,51 +31,13 @@ std::string WithoutNulBytes(std::string text) {
     return text;
 }
 
-// How a run of the emulator ended that never got as far as a controller: its exit code
-// and everything it said on standard error.
-struct Ending {
-    int code = -1;
-    std::string errors;
-};
-
 // Runs the emulator with its standard input already at its end, so it stops as soon as
-// it is up (or fails before), and waits at most 5 s for it.
-Ending RunToTheEnd(std::vector<std::string> options) {
-    Ending ending;
-    int err[2] = {-1, -1};
-    if (pipe2(err, O_CLOEXEC) != 0) return ending;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    const pid_t pid = SpawnEmulator(std::move(options), actions);
-    const bool started = pid > 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
-    const auto deadline = TestClock::now() + std::chrono::seconds(5);
-    while (started && TestClock::now() < deadline) {
-        pollfd p{err[0], POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = read(err[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        ending.errors.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(err[0]);
-    if (!started) return ending;
-    // Its standard error closes as it ends; being reaped may take a moment longer.
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) != pid) {
-        if (TestClock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return ending;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(status)) ending.code = WEXITSTATUS(status);
-    return ending;
+// it is up (or fails before), and waits at most 5 s for it; its exit code and everything it
+// said on standard error.
+ChildEnd RunToTheEnd(std::vector<std::string> options) {
+    ChildProcess emulator(EmulatorArguments(std::move(options)),
+                          {ChildInput::DevNull, ChildOutput::Discard, ChildOutput::Capture});
+    return emulator.Finish(5000);
 }
 
 // A CV list as a user's editor might leave it: odd blanks, a line without a comma (its
@@ -226,11 +188,11 @@ TEST_F(EmulatorTest, FileErrorsCarryTheReasonInGerman) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const Ending ending = RunToTheEnd(c.options);
-        EXPECT_EQ(ending.code, 1);
+        const ChildEnd ending = RunToTheEnd(c.options);
+        EXPECT_EQ(ending.exitCode, 1);
         const std::string line = "ravelta-emulator: " + c.message + "\n";
-        ASSERT_GE(ending.errors.size(), line.size()) << ending.errors;
-        EXPECT_EQ(ending.errors.substr(ending.errors.size() - line.size()), line);
+        ASSERT_GE(ending.err.size(), line.size()) << ending.err;
+        EXPECT_EQ(ending.err.substr(ending.err.size() - line.size()), line);
     }
     EXPECT_FALSE(std::filesystem::exists(inMissingFolder));
 }
@@ -254,11 +216,11 @@ TEST_F(EmulatorTest, SpeaksGerman) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
-        const Ending ending = RunToTheEnd(c.options);
-        EXPECT_EQ(ending.code, c.code);
-        EXPECT_EQ(ending.errors.rfind(c.firstLine, 0), 0u) << ending.errors;
+        const ChildEnd ending = RunToTheEnd(c.options);
+        EXPECT_EQ(ending.exitCode, c.code);
+        EXPECT_EQ(ending.err.rfind(c.firstLine, 0), 0u) << ending.err;
     }
-    EXPECT_NE(RunToTheEnd({"--frob"}).errors.find("\nAufruf: ravelta-emulator [Optionen]\n"),
+    EXPECT_NE(RunToTheEnd({"--frob"}).err.find("\nAufruf: ravelta-emulator [Optionen]\n"),
               std::string::npos);
 }
 

@@ -4,14 +4,12 @@
 // box, image and views) for the probe, the read and the write with their failures, and
 // the report list's save and clear. The transcript itself is the session's test's.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QProgressBar>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -538,39 +536,17 @@ TEST_F(ReportFile, CancelWritesNothing) {
     EXPECT_TRUE(h.dialogs.Messages().empty());
 }
 
-// QSaveFile buffers the bytes: a write that fails only when they are flushed (disk
-// full, file size limit) must still keep the old file.
-TEST_F(ReportFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
-    PutFile(path, "old");
-    // Running as root defeats permission bits, so the write is made to fail by a file
-    // size limit below the report's size.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    h.dialogs.answers.push_back(path);
-    Click(SaveReportClicked);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(FileBytes(path), "old");
-    const auto messages = h.dialogs.Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Reportliste speichern");
-    EXPECT_NE(messages[0].text.find(path), std::string::npos) << messages[0].text;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
-}
-
-TEST_F(ReportFile, UnwritablePlaceIsReported) {
+// What a failed save leaves on disk is file_io_test's; here: the user is told which file
+// and why.
+TEST_F(ReportFile, FailedSaveNamesTheFileAndTheReason) {
     const std::string inside = dir.filePath("no-such-folder/Report_.txt").toStdString();
     h.dialogs.answers.push_back(inside);
     Click(SaveReportClicked);
     const auto messages = h.dialogs.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find(inside), std::string::npos) << messages[0].text;
-    EXPECT_GT(messages[0].text.size(), inside.size() + 50) << "the reason is given too";
+    EXPECT_EQ(messages[0].title, "Reportliste speichern");
+    EXPECT_EQ(messages[0].text,
+              "Die Reportliste konnte nicht in die Datei \"" + inside + "\" geschrieben werden:\nnicht vorhanden");
 }
 
 }  // namespace

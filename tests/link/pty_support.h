@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "link/posix_serial.h"
+#include "tests/support/temp_folder.h"
 
 using TestClock = std::chrono::steady_clock;
 
@@ -97,18 +98,3 @@ inline std::string DrainWaiting(SerialFacility& serial, std::int32_t port,
     }
     return got;
 }
-
-// A folder of its own for each test, so parallel runs never meet.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ravelta-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-};

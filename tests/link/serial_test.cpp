@@ -15,6 +15,7 @@
 
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
+#include "tests/link/port_open_check.h"
 #include "tests/link/pty_support.h"
 
 namespace {
@@ -251,22 +252,6 @@ TEST_F(SerialPortTest, SecondOpenInTheSameProcessIsRefused) {
     other.SerialClose(again);
 }
 
-// Runs an open of the pty in a child process; true when the child could open it.
-bool ChildCanOpen(const std::string& path) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        PosixSerial own;
-        const bool opened = OpenLikeTheProbe(own, path) != 0;
-        _exit(opened ? 0 : 3);  // no destructors: they would close the parent's copies
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        ADD_FAILURE() << "child did not run";
-        return false;
-    }
-    return WEXITSTATUS(status) == 0;
-}
-
 TEST_F(SerialPortTest, AnotherProcessIsRefusedWhileThePortIsHeld) {
     // An observer that had the slave open before, like the emulator does: it tells whether
     // the exclusive flag is up, which is what stops a normal user.
@@ -278,12 +263,12 @@ TEST_F(SerialPortTest, AnotherProcessIsRefusedWhileThePortIsHeld) {
     ASSERT_NE(port, 0);
     ASSERT_EQ(ioctl(observer, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 1);
-    EXPECT_FALSE(ChildCanOpen(pty.path));  // tests run as root here: the lock must hold
+    EXPECT_EQ(SecondProgramOpens(pty.path), 3);  // tests run as root here: the lock must hold
 
     serial.SerialClose(port);
     ASSERT_EQ(ioctl(observer, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 0);
-    EXPECT_TRUE(ChildCanOpen(pty.path));
+    EXPECT_EQ(SecondProgramOpens(pty.path), 0);
     close(observer);
 }
 
