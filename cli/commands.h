@@ -13,6 +13,8 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool onlyChanged = false;
+    int retries = 2;                 // --retries: further passes over the failed CVs
+    std::vector<int> cvs;            // --cvs, ascending; empty: all CVs
 };
 
 // Each gives the program's exit code (terminal.h).

@@ -3,7 +3,9 @@
 // The five text operations that carry numbers into and out of every text the program
 // shows, writes, sends or parses. Texts are Windows-1252 bytes; positions are 1-based.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 std::string NumberText(std::int64_t n);
 std::int64_t ParseNumber(const std::string& text);
@@ -13,3 +15,8 @@ std::string LastChars(const std::string& text, int count);
 
 // The digits sent to the controller for a number 0..999: 5 -> "005".
 std::string ThreeDigits(int n);
+
+// A set of CVs as a user writes it, "1,2,64-114": numbers 0..127 and ranges joined by
+// commas, blanks around them allowed. Gives the CVs ascending, each once; nothing for an
+// empty text, a number beyond 127, a range that runs backwards or any other text.
+std::optional<std::vector<int>> ParseCvSet(const std::string& text);
