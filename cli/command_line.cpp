@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Retries, Cvs, Help };
+enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Retries, Cvs, Loco, Force, Help };
 
 struct OptionRow {
     Opt id;
@@ -50,6 +50,11 @@ const std::vector<OptionRow>& OptionTable() {
          "CVs, die fehlschlagen, bis zu N weitere Male abfragen, jede nach dem Leeren des "
          "Eingangs (Vorgabe 2; 0 schaltet die Wiederholungen ab)"},
         {Opt::Cvs, {"cvs"}, "LISTE", "nur diese CVs, etwa 1,2,64-114"},
+        {Opt::Loco, {"loco"}, "N", "nur die Einträge der Lok mit der Loknummer N"},
+        {Opt::Force,
+         {"force"},
+         nullptr,
+         "auch schreiben, wenn der Lokfahrtregler nicht mehr hält, was zuletzt geschrieben wurde"},
         {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe"},
     };
     return rows;
@@ -124,6 +129,32 @@ const std::vector<CommandRow>& CommandTable() {
          "Liest alle CVs (mit --cvs nur diese) und vergleicht sie mit den CVs, die die Datei\n"
          "nennt.\n"
          "Exit-Code 0: gleich, 1: Unterschiede oder CVs nicht lesbar."},
+        {"history",
+         HistoryCommand,
+         "history [--loco N]",
+         0,
+         0,
+         {Opt::Loco, Opt::Json, Opt::Quiet},
+         false,
+         "die Historie der Lese- und Schreibvorgänge zeigen",
+         "Zeigt die Einträge der Historie, die neuesten zuerst: Zeit, Art (read: gelesen,\n"
+         "before-write: was ein Schreiben überschrieb, written: was es schrieb), Loknummer, Zahl\n"
+         "der CVs und die Datei, eine gewöhnliche CV-Liste. Die Historie liegt in\n"
+         "$XDG_STATE_HOME/ravelta/history (sonst ~/.local/state/ravelta/history);\n"
+         "RAVELTA_HISTORY=off schaltet sie ab."},
+        {"undo",
+         UndoCommand,
+         "undo -p PORT",
+         0,
+         0,
+         {Opt::Port, Opt::Force, Opt::Retries, Opt::Report, Opt::Quiet},
+         true,
+         "das letzte Schreiben rückgängig machen",
+         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
+         "Historie überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
+         "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
+         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: keine\n"
+         "Historie."},
         {"diff",
          DiffCommand,
          "diff A B",
@@ -340,6 +371,15 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
                          Shown(text) + ")");
         call.cvs = *cvs;
     }
+    if (has(Opt::Loco)) {
+        const std::string text = value(Opt::Loco);
+        const bool digits = !text.empty() && text.size() <= 4 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits)
+            return Usage(where + "--loco braucht eine Loknummer (nicht " + Shown(text) + ")");
+        call.loco = std::stoi(text);
+    }
+    call.force = has(Opt::Force);
     if (has(Opt::Report) && call.report.empty())
         return Usage(where + "der Dateiname nach --report ist leer");
     return c.run(call);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the controller: probe, read, write and verify. Each runs the
 // protocol of the core on the real port with the real pause; Ctrl+C stops between two CVs.
+#include "cli/cli_history.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/cv_report.h"
@@ -17,6 +18,7 @@ namespace {
 struct Line {
     explicit Line(const Invocation& call)
         : events(!call.quiet), session(serial, pause, events.Sink()) {}
+    Line(const Invocation& call, CliHistory& history) : Line(call) { events.Also(history.Sink()); }
     PosixSerial serial;
     SleepPause pause;
     InterruptAsStop interrupts;
@@ -47,10 +49,12 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
 // Reads the asked CVs for read and verify. Gives the exit code where the transfer's own
 // end decides (no port, a stop, no controller), else 0.
 int ReadFromController(const Invocation& call, CvImage& image, TransferResult& result) {
-    Line line(call);
+    CliHistory history;
+    Line line(call, history);
     result = ReadCvs(line.session, call.port, AskedCvs(call), image, line.events.StopToken(),
                      call.retries);
     line.events.EndProgress();
+    history.Finish();
     return TransferOutcome(result, TransferCommand::Read, call.port, call.report,
                            line.events.Lines());
 }
@@ -127,10 +131,12 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
     }
-    Line line(call);
+    CliHistory history(list.image, AskedSet(call));
+    Line line(call, history);
     const TransferResult result = WriteCvs(line.session, call.port, asked, list.image,
                                            line.events.StopToken(), call.retries);
     line.events.EndProgress();
+    history.Finish();
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
                                          line.events.Lines()))
         return code;
@@ -146,10 +152,14 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     for (int cv = 0; cv < CvCount; ++cv)
         if (list.named[static_cast<std::size_t>(cv)] && asked[static_cast<std::size_t>(cv)])
             chosen.push_back(cv);
-    Line line(call);
+    std::bitset<CvCount> named;
+    for (const int cv : chosen) named.set(static_cast<std::size_t>(cv));
+    CliHistory history(list.image, named);
+    Line line(call, history);
     const ChangedWriteResult changed = WriteChangedCvs(line.session, call.port, list.image, chosen,
                                                        line.events.StopToken(), call.retries);
     line.events.EndProgress();
+    history.Finish();
     const TransferResult& result = changed.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines()))

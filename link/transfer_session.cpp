@@ -210,13 +210,15 @@ TransferResult WriteCvs(TransferSession& session, const std::string& portName,
 
 ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
                                    const CvImage& wanted, const std::vector<int>& chosen,
-                                   std::stop_token stop, int retries) {
+                                   std::stop_token stop, int retries,
+                                   const ChangedWriteCheck& allow) {
     ChangedWriteResult changed;
     // The write that follows has no opening of its own: the report reads like a read.
     const bool found = session.Begin(portName, TransferKind::Read);
     const std::vector<int> unread = session.Read(AllCvs(), changed.before, stop, retries);
     // Nothing is chosen after a stop or without a controller.
-    if (found && !session.Stopped()) {
+    if (found && !session.Stopped() && allow && !allow(changed.before, unread)) changed.refused = true;
+    if (found && !session.Stopped() && !changed.refused) {
         for (const int cv : ValidCvs(chosen)) {
             const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
             if (unknown) changed.unreadCvs.push_back(cv);

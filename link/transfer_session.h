@@ -5,6 +5,7 @@
 // before each CV, so never between "d" and its value, and tells everything it does as
 // typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -127,12 +128,17 @@ TransferResult WriteCvs(TransferSession& session, const std::string& portName,
 // read asks its failed CVs again before the choice, and the write retries its own. The report is that
 // of a read followed by the write's lines. failedCvs counts the write's failures alone: a
 // CV that could not be read is written, and its verify tells.
+// `allow`, when given, sees the controller's values as read and the CVs that could not be
+// read, between the read and the write; false writes nothing.
 struct ChangedWriteResult {
     TransferResult transfer;
     std::vector<int> unreadCvs;   // chosen CVs whose read failed
     std::vector<int> writtenCvs;  // the CVs that were written
     CvImage before;               // the controller's values as read
+    bool refused = false;         // `allow` said no
 };
+using ChangedWriteCheck = std::function<bool(const CvImage& read, const std::vector<int>& unread)>;
 ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
                                    const CvImage& wanted, const std::vector<int>& chosen,
-                                   std::stop_token stop = {}, int retries = 0);
+                                   std::stop_token stop = {}, int retries = 0,
+                                   const ChangedWriteCheck& allow = {});
