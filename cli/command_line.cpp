@@ -178,8 +178,15 @@ const std::vector<CommandRow>& CommandTable() {
     return rows;
 }
 
+// The parser sees each argument byte for byte as Latin-1, which maps every byte to one
+// character and back: paths and port names reach the system as the bytes they came as,
+// whether UTF-8, Latin-1 or neither. The option names are ASCII either way.
+QString Chars(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 std::string Bytes(const QString& s) {
-    const QByteArray b = s.toLocal8Bit();
+    const QByteArray b = s.toLatin1();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
@@ -311,7 +318,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     }
     QStringList args = {"ravelta-cli"};
     for (std::size_t i = 2; i < arguments.size(); ++i)
-        args << QString::fromLocal8Bit(arguments[i].c_str());
+        args << Chars(arguments[i]);
     if (!parser.parse(args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();

@@ -94,6 +94,13 @@ std::vector<std::string> TransferReport(const TransferResult& result, const std:
     return lines;
 }
 
+std::string StoppedLine(const TransferResult& result) {
+    const std::string where =
+        result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
+    return "Zugriff abgebrochen " + where + " (" + NumberText(result.cvsDone) + " von " +
+           NumberText(result.cvsAsked) + " CVs)";
+}
+
 std::string ErrorMessageText(int errorCount) {
     return "Es " + Verb(errorCount) + NumberText(errorCount) + " Fehler aufgetreten.";
 }

@@ -394,6 +394,22 @@ TEST_F(CliUsage, ShowOfAPartialListSaysSo) {
     EXPECT_EQ(ParseObject(json.out)["named_cvs"].toInt(-1), 118);
 }
 
+// Paths go to the system as the bytes they came as: a Latin-1 "ä" (one byte, no UTF-8) in
+// a file name, in a positional argument and in an option's value alike.
+TEST_F(CliUsage, ArgumentsAreBytes) {
+    const std::string latin1 = (folder.path / "Lok-\xe4.txt").string();
+    WriteBytes(latin1, CvListFileBytes(VariedCvs()));
+    const CliResult same = RunCli({"diff", latin1, list});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    const CliResult shown = RunCli({"show", latin1});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    // The name of a port that is not there comes back in the message byte for byte.
+    const std::string port = (folder.path / "tty-\xe4").string();
+    const CliResult probe = RunCli({"probe", "-p", port});
+    EXPECT_EQ(probe.exitCode, 2);
+    EXPECT_NE(probe.err.find(port + ": "), std::string::npos) << probe.err;
+}
+
 // Every command that reads a list says which lines the reading changed or dropped, with
 // the line number, what stood there and what was taken; the command goes on.
 TEST_F(CliUsage, ListLinesThatReadingChangedAreWarned) {
