@@ -122,6 +122,13 @@ QJsonObject ParseObject(const std::string& text) {
 class CliEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // A test that points the history elsewhere gives the next one the folder of this run
+    // back, never the user's own.
+    void TearDown() override {
+        setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+        unsetenv("RAVELTA_HISTORY");
+    }
+    const std::string stateHome = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
     std::string File(const char* name) const { return dir.filePath(name).toStdString(); }
 
     // The emulator's starting CVs, in a layout of its own (no spaces, LF, backwards), so
@@ -375,7 +382,6 @@ TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
     asked.reset(10);
     asked.reset(20);
     EXPECT_EQ(FileBytes(history[1].path), CvListFileBytes(controllerCvs, asked));
-    unsetenv("XDG_STATE_HOME");
 }
 
 // undo after a write puts back the old values of the CVs that differ, writing only those,
@@ -445,7 +451,6 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
     const CliResult none = RunCli({"undo", "-p", emulator.path});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
-    unsetenv("XDG_STATE_HOME");
 }
 
 // Ctrl+C: the CV in hand is finished, the port closed, no file written, and the message

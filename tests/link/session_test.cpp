@@ -515,4 +515,29 @@ TEST(Retries, AChangedWriteReadsTheUnreadCvAgainInsteadOfWritingIt) {
     EXPECT_EQ(line.pause.calls, 129 + 2 + 3);
 }
 
+TEST(ChangedWrite, ACheckBetweenReadAndWriteCanRefuseTheWrite) {
+    FlakyLine line(std::vector<int>{});
+    CvImage wanted;
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, i + 2);
+    CvImage seen;
+    const ChangedWriteResult refused = WriteChangedCvs(
+        line.session, "COM1", wanted, AllCvs(), {}, 0, [&](const CvImage& read, const std::vector<int>&) {
+            seen = read;
+            return false;
+        });
+    EXPECT_TRUE(refused.refused);
+    EXPECT_TRUE(refused.writtenCvs.empty());
+    EXPECT_EQ(seen.Read(100), 101);
+    EXPECT_EQ(line.pause.calls, 129);
+    EXPECT_EQ(line.controller.Cv(5), 6);
+    EXPECT_FALSE(line.port.IsOpenNow());
+
+    FlakyLine again(std::vector<int>{});
+    const ChangedWriteResult allowed =
+        WriteChangedCvs(again.session, "COM1", wanted, {5, 6}, {}, 0, [](const CvImage&, const std::vector<int>&) { return true; });
+    EXPECT_FALSE(allowed.refused);
+    EXPECT_EQ(allowed.writtenCvs, std::vector<int>({5, 6}));
+    EXPECT_EQ(again.controller.Cv(5), 7);
+}
+
 }  // namespace
