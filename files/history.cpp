@@ -98,7 +98,10 @@ std::string SnapshotFileName(const std::string& stamp, int locoNumber, SnapshotK
     return stamp + "_lok" + std::to_string(locoNumber) + "_" + SnapshotKindName(kind) + ".txt";
 }
 
-std::vector<Snapshot> ListHistory(const std::string& folder) {
+namespace {
+
+// The snapshots by their names alone; `count` also reads each file for its number of CVs.
+std::vector<Snapshot> Snapshots(const std::string& folder, bool count) {
     std::vector<Snapshot> snapshots;
     std::error_code error;
     if (folder.empty()) return snapshots;
@@ -114,7 +117,7 @@ std::vector<Snapshot> ListHistory(const std::string& folder) {
             if (match[9].str() == SnapshotKindName(kind)) s.kind = kind;
         std::string bytes;
         std::string reason;
-        if (ReadWholeFile(s.path, bytes, reason))
+        if (count && ReadWholeFile(s.path, bytes, reason))
             s.cvs = static_cast<int>(ContentOfCvList(SplitCvListLines(bytes)).named.count());
         snapshots.push_back(std::move(s));
     }
@@ -128,6 +131,10 @@ std::vector<Snapshot> ListHistory(const std::string& folder) {
     });
     return snapshots;
 }
+
+}  // namespace
+
+std::vector<Snapshot> ListHistory(const std::string& folder) { return Snapshots(folder, true); }
 
 std::string SnapshotTimeIso(const Snapshot& snapshot) {
     std::smatch match;
@@ -178,7 +185,8 @@ void HistoryWriter::Prune() {
     // Once per transfer is enough: each adds at most two files.
     if (pruned_) return;
     pruned_ = true;
-    std::vector<Snapshot> snapshots = ListHistory(folder_);
+    // Names only: this may run between two CVs of a write.
+    std::vector<Snapshot> snapshots = Snapshots(folder_, false);
     for (std::size_t i = kHistoryKept; i < snapshots.size(); ++i) {
         std::error_code ignored;
         fs::remove(snapshots[i].path, ignored);

@@ -69,8 +69,8 @@ bool IsUserInput(QEvent::Type type) {
 bool EventGate::eventFilter(QObject* watched, QEvent* event) {
     if (Busy() && IsUserInput(event->type()) && watched->isWidgetType() && window_ &&
         static_cast<QWidget*>(watched)->window() == window_.data()) {
-        // The key press reaches the focus widget and then, unhandled, its parents: the
-        // stop is asked for once, at the first of them.
+        // Esc is the one key a transfer takes, to stop after the CV in hand; asked for
+        // once per transfer, as a held key repeats. The press goes no further.
         if (held_ && !handling_ && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && onEscape && !stopAsked_) {
             stopAsked_ = true;
