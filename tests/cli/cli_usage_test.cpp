@@ -194,6 +194,13 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"report folder missing",
          {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"},
          {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
+        {"--cvs beyond 127", {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--cvs", "1,200"},
+         {"read:", "--cvs braucht CVs von 0 bis 127", "(nicht 1,200)"}},
+        {"--retries not a number", {"verify", "-p", "$NOPORT", "--retries", "x", "$LIST"},
+         {"verify:", "--retries braucht eine Zahl von 0 bis 99"}},
+        {"--loco not a number", {"history", "--loco", "x"}, {"history:", "--loco braucht eine Loknummer"}},
+        {"write --cvs of CVs the list lacks", {"write", "-p", "$NOPORT", "--cvs", "19-21", "$PARTIAL"},
+         {"$PARTIAL:", "nennt nicht alle CVs von --cvs", "2 CVs", "20, 21"}, "Port "},
         // Writing all CVs from a list that lacks some would put 0 into those.
         {"write of a partial list", {"write", "-p", "$NOPORT", "$PARTIAL"},
          {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20, 21"}, "Port "},
