@@ -6,10 +6,11 @@
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "core/text_ops.h"
 
 namespace {
 
-enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Help };
+enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Retries, Cvs, Loco, Force, Help };
 
 struct OptionRow {
     Opt id;
@@ -43,6 +44,17 @@ const std::vector<OptionRow>& OptionTable() {
          {"only-changed"},
          nullptr,
          "erst alle CVs lesen, dann nur die abweichenden schreiben und prüfen"},
+        {Opt::Retries,
+         {"retries"},
+         "N",
+         "CVs, die fehlschlagen, bis zu N weitere Male abfragen, jede nach dem Leeren des "
+         "Eingangs (Vorgabe 2; 0 schaltet die Wiederholungen ab)"},
+        {Opt::Cvs, {"cvs"}, "LISTE", "nur diese CVs, etwa 1,2,64-114"},
+        {Opt::Loco, {"loco"}, "N", "nur die Einträge der Lok mit der Loknummer N"},
+        {Opt::Force,
+         {"force"},
+         nullptr,
+         "auch schreiben, wenn der Lokfahrtregler nicht mehr hält, was zuletzt geschrieben wurde"},
         {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe"},
     };
     return rows;
@@ -86,34 +98,63 @@ const std::vector<CommandRow>& CommandTable() {
          "read -p PORT -o DATEI",
          0,
          0,
-         {Opt::Port, Opt::Output, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Output, Opt::Cvs, Opt::Retries, Opt::Report, Opt::Quiet},
          true,
          "alle CVs lesen und als CV-Liste speichern",
          "Liest CV 0 bis 127 und speichert sie als CV-Liste (128 Zeilen \" i , v \"). Die Datei "
          "wird\n"
-         "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht.\n"
+         "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. Mit --cvs\n"
+         "werden nur diese CVs gelesen, und die Liste nennt nur sie.\n"
          "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei)."},
         {"write",
          WriteCommand,
          "write [--only-changed] -p PORT DATEI",
          1,
          1,
-         {Opt::Port, Opt::OnlyChanged, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Retries, Opt::Report, Opt::Quiet},
          true,
          "die CVs einer CV-Liste schreiben und jede prüfen",
          "Schreibt alle 128 CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n"
          "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen (nur CVs, die\n"
-         "die Datei nennt). Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
+         "die Datei nennt). Mit --cvs nur diese CVs der Datei.\n"
+         "Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
         {"verify",
          VerifyCommand,
          "verify -p PORT DATEI",
          1,
          1,
-         {Opt::Port, Opt::Json, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Json, Opt::Cvs, Opt::Retries, Opt::Report, Opt::Quiet},
          true,
          "den Lokfahrtregler mit einer CV-Liste vergleichen",
-         "Liest alle CVs und vergleicht sie mit den CVs, die die Datei nennt.\n"
+         "Liest alle CVs (mit --cvs nur diese) und vergleicht sie mit den CVs, die die Datei\n"
+         "nennt.\n"
          "Exit-Code 0: gleich, 1: Unterschiede oder CVs nicht lesbar."},
+        {"history",
+         HistoryCommand,
+         "history [--loco N]",
+         0,
+         0,
+         {Opt::Loco, Opt::Json, Opt::Quiet},
+         false,
+         "die Historie der Lese- und Schreibvorgänge zeigen",
+         "Zeigt die Einträge der Historie, die neuesten zuerst: Zeit, Art (read: gelesen,\n"
+         "before-write: was ein Schreiben überschrieb, written: was es schrieb), Loknummer, Zahl\n"
+         "der CVs und die Datei, eine gewöhnliche CV-Liste. Die Historie liegt in\n"
+         "$XDG_STATE_HOME/ravelta/history (sonst ~/.local/state/ravelta/history);\n"
+         "RAVELTA_HISTORY=off schaltet sie ab."},
+        {"undo",
+         UndoCommand,
+         "undo -p PORT",
+         0,
+         0,
+         {Opt::Port, Opt::Force, Opt::Retries, Opt::Report, Opt::Quiet},
+         true,
+         "das letzte Schreiben rückgängig machen",
+         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
+         "Historie überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
+         "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
+         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: keine\n"
+         "Historie."},
         {"diff",
          DiffCommand,
          "diff A B",
@@ -137,8 +178,15 @@ const std::vector<CommandRow>& CommandTable() {
     return rows;
 }
 
+// The parser sees each argument byte for byte as Latin-1, which maps every byte to one
+// character and back: paths and port names reach the system as the bytes they came as,
+// whether UTF-8, Latin-1 or neither. The option names are ASCII either way.
+QString Chars(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 std::string Bytes(const QString& s) {
-    const QByteArray b = s.toLocal8Bit();
+    const QByteArray b = s.toLatin1();
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
@@ -270,7 +318,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     }
     QStringList args = {"ravelta-cli"};
     for (std::size_t i = 2; i < arguments.size(); ++i)
-        args << QString::fromLocal8Bit(arguments[i].c_str());
+        args << Chars(arguments[i]);
     if (!parser.parse(args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();
@@ -313,6 +361,32 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         return Usage(where + "der Dateiname nach -o ist leer");
     if (std::string(c.name) == "read" && !has(Opt::Output))
         return Usage(where + "-o/--output fehlt (Aufruf: ravelta-cli " + c.usage + ")");
+    if (has(Opt::Retries)) {
+        const std::string text = value(Opt::Retries);
+        const bool digits = !text.empty() && text.size() <= 2 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits)
+            return Usage(where + "--retries braucht eine Zahl von 0 bis 99 (nicht " + Shown(text) +
+                         ")");
+        call.retries = std::stoi(text);
+    }
+    if (has(Opt::Cvs)) {
+        const std::string text = value(Opt::Cvs);
+        const auto cvs = ParseCvSet(text);
+        if (!cvs)
+            return Usage(where + "--cvs braucht CVs von 0 bis 127, etwa 1,2,64-114 (nicht " +
+                         Shown(text) + ")");
+        call.cvs = *cvs;
+    }
+    if (has(Opt::Loco)) {
+        const std::string text = value(Opt::Loco);
+        const bool digits = !text.empty() && text.size() <= 4 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits)
+            return Usage(where + "--loco braucht eine Loknummer (nicht " + Shown(text) + ")");
+        call.loco = std::stoi(text);
+    }
+    call.force = has(Opt::Force);
     if (has(Opt::Report) && call.report.empty())
         return Usage(where + "der Dateiname nach --report ist leer");
     return c.run(call);

@@ -13,6 +13,10 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool onlyChanged = false;
+    int retries = 2;                 // --retries: further passes over the failed CVs
+    std::vector<int> cvs;            // --cvs, ascending; empty: all CVs
+    int loco = -1;                   // --loco; -1: every loco
+    bool force = false;
 };
 
 // Each gives the program's exit code (terminal.h).
@@ -23,6 +27,8 @@ int WriteCommand(const Invocation& call);
 int VerifyCommand(const Invocation& call);
 int DiffCommand(const Invocation& call);
 int ShowCommand(const Invocation& call);
+int HistoryCommand(const Invocation& call);
+int UndoCommand(const Invocation& call);
 
 // The whole command line, arguments[0] being the program: parses it, answers --help and
 // --version, and runs the command.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the controller: probe, read, write and verify. Each runs the
 // protocol of the core on the real port with the real pause; Ctrl+C stops between two CVs.
+#include "cli/cli_history.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/cv_report.h"
@@ -20,6 +21,7 @@ struct Line {
         // A dead line is said at once instead of asking every CV left of it.
         session.EndOnLineLoss(true);
     }
+    Line(const Invocation& call, CliHistory& history) : Line(call) { events.Also(history.Sink()); }
     PosixSerial serial;
     SleepPause pause;
     InterruptAsStop interrupts;
@@ -38,12 +40,24 @@ void Note(const Invocation& call, const std::string& text) {
 
 std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs"); }
 
-// Reads all CVs for read and verify. Gives the exit code where the transfer's own end
-// decides (no port, a stop, no controller), else 0.
+// The CVs a command goes through: those of --cvs, else all.
+std::vector<int> AskedCvs(const Invocation& call) { return call.cvs.empty() ? AllCvs() : call.cvs; }
+
+std::bitset<CvCount> AskedSet(const Invocation& call) {
+    std::bitset<CvCount> asked;
+    for (const int cv : AskedCvs(call)) asked.set(static_cast<std::size_t>(cv));
+    return asked;
+}
+
+// Reads the asked CVs for read and verify. Gives the exit code where the transfer's own
+// end decides (no port, a stop, no controller), else 0.
 int ReadFromController(const Invocation& call, CvImage& image, TransferResult& result) {
-    Line line(call);
-    result = ReadCvs(line.session, call.port, AllCvs(), image, line.events.StopToken());
+    CliHistory history;
+    Line line(call, history);
+    result = ReadCvs(line.session, call.port, AskedCvs(call), image, line.events.StopToken(),
+                     call.retries);
     line.events.EndProgress();
+    history.Finish();
     return TransferOutcome(result, TransferCommand::Read, call.port, call.report,
                            line.events.Lines());
 }
@@ -96,8 +110,10 @@ int ReadCommand(const Invocation& call) {
                    "); keine CV-Liste geschrieben");
         return kExitFailed;
     }
-    if (!SaveOrSay(call.output, CvListFileBytes(image))) return kExitTrouble;
-    Note(call, "128 CVs von " + PortWords(call.port) + " gelesen" +
+    // With --cvs the list names the CVs read and no others.
+    if (!SaveOrSay(call.output, CvListFileBytes(image, AskedSet(call)))) return kExitTrouble;
+    Note(call, CvCountWords(static_cast<int>(AskedCvs(call).size())) + " von " +
+                   PortWords(call.port) + " gelesen" +
                    (call.output == "-" ? "." : " und in " + Shown(call.output) + " gespeichert."));
     return kExitOk;
 }
@@ -105,36 +121,48 @@ int ReadCommand(const Invocation& call) {
 namespace {
 
 int WriteAll(const Invocation& call, const CvListContent& list) {
-    if (!list.named.all()) {
-        std::vector<int> missing;
-        for (int cv = 0; cv < CvCount; ++cv)
-            if (!list.named[static_cast<std::size_t>(cv)]) missing.push_back(cv);
-        // Writing all CVs from a list that lacks some would put 0 into those: refused.
-        PrintError(Shown(call.files[0]) + ": nennt nicht alle 128 CVs (es fehlen " +
+    const std::vector<int> asked = AskedCvs(call);
+    std::vector<int> missing;
+    for (const int cv : asked)
+        if (!list.named[static_cast<std::size_t>(cv)]) missing.push_back(cv);
+    if (!missing.empty()) {
+        // Writing CVs the list lacks would put 0 into those: refused.
+        PrintError(Shown(call.files[0]) +
+                   (call.cvs.empty() ? ": nennt nicht alle 128 CVs (es fehlen "
+                                     : ": nennt nicht alle CVs von --cvs (es fehlen ") +
                    CvCountWords(static_cast<int>(missing.size())) + ": " + RangesText(missing) +
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
     }
-    Line line(call);
-    const TransferResult result =
-        WriteCvs(line.session, call.port, AllCvs(), list.image, line.events.StopToken());
+    CliHistory history(list.image, AskedSet(call));
+    Line line(call, history);
+    const TransferResult result = WriteCvs(line.session, call.port, asked, list.image,
+                                           line.events.StopToken(), call.retries);
     line.events.EndProgress();
+    history.Finish();
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
                                          line.events.Lines(), call.files[0]))
         return code;
     if (VerifyFailed(result)) return kExitFailed;
-    Note(call, "128 CVs nach " + PortWords(call.port) + " geschrieben und geprüft.");
+    Note(call, CvCountWords(static_cast<int>(asked.size())) + " nach " + PortWords(call.port) +
+                   " geschrieben und geprüft.");
     return kExitOk;
 }
 
 int WriteChanged(const Invocation& call, const CvListContent& list) {
     std::vector<int> chosen;
+    const std::bitset<CvCount> asked = AskedSet(call);
     for (int cv = 0; cv < CvCount; ++cv)
-        if (list.named[static_cast<std::size_t>(cv)]) chosen.push_back(cv);
-    Line line(call);
+        if (list.named[static_cast<std::size_t>(cv)] && asked[static_cast<std::size_t>(cv)])
+            chosen.push_back(cv);
+    std::bitset<CvCount> named;
+    for (const int cv : chosen) named.set(static_cast<std::size_t>(cv));
+    CliHistory history(list.image, named);
+    Line line(call, history);
     const ChangedWriteResult changed = WriteChangedCvs(line.session, call.port, list.image, chosen,
-                                                       line.events.StopToken());
+                                                       line.events.StopToken(), call.retries);
     line.events.EndProgress();
+    history.Finish();
     const TransferResult& result = changed.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines(), call.files[0]))
@@ -171,7 +199,7 @@ int VerifyCommand(const Invocation& call) {
     if (const int code = ReadFromController(call, controller, result)) return code;
 
     // A CV that could not be read is listed as failed, not as a difference.
-    std::bitset<CvCount> compared = list->named;
+    std::bitset<CvCount> compared = list->named & AskedSet(call);
     for (const int cv : result.failedCvs) compared.reset(static_cast<std::size_t>(cv));
     const std::vector<CvDifference> differences =
         Differences(list->image, compared, controller, compared);

@@ -80,3 +80,44 @@ std::string RangesText(std::vector<int> numbers) {
     }
     return text;
 }
+
+namespace {
+
+// Three digits at most, blanks around them allowed: "064" and " 7" are CV numbers.
+std::optional<int> CvNumberText(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string digits = text.substr(first, last - first + 1);
+    if (digits.size() > 3) return std::nullopt;
+    int n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n > 127) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseCvSet(const std::string& text) {
+    std::vector<bool> named(128, false);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t dash = item.find('-');
+        const std::optional<int> first = CvNumberText(item.substr(0, dash));
+        const std::optional<int> last =
+            dash == std::string::npos ? first : CvNumberText(item.substr(dash + 1));
+        if (!first || !last || *last < *first) return std::nullopt;
+        for (int cv = *first; cv <= *last; ++cv) named[static_cast<std::size_t>(cv)] = true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::vector<int> cvs;
+    for (int cv = 0; cv < 128; ++cv)
+        if (named[static_cast<std::size_t>(cv)]) cvs.push_back(cv);
+    return cvs;
+}

@@ -3,6 +3,7 @@
 // The five text operations that carry numbers into and out of every text the program
 // shows, writes, sends or parses. Texts are Windows-1252 bytes; positions are 1-based.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,8 @@ std::string ThreeDigits(int n);
 
 // Numbers as runs, in ascending order: {7, 0, 1, 2, 9, 10} -> "0-2, 7, 9-10".
 std::string RangesText(std::vector<int> numbers);
+
+// A set of CVs as a user writes it, "1,2,64-114": numbers 0..127 and ranges joined by
+// commas, blanks around them allowed. Gives the CVs ascending, each once; nothing for an
+// empty text, a number beyond 127, a range that runs backwards or any other text.
+std::optional<std::vector<int>> ParseCvSet(const std::string& text);

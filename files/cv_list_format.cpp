@@ -48,9 +48,14 @@ std::optional<int> ApplyCvListLine(CvImage& image, const std::string& line) {
 }
 
 std::string CvListFileBytes(const CvImage& image) {
+    return CvListFileBytes(image, std::bitset<CvCount>().set());
+}
+
+std::string CvListFileBytes(const CvImage& image, const std::bitset<CvCount>& named) {
     std::string bytes;
-    bytes.reserve(CvCount * 12);
+    bytes.reserve(named.count() * 12);
     for (int i = 0; i < CvCount; ++i) {
+        if (!named.test(static_cast<std::size_t>(i))) continue;
         bytes += FormatCvListLine(i, image.Read(i));
         bytes += "\r\n";
     }

@@ -2,6 +2,7 @@
 #pragma once
 // The CV list file: 128 lines ' i , v ' written strictly, any bytes read leniently.
 // Pure: no files, no widgets.
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ std::optional<int> ApplyCvListLine(CvImage& image, const std::string& line);
 
 // The whole file as written: 128 lines for CV 0..127, each ended by CR LF.
 std::string CvListFileBytes(const CvImage& image);
+// A list that names only some CVs: a line for each named CV, ascending, in the same
+// layout. Loaded, it sets those CVs and leaves the others as they were.
+std::string CvListFileBytes(const CvImage& image, const std::bitset<CvCount>& named);
 
 // The bytes without a UTF-8 byte order mark at their start, which some Windows editors
 // write and which would otherwise turn the first line into one for CV 0.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/controller_handlers.h"
 
+#include <bitset>
 #include <memory>
 
 #include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
+#include "files/history.h"
 #include "gui/event_gate.h"
 #include "gui/transfer_runner.h"
 #include "gui/window_context.h"
@@ -22,12 +24,50 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
         controls.SetState(Id::ProgressBar, starting->cv);
 }
 
+// The window's side of the history: the snapshots of a read or a write, made on the
+// window's thread from the events it shows. Silent: a history that cannot be written
+// changes nothing the user sees.
+class WindowHistory {
+  public:
+    WindowHistory() = default;
+    explicit WindowHistory(const CvImage& written) : write_(true), image_(written) {}
+
+    void Take(const SessionEvent& event) {
+        if (!write_) {
+            if (const auto* read = std::get_if<Event::CvRead>(&event)) writer_.ReadValue(read->cv, read->value);
+            return;
+        }
+        // The write pass begins only when the probe found the controller.
+        if (const auto* starting = std::get_if<Event::CvStarting>(&event);
+            starting && starting->pass == LinkPass::Writing && !begun_) {
+            begun_ = true;
+            writer_.Written(image_, std::bitset<CvCount>().set());
+        }
+        if (const auto* written = std::get_if<Event::CvWritten>(&event); written && written->before)
+            writer_.Before(written->cv, *written->before);
+    }
+    void Finish() {
+        if (!write_) writer_.FinishRead();
+    }
+
+  private:
+    HistoryWriter writer_;
+    bool write_ = false;
+    bool begun_ = false;
+    CvImage image_;
+};
+
 // Runs the job with the gate held, so no other handler starts until its end is shown.
-void Run(WindowContext& window, TransferRunner::Job job, std::function<void(const TransferResult&)> done) {
+void Run(WindowContext& window, TransferRunner::Job job, std::function<void(const TransferResult&)> done,
+         std::shared_ptr<WindowHistory> history = nullptr) {
     Controls& controls = window.app.controls;
     window.gate.Hold();
     const bool started = window.transfers.Start(
-        std::move(job), [&controls](const SessionEvent& event) { ShowEvent(controls, event); },
+        std::move(job),
+        [&controls, history](const SessionEvent& event) {
+            ShowEvent(controls, event);
+            if (history) history->Take(event);
+        },
         [&window, done = std::move(done)](const TransferResult& result) {
             if (done) done(result);
             window.gate.Release();
@@ -49,6 +89,8 @@ void FinishAccess(WindowContext& window, const TransferResult& result, TransferK
     // Inserted at the top in reverse, so the report begins with them in their order.
     for (auto line = summary.rbegin(); line != summary.rend(); ++line)
         app.controls.AddItem(Id::ReportList, *line, 0);
+    // Esc ended it: the last line says after which CV.
+    if (result.Stopped()) app.controls.AddItem(Id::ReportList, StoppedLine(result));
     if (result.ErrorCount() != 0) window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
 }
 
@@ -86,18 +128,21 @@ void ReadClicked(WindowContext& window) {
     // The worker reads into a copy: a CV that fails keeps the value the image had.
     auto image = std::make_shared<CvImage>(app.cvImage);
     const std::string port = PortFieldText(app);
+    auto history = std::make_shared<WindowHistory>();
     Run(
         window,
         [port, image](TransferSession& session, std::stop_token stop) {
             return ReadCvs(session, port, AllCvs(), *image, stop);
         },
-        [&window, image](const TransferResult& result) {
+        [&window, image, history](const TransferResult& result) {
+            history->Finish();
             if (result.Reached()) {
                 window.app.cvImage = *image;
                 ShowReadImage(window.app);
             }
             FinishAccess(window, result, TransferKind::Read);
-        });
+        },
+        history);
 }
 
 void WriteClicked(WindowContext& window) {
@@ -110,7 +155,8 @@ void WriteClicked(WindowContext& window) {
         [port, image](TransferSession& session, std::stop_token stop) {
             return WriteCvs(session, port, AllCvs(), image, stop);
         },
-        [&window](const TransferResult& result) { FinishAccess(window, result, TransferKind::Write); });
+        [&window](const TransferResult& result) { FinishAccess(window, result, TransferKind::Write); },
+        std::make_shared<WindowHistory>(image));
 }
 
 void SaveReportClicked(WindowContext& window) {

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 
@@ -26,7 +27,10 @@ void EventGate::Take(ControlId id) {
     CloseIfPending();
 }
 
-void EventGate::Hold() { held_ = true; }
+void EventGate::Hold() {
+    held_ = true;
+    stopAsked_ = false;
+}
 
 void EventGate::Release() {
     held_ = false;
@@ -64,7 +68,15 @@ bool IsUserInput(QEvent::Type type) {
 
 bool EventGate::eventFilter(QObject* watched, QEvent* event) {
     if (Busy() && IsUserInput(event->type()) && watched->isWidgetType() && window_ &&
-        static_cast<QWidget*>(watched)->window() == window_.data())
+        static_cast<QWidget*>(watched)->window() == window_.data()) {
+        // Esc is the one key a transfer takes, to stop after the CV in hand; asked for
+        // once per transfer, as a held key repeats. The press goes no further.
+        if (held_ && !handling_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && onEscape && !stopAsked_) {
+            stopAsked_ = true;
+            onEscape();
+        }
         return true;  // the user waits while the controller is busy; dialogs still take input
+    }
     return QObject::eventFilter(watched, event);
 }

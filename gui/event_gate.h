@@ -25,6 +25,10 @@ public:
     void RequestClose();
     bool ClosePending() const { return closePending_; }
 
+    // Esc pressed in the window while a transfer holds the gate: the one input a transfer
+    // takes, to stop it after its current CV.
+    std::function<void()> onEscape;
+
     // Sees every control event that is taken, before its handler runs (tests).
     std::function<void(ControlId)> observer;
 
@@ -40,4 +44,5 @@ private:
     bool handling_ = false;
     bool held_ = false;
     bool closePending_ = false;
+    bool stopAsked_ = false;
 };

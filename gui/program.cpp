@@ -39,6 +39,7 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     app_ = std::make_unique<App>(*controls_);
     transfers_ = std::make_unique<TransferRunner>(serial, *pause);
     gate_ = std::make_unique<EventGate>(window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
+    gate_->onEscape = [this] { transfers_->RequestStop(); };
     context_ = std::make_unique<WindowContext>(WindowContext{*app_, *dialogs, *transfers_, *gate_});
     window_->SetGate(gate_.get());
 }

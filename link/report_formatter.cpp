@@ -57,6 +57,17 @@ Lines Format(const Event::CvWritten& e) {
             NumberText(e.value) + " , " + NumberText(e.shownValue), ""};
 }
 
+Lines Format(const Event::RetryStarting& e) {
+    const std::string what = e.pass == LinkPass::Reading ? " erneut lesen" : " erneut schreiben";
+    return {"-----  Wiederholung " + NumberText(e.attempt) + " von " + NumberText(e.of) + ": " +
+            NumberText(e.cvs) + (e.cvs == 1 ? " CV" : " CVs") + what + "  -----"};
+}
+
+Lines Format(const Event::Drained& e) {
+    return {"Eingang geleert: " + NumberText(e.bytes) + (e.bytes == 1 ? " Byte" : " Bytes") +
+            " verworfen"};
+}
+
 Lines Format(const Event::CvStarting&) { return {}; }
 Lines Format(const Event::CvRead&) { return {}; }
 Lines Format(const Event::CvFailed&) { return {}; }
@@ -86,6 +97,13 @@ std::vector<std::string> TransferReport(const TransferResult& result, const std:
     std::vector<std::string> lines = SummaryLines(result);
     lines.insert(lines.end(), runLines.begin(), runLines.end());
     return lines;
+}
+
+std::string StoppedLine(const TransferResult& result) {
+    const std::string where =
+        result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
+    return "Zugriff abgebrochen " + where + " (" + NumberText(result.cvsDone) + " von " +
+           NumberText(result.cvsAsked) + " CVs)";
 }
 
 std::string ErrorMessageText(int errorCount) {

@@ -37,6 +37,10 @@ std::vector<std::string> UnreadLines(const TransferResult& result);
 std::vector<std::string> TransferReport(const TransferResult& result,
                                         const std::vector<std::string>& runLines);
 
+// The last line of a report whose transfer was stopped (Esc in the window): 'Zugriff
+// abgebrochen nach CV 40'.
+std::string StoppedLine(const TransferResult& result);
+
 // The text of the message after a read or a write with failures: 'Es sind 2 Fehler
 // aufgetreten.' (the verb is "ist" for exactly one failure).
 std::string ErrorMessageText(int errorCount);

@@ -83,9 +83,23 @@ struct CvFailed {
     LinkPass pass = LinkPass::Reading;
     CvFailure why = CvFailure::NoReply;
 };
+// A pass that asks the failed CVs again begins: the `attempt`th of at most `of`, over
+// `cvs` CVs.
+struct RetryStarting {
+    LinkPass pass = LinkPass::Reading;
+    int attempt = 0;
+    int of = 0;
+    int cvs = 0;
+};
+// Before a retried CV, the bytes that were waiting in the input queue (a late tail of an
+// earlier reply) were read and dropped.
+struct Drained {
+    int bytes = 0;
+};
 }  // namespace Event
 
 using SessionEvent = std::variant<Event::ProbeStarted, Event::PortOpened, Event::Exchanged,
                                   Event::ProbeAnswered, Event::AccessBegins, Event::CvStarting,
-                                  Event::CvRead, Event::CvWritten, Event::CvFailed>;
+                                  Event::CvRead, Event::CvWritten, Event::CvFailed,
+                                  Event::RetryStarting, Event::Drained>;
 using SessionSink = std::function<void(const SessionEvent&)>;

@@ -69,11 +69,11 @@ bool TransferSession::Begin(const std::string& portName, TransferKind kind) {
 }
 
 template <typename OneCv>
-void TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::stop_token stop,
-                           OneCv oneCv) {
+int TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::stop_token stop,
+                          OneCv oneCv) {
     if (!result_.probe.found || result_.status == TransferStatus::Stopped ||
         result_.status == TransferStatus::LineLost)
-        return;
+        return 0;
     const std::vector<int> cvs = ValidCvs(asked);
     const int total = static_cast<int>(cvs.size());
     result_.cvsAsked += total;
@@ -81,11 +81,11 @@ void TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::st
     for (const int cv : cvs) {
         if (stop.stop_requested()) {
             result_.status = TransferStatus::Stopped;
-            return;
+            return done;
         }
         if (endOnLineLoss_ && serial_.SerialLineLost(port_)) {
             result_.status = TransferStatus::LineLost;
-            return;
+            return done;
         }
         Emit(Event::CvStarting{pass, done, total, cv});
         oneCv(cv);
@@ -94,12 +94,38 @@ void TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::st
         if (pass == LinkPass::Writing) ++result_.cvsWritten;
         result_.lastCv = cv;
     }
+    return done;
 }
 
-std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,
-                                       std::stop_token stop) {
+int TransferSession::Drain() {
+    // Bounded like a reply, so a babbling line cannot hold the retry forever.
+    constexpr int kMaxDrained = 64 * 1024;
+    int bytes = 0;
+    while (bytes < kMaxDrained && serial_.SerialWaiting(port_) > 0) {
+        char byte = 0;
+        if (serial_.SerialRead(port_, &byte, 1) != 1) break;
+        ++bytes;
+    }
+    return bytes;
+}
+
+template <typename OnePass>
+std::vector<int> TransferSession::Retrying(LinkPass pass, std::vector<int> failed, int retries,
+                                           OnePass onePass) {
+    for (int attempt = 1; attempt <= retries && !failed.empty(); ++attempt) {
+        if (!result_.probe.found || Stopped() || LineLost()) break;
+        Emit(Event::RetryStarting{pass, attempt, retries, static_cast<int>(failed.size())});
+        failed = onePass(failed);
+    }
+    return failed;
+}
+
+std::vector<int> TransferSession::ReadPass(const std::vector<int>& cvs, CvImage& image,
+                                           std::stop_token stop, bool retry) {
     std::vector<int> failed;
-    Pass(LinkPass::Reading, cvs, stop, [&](int cv) {
+    const int done = Pass(LinkPass::Reading, cvs, stop, [&](int cv) {
+        // A reply that came too late for its own exchange would open this one.
+        if (retry) Emit(Event::Drained{Drain()});
         const ExchangeReply reply = Send(NumberCommand(cv));
         const ReplyFields fields = ParseReadReply(reply.text, cv);
         if (fields.ok) {
@@ -110,13 +136,16 @@ std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& ima
             Emit(Event::CvFailed{cv, LinkPass::Reading, FailureOf(reply, fields.problem)});
         }
     });
+    // A retry pass that was stopped has not cured the CVs it did not reach.
+    if (retry) failed.insert(failed.end(), cvs.begin() + done, cvs.end());
     return failed;
 }
 
-std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvImage& image,
-                                        std::stop_token stop) {
+std::vector<int> TransferSession::WritePass(const std::vector<int>& cvs, const CvImage& image,
+                                            std::stop_token stop, bool retry) {
     std::vector<int> failed;
-    Pass(LinkPass::Writing, cvs, stop, [&](int cv) {
+    const int done = Pass(LinkPass::Writing, cvs, stop, [&](int cv) {
+        if (retry) Emit(Event::Drained{Drain()});
         const int value = image.Read(cv);
         // The controller answers the CV's number by showing it: that is the value the
         // write is about to replace.
@@ -132,7 +161,20 @@ std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvIma
             Emit(Event::CvFailed{cv, LinkPass::Writing, FailureOf(reply, verify.problem)});
         }
     });
+    if (retry) failed.insert(failed.end(), cvs.begin() + done, cvs.end());
     return failed;
+}
+
+std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,
+                                       std::stop_token stop, int retries) {
+    return Retrying(LinkPass::Reading, ReadPass(cvs, image, stop, false), retries,
+                    [&](const std::vector<int>& again) { return ReadPass(again, image, stop, true); });
+}
+
+std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvImage& image,
+                                        std::stop_token stop, int retries) {
+    return Retrying(LinkPass::Writing, WritePass(cvs, image, stop, false), retries,
+                    [&](const std::vector<int>& again) { return WritePass(again, image, stop, true); });
 }
 
 TransferResult TransferSession::Finish() {
@@ -153,18 +195,20 @@ std::vector<int> AllCvs() {
 }
 
 TransferResult ReadCvs(TransferSession& session, const std::string& portName,
-                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop) {
+                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop,
+                       int retries) {
     session.Begin(portName, TransferKind::Read);
-    std::vector<int> failed = session.Read(cvs, image, stop);
+    std::vector<int> failed = session.Read(cvs, image, stop, retries);
     TransferResult result = session.Finish();
     result.failedCvs = std::move(failed);
     return result;
 }
 
 TransferResult WriteCvs(TransferSession& session, const std::string& portName,
-                        const std::vector<int>& cvs, const CvImage& image, std::stop_token stop) {
+                        const std::vector<int>& cvs, const CvImage& image, std::stop_token stop,
+                        int retries) {
     session.Begin(portName, TransferKind::Write);
-    std::vector<int> failed = session.Write(cvs, image, stop);
+    std::vector<int> failed = session.Write(cvs, image, stop, retries);
     TransferResult result = session.Finish();
     result.failedCvs = std::move(failed);
     return result;
@@ -172,20 +216,23 @@ TransferResult WriteCvs(TransferSession& session, const std::string& portName,
 
 ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
                                    const CvImage& wanted, const std::vector<int>& chosen,
-                                   std::stop_token stop) {
+                                   std::stop_token stop, int retries,
+                                   const ChangedWriteCheck& allow) {
     ChangedWriteResult changed;
     // The write that follows has no opening of its own: the report reads like a read.
     const bool found = session.Begin(portName, TransferKind::Read);
-    const std::vector<int> unread = session.Read(AllCvs(), changed.before, stop);
+    const std::vector<int> unread = session.Read(AllCvs(), changed.before, stop, retries);
     // Nothing is chosen after a stop, a lost line or without a controller.
-    if (found && !session.Stopped() && !session.LineLost()) {
+    const bool goOn = found && !session.Stopped() && !session.LineLost();
+    if (goOn && allow && !allow(changed.before, unread)) changed.refused = true;
+    if (goOn && !changed.refused) {
         for (const int cv : ValidCvs(chosen)) {
             const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
             if (unknown) changed.unreadCvs.push_back(cv);
             if (unknown || changed.before.Read(cv) != wanted.Read(cv)) changed.writtenCvs.push_back(cv);
         }
     }
-    std::vector<int> failed = session.Write(changed.writtenCvs, wanted, stop);
+    std::vector<int> failed = session.Write(changed.writtenCvs, wanted, stop, retries);
     changed.transfer = session.Finish();
     changed.transfer.failedCvs = std::move(failed);
     return changed;

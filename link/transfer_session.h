@@ -5,6 +5,7 @@
 // before each CV, so never between "d" and its value, and tells everything it does as
 // typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -67,11 +68,16 @@ class TransferSession {
     bool Begin(const std::string& portName, TransferKind kind);
 
     // Reads the CVs (0..127, others skipped) into the image: a CV whose reply is accepted
-    // takes the value it shows, a failed one keeps its old value. Gives the failed CVs.
-    std::vector<int> Read(const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {});
-    // Writes the CVs of the image, each with its verify. Gives the failed CVs.
+    // takes the value it shows, a failed one keeps its old value. Then up to `retries`
+    // further passes ask the CVs that failed again, each CV after the input queue was
+    // drained. Gives the CVs that failed in the end (after a stop: the failed ones and
+    // those a retry pass had not reached).
+    std::vector<int> Read(const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {},
+                          int retries = 0);
+    // Writes the CVs of the image, each with its verify, with retries as Read does them.
+    // Gives the failed CVs.
     std::vector<int> Write(const std::vector<int>& cvs, const CvImage& image,
-                           std::stop_token stop = {});
+                           std::stop_token stop = {}, int retries = 0);
 
     // A pass has met the stop: no further pass goes through CVs.
     bool Stopped() const { return result_.status == TransferStatus::Stopped; }
@@ -86,7 +92,16 @@ class TransferSession {
 
   private:
     template <typename OneCv>
-    void Pass(LinkPass pass, const std::vector<int>& cvs, std::stop_token stop, OneCv oneCv);
+    int Pass(LinkPass pass, const std::vector<int>& cvs, std::stop_token stop, OneCv oneCv);
+    std::vector<int> ReadPass(const std::vector<int>& cvs, CvImage& image, std::stop_token stop,
+                              bool retry);
+    std::vector<int> WritePass(const std::vector<int>& cvs, const CvImage& image,
+                               std::stop_token stop, bool retry);
+    template <typename OnePass>
+    std::vector<int> Retrying(LinkPass pass, std::vector<int> failed, int retries,
+                              OnePass onePass);
+    // Reads and drops what waits in the input queue; gives how many bytes that was.
+    int Drain();
     ExchangeReply Send(const std::string& command);
     void Emit(const SessionEvent& event) const {
         if (sink_) sink_(event);
@@ -106,25 +121,32 @@ class TransferSession {
 // All CVs: 0..127.
 std::vector<int> AllCvs();
 
-// Reads the CVs into the image.
+// Reads the CVs into the image; `retries` further passes over the failed CVs at most.
 TransferResult ReadCvs(TransferSession& session, const std::string& portName,
-                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {});
-// Writes the CVs of the image, each with its verify.
+                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {},
+                       int retries = 0);
+// Writes the CVs of the image, each with its verify, with retries as ReadCvs does them.
 TransferResult WriteCvs(TransferSession& session, const std::string& portName,
                         const std::vector<int>& cvs, const CvImage& image,
-                        std::stop_token stop = {});
+                        std::stop_token stop = {}, int retries = 0);
 
 // Brings the controller to the wanted values of the chosen CVs with as little traffic as
 // possible: one probe, a read of all CVs, then a write with verify of those chosen CVs
-// whose value differs or could not be read, on the port opened once. The report is that
+// whose value differs or could not be read, on the port opened once. With retries, the
+// read asks its failed CVs again before the choice, and the write retries its own. The report is that
 // of a read followed by the write's lines. failedCvs counts the write's failures alone: a
 // CV that could not be read is written, and its verify tells.
+// `allow`, when given, sees the controller's values as read and the CVs that could not be
+// read, between the read and the write; false writes nothing.
 struct ChangedWriteResult {
     TransferResult transfer;
     std::vector<int> unreadCvs;   // chosen CVs whose read failed
     std::vector<int> writtenCvs;  // the CVs that were written
     CvImage before;               // the controller's values as read
+    bool refused = false;         // `allow` said no
 };
+using ChangedWriteCheck = std::function<bool(const CvImage& read, const std::vector<int>& unread)>;
 ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
                                    const CvImage& wanted, const std::vector<int>& chosen,
-                                   std::stop_token stop = {});
+                                   std::stop_token stop = {}, int retries = 0,
+                                   const ChangedWriteCheck& allow = {});

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how close each transfer of the real ravelta-cli comes to the floor set by the
 // fixed 100 ms pauses: 129 for a read or a verify, 385 for a write of all CVs, and 129 + 3
-// per CV for a write of only the changed ones. The wall time runs from the spawn of the
+// per CV for a write of only the changed ones, k + 1 for a read of k CVs. The wall time runs from the spawn of the
 // program to its reaped exit, so it holds the program's start and end as a user feels
 // them. Against the emulator on a pseudo-terminal. A figure printer, not a test: it never
 // fails.
 //   cli_bench
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,8 @@ int main() {
     const std::string fullList = Save(folder.path / "full.txt", full);
     const std::string changedList = Save(folder.path / "changed.txt", fiveChanged);
     const std::string readList = (folder.path / "read.txt").string();
+    // The history of these runs stays in the temporary folder.
+    setenv("XDG_STATE_HOME", (folder.path / "state").c_str(), 1);
 
     // What the program costs around a transfer: start, parse, end.
     const CliResult version = RunCli({"--version"});
@@ -66,6 +69,12 @@ int main() {
     }
     const std::string& port = emulator.path;
     Print("read", 129, RunCli({"read", "-p", port, "-o", readList}));
+    // The history's share: the same read without it.
+    setenv("RAVELTA_HISTORY", "off", 1);
+    Print("read, no history", 129, RunCli({"read", "-p", port, "-o", readList}));
+    unsetenv("RAVELTA_HISTORY");
+    // 51 CVs and the probe.
+    Print("read --cvs 64-114", 52, RunCli({"read", "-p", port, "--cvs", "64-114", "-o", readList}));
     // The same without the file, to tell the save's share from the transfer's.
     Print("read to stdout", 129, RunCli({"read", "-p", port, "-o", "-"}));
     Print("verify", 129, RunCli({"verify", "-p", port, startList}));

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <thread>
 
 #include "files/cv_list_format.h"
+#include "files/history.h"
 #include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
@@ -119,6 +122,13 @@ QJsonObject ParseObject(const std::string& text) {
 class CliEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // A test that points the history elsewhere gives the next one the folder of this run
+    // back, never the user's own.
+    void TearDown() override {
+        setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+        unsetenv("RAVELTA_HISTORY");
+    }
+    const std::string stateHome = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
     std::string File(const char* name) const { return dir.filePath(name).toStdString(); }
 
     // The emulator's starting CVs, in a layout of its own (no spaces, LF, backwards), so
@@ -303,6 +313,143 @@ TEST_F(CliEndToEnd, WriteOnlyChangedWritesOnlyTheDifferingCvs) {
 
     const CvImage saved = ValuesOf(FileBytes(File("saved.txt")));
     EXPECT_TRUE(SameValues(saved, wanted)) << ValuesText(saved);
+}
+
+// Lines of the emulator's log after the first `skip` commands, as "NNN" and "d".
+std::vector<int> EditedCvs(const std::vector<std::string>& commands, std::size_t from) {
+    std::vector<int> edited;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < commands.size(); ++i)
+        if (commands[i] == "d") edited.push_back(std::stoi(commands[i - 1]));
+    return edited;
+}
+
+// A line that loses the first reply of CVs 10 and 20: with retries the read succeeds,
+// without them it fails; and a history that cannot be written costs one warning line and
+// changes neither the exit code nor the report. Reads of CVs 0-30 keep it short.
+TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
+    const std::vector<std::string> flaky = {"--cvs", ControllerList(controllerCvs), "--fault",
+                                            "drop-first", "--fault-cvs", "10,20"};
+    const std::string state = File("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    {
+        EmulatorProcess emulator(flaky);
+        ASSERT_FALSE(emulator.path.empty());
+        const CliResult r = RunCli({"read", "-p", emulator.path, "--cvs", "0-30", "--retries",
+                                    "0", "-o", File("none.txt")},
+                                   kReadMs);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("2 CVs ließen sich nicht lesen (CV 10, 20)"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(File("none.txt")));
+    }
+    EmulatorProcess emulator(flaky);
+    ASSERT_FALSE(emulator.path.empty());
+    // The history's folder cannot be made: a file stands where it would go.
+    WriteBytes(File("blocked"), "a file");
+    setenv("XDG_STATE_HOME", File("blocked").c_str(), 1);
+    const CliResult cured = RunCli({"read", "-p", emulator.path, "--cvs", "0-30", "-o",
+                                    File("read.txt"), "--report", File("cured.txt")},
+                                   kReadMs);
+    EXPECT_EQ(cured.exitCode, 0) << cured.err;
+    std::bitset<CvCount> asked;
+    for (int cv = 0; cv <= 30; ++cv) asked.set(static_cast<std::size_t>(cv));
+    EXPECT_EQ(FileBytes(File("read.txt")), CvListFileBytes(controllerCvs, asked));
+    const std::string report = FileBytes(File("cured.txt"));
+    EXPECT_TRUE(report.starts_with(ReportFileBytes(SummaryLines(0)))) << report;
+    EXPECT_NE(report.find("\r-----  Wiederholung 1 von 2: 2 CVs erneut lesen  -----\rEingang geleert: "),
+              std::string::npos);
+    EXPECT_EQ(report.find("Wiederholung 2"), std::string::npos);
+    const std::string warning = "ravelta-cli: Warnung: Historie nicht geschrieben: " + File("blocked");
+    EXPECT_TRUE(cured.err.starts_with(warning)) << cured.err;
+    EXPECT_EQ(std::count(cured.err.begin(), cured.err.end(), '\n'), 2) << cured.err;  // and the note
+
+    // The same read, history blocked and history written: same exit code, same report.
+    std::string reports[2];
+    for (const bool writable : {false, true}) {
+        setenv("XDG_STATE_HOME", writable ? state.c_str() : File("blocked").c_str(), 1);
+        const CliResult r = RunCli({"read", "-q", "-p", emulator.path, "--cvs", "0-30", "-o",
+                                    File("again.txt"), "--report", File("again-report.txt")},
+                                   kReadMs);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.empty(), writable) << r.err;
+        reports[writable ? 1 : 0] = FileBytes(File("again-report.txt"));
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    const std::vector<Snapshot> history = ListHistory(state + "/ravelta/history");
+    // The read without retries left the 29 CVs it got; the last one all 31.
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(FileBytes(history[0].path), CvListFileBytes(controllerCvs, asked));
+    asked.reset(10);
+    asked.reset(20);
+    EXPECT_EQ(FileBytes(history[1].path), CvListFileBytes(controllerCvs, asked));
+}
+
+// undo after a write puts back the old values of the CVs that differ, writing only those,
+// and leaves history entries of its own; on a controller that was changed since it
+// refuses and writes nothing.
+TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
+    const std::string state = File("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--log", File("received.bin"),
+                              "--save", File("saved.txt")});
+    ASSERT_FALSE(emulator.path.empty());
+    // CVs 0-9 get new values, except 3 and 4, which keep theirs.
+    CvImage wanted = controllerCvs;
+    for (int cv = 0; cv <= 9; ++cv)
+        if (cv != 3 && cv != 4) wanted.Store(cv, controllerCvs.Read(cv) ^ 0x33);
+    WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
+
+    const CliResult write = RunCli({"write", "-p", emulator.path, "--cvs", "0-9", File("wanted.txt")}, kWriteMs);
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const std::size_t afterWrite = Commands(FileBytes(File("received.bin"))).size();
+    EXPECT_EQ(afterWrite, 1u + 10u * 3u);
+
+    const CliResult undo = RunCli({"undo", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_NE(undo.err.find("8 CVs zurückgeschrieben"), std::string::npos) << undo.err;
+    std::vector<std::string> commands = Commands(FileBytes(File("received.bin")));
+    // One probe, a read of all CVs, then three exchanges for each CV that differs.
+    EXPECT_EQ(commands.size(), afterWrite + 1 + 128 + 8 * 3);
+    EXPECT_EQ(EditedCvs(commands, afterWrite), std::vector<int>({0, 1, 2, 5, 6, 7, 8, 9}));
+
+    const CliResult list = RunCli({"history", "--json"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).array();
+    ASSERT_EQ(entries.size(), 4);
+    const std::vector<std::string> kinds = {"written", "before-write", "written", "before-write"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject e = entries[i].toObject();
+        EXPECT_EQ(e.keys(), QStringList({"cvs", "file", "kind", "loco_number", "time"}));
+        EXPECT_EQ(e["kind"].toString().toStdString(), kinds[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(fs::exists(e["file"].toString().toStdString()));
+        EXPECT_TRUE(std::regex_match(e["time"].toString().toStdString(),
+                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")));
+    }
+    // The undo's own before-write names the 8 CVs it wrote back.
+    EXPECT_EQ(entries[1].toObject()["cvs"].toInt(), 8);
+    EXPECT_EQ(entries[3].toObject()["cvs"].toInt(), 10);
+
+    // The controller is changed behind the history's back: undo (now of the undo) refuses.
+    CvImage other = controllerCvs;
+    other.Store(5, controllerCvs.Read(5) ^ 0x0F);
+    WriteBytes(File("other.txt"), CvListFileBytes(other));
+    setenv("RAVELTA_HISTORY", "off", 1);
+    ASSERT_EQ(RunCli({"write", "-q", "-p", emulator.path, "--cvs", "5", File("other.txt")}, kWriteMs).exitCode, 0);
+    unsetenv("RAVELTA_HISTORY");
+    const std::size_t beforeRefusal = Commands(FileBytes(File("received.bin"))).size();
+    const CliResult refused = RunCli({"undo", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_NE(refused.err.find("abweichend: CV 5)"), std::string::npos) << refused.err;
+    commands = Commands(FileBytes(File("received.bin")));
+    EXPECT_EQ(commands.size(), beforeRefusal + 1 + 128);
+    EXPECT_TRUE(EditedCvs(commands, beforeRefusal).empty());
+    ASSERT_EQ(emulator.StopByEof(), 0);
+    EXPECT_TRUE(SameValues(ValuesOf(FileBytes(File("saved.txt"))), other));
+
+    // Without any write in the history: exit 2, one line.
+    setenv("XDG_STATE_HOME", File("empty").c_str(), 1);
+    const CliResult none = RunCli({"undo", "-p", emulator.path});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
 }
 
 // Ctrl+C: the CV in hand is finished, the port closed, no list written but the report that

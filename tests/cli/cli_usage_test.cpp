@@ -194,6 +194,13 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"report folder missing",
          {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"},
          {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
+        {"--cvs beyond 127", {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--cvs", "1,200"},
+         {"read:", "--cvs braucht CVs von 0 bis 127", "(nicht 1,200)"}},
+        {"--retries not a number", {"verify", "-p", "$NOPORT", "--retries", "x", "$LIST"},
+         {"verify:", "--retries braucht eine Zahl von 0 bis 99"}},
+        {"--loco not a number", {"history", "--loco", "x"}, {"history:", "--loco braucht eine Loknummer"}},
+        {"write --cvs of CVs the list lacks", {"write", "-p", "$NOPORT", "--cvs", "19-21", "$PARTIAL"},
+         {"$PARTIAL:", "nennt nicht alle CVs von --cvs", "2 CVs", "20-21"}, "Port "},
         // Writing all CVs from a list that lacks some would put 0 into those.
         {"write of a partial list", {"write", "-p", "$NOPORT", "$PARTIAL"},
          {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20-29"}, "Port "},
@@ -392,6 +399,22 @@ TEST_F(CliUsage, ShowOfAPartialListSaysSo) {
     const CliResult json = RunCli({"show", "--json", partial});
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(ParseObject(json.out)["named_cvs"].toInt(-1), 118);
+}
+
+// Paths go to the system as the bytes they came as: a Latin-1 "ä" (one byte, no UTF-8) in
+// a file name, in a positional argument and in an option's value alike.
+TEST_F(CliUsage, ArgumentsAreBytes) {
+    const std::string latin1 = (folder.path / "Lok-\xe4.txt").string();
+    WriteBytes(latin1, CvListFileBytes(VariedCvs()));
+    const CliResult same = RunCli({"diff", latin1, list});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    const CliResult shown = RunCli({"show", latin1});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    // The name of a port that is not there comes back in the message byte for byte.
+    const std::string port = (folder.path / "tty-\xe4").string();
+    const CliResult probe = RunCli({"probe", "-p", port});
+    EXPECT_EQ(probe.exitCode, 2);
+    EXPECT_NE(probe.err.find(port + ": "), std::string::npos) << probe.err;
 }
 
 // Every command that reads a list says which lines the reading changed or dropped, with

@@ -98,4 +98,36 @@ TEST(RangesText, Table) {
     EXPECT_EQ(RangesText({40, 7, 41, 42, 7, 127}), "7, 40-42, 127");
 }
 
+TEST(ParseCvSet, Table) {
+    using Cvs = std::optional<std::vector<int>>;
+    const std::vector<int> curve = [] {
+        std::vector<int> cvs = {1, 2};
+        for (int cv = 64; cv <= 114; ++cv) cvs.push_back(cv);
+        return cvs;
+    }();
+    const std::vector<std::pair<std::string, Cvs>> cases = {
+        {"1,2,64-114", curve},
+        {"64-114, 2 ,1,70", curve},  // any order, repeats once, blanks around
+        {"5", std::vector<int>{5}},
+        {"0-127", [] {
+             std::vector<int> all(128);
+             for (int i = 0; i < 128; ++i) all[static_cast<std::size_t>(i)] = i;
+             return all;
+         }()},
+        {"127-127", std::vector<int>{127}},
+        {"", std::nullopt},
+        {"1,,2", std::nullopt},
+        {"1,", std::nullopt},
+        {"128", std::nullopt},
+        {"10-5", std::nullopt},
+        {"-5", std::nullopt},
+        {"5-", std::nullopt},
+        {"1-2-3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"0005", std::nullopt},
+        {"+5", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(ParseCvSet(text), expected) << text;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/text_ops.h"
+#include "files/cv_list_file.h"
 
 namespace {
 
@@ -200,6 +201,20 @@ TEST(CvListFileBytes, ZeroImageGives128StrictLines) {
     ASSERT_EQ(lines.size(), 128u);
     for (int i = 0; i < CvCount; ++i)
         EXPECT_EQ(lines[static_cast<std::size_t>(i)], FormatCvListLine(i, 0));
+}
+
+TEST(CvListFileBytes, APartialListNamesOnlyItsCvsAndLoadsBackAsSuch) {
+    CvImage image;
+    for (int i = 0; i < CvCount; ++i) image.Store(i, 200 - i);
+    std::bitset<CvCount> named;
+    for (const int cv : {0, 5, 64, 127}) named.set(static_cast<std::size_t>(cv));
+    const std::string bytes = CvListFileBytes(image, named);
+    EXPECT_EQ(bytes, " 0 , 200 \r\n 5 , 195 \r\n 64 , 136 \r\n 127 , 73 \r\n");
+    const CvListContent content = ContentOfCvList(SplitCvListLines(bytes));
+    EXPECT_EQ(content.named, named);
+    EXPECT_TRUE(CheckCvListLines(SplitCvListLines(bytes)).empty());
+    EXPECT_EQ(CvListFileBytes(image, std::bitset<CvCount>()), "");
+    EXPECT_EQ(CvListFileBytes(image, std::bitset<CvCount>().set()), CvListFileBytes(image));
 }
 
 // A decimal number without sign, blanks or leading zeros.

@@ -285,6 +285,27 @@ TEST_F(EmulatorTest, FaultCanWaitForTheProbe) {
     EXPECT_EQ(Ask(port, "005\r").rfind("CV:006 Dez:017", 0), 0u);
 }
 
+TEST_F(EmulatorTest, DropFirstLosesOnlyTheFirstReplyOfTheChosenCvs) {
+    EmulatorProcess emulator({"--fault", "drop-first", "--fault-cvs", "4,5", "--cvs", CvFile()});
+    const auto port = Open(emulator);
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(Ask(port, "005\r", 250), "");
+    EXPECT_EQ(Ask(port, "005\r").rfind("CV:005 Dez:017", 0), 0u);
+    EXPECT_EQ(Ask(port, "127\r").rfind("CV:127 Dez:255", 0), 0u);
+    EXPECT_EQ(Ask(port, "004\r", 250), "");
+    // A write to the CV whose reply was lost still takes its value.
+    EXPECT_EQ(Ask(port, "004\r").rfind("CV:004 Dez:009", 0), 0u);
+    EXPECT_EQ(Ask(port, "d").rfind("Wert fuer 004", 0), 0u);
+    EXPECT_EQ(Ask(port, "033\r").rfind("CV:004 Dez:033", 0), 0u);
+    serial.SerialClose(port);
+    EXPECT_EQ(emulator.StopByEof(), 0);
+    for (const char* wrong : {"", "4,128", "9-3", "x"}) {
+        const ChildEnd ending = RunToTheEnd({"--fault", "drop-first", "--fault-cvs", wrong});
+        EXPECT_EQ(ending.exitCode, 2) << wrong;
+        EXPECT_NE(ending.err.find("--fault-cvs"), std::string::npos) << ending.err;
+    }
+}
+
 TEST_F(EmulatorTest, LateReplyMissesTheHundredMillisecondWindow) {
     EmulatorProcess emulator({"--fault", "late"});
     const auto port = Open(emulator);

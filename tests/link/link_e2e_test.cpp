@@ -7,7 +7,9 @@
 #include <sys/resource.h>
 
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -15,7 +17,10 @@
 #include <memory>
 
 #include "files/cv_list_format.h"
+#include "files/history.h"
 #include "gui/controller_handlers.h"
+#include "gui/program.h"
+#include "gui/transfer_runner.h"
 #include "link/exchange.h"
 #include "link/posix_serial.h"
 #include "core/text_ops.h"
@@ -187,6 +192,80 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     EXPECT_EQ(emulator.StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("received.bin")), received);
     EXPECT_EQ(FileBytes(File("saved.txt")), CvListFileBytes(written));
+
+    // The history holds what the write wrote and, CV by CV, what it overwrote.
+    const std::vector<Snapshot> history = ListHistory(HistoryFolder());
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].kind, SnapshotKind::Written);
+    EXPECT_EQ(FileBytes(history[0].path), CvListFileBytes(written));
+    EXPECT_EQ(history[1].kind, SnapshotKind::BeforeWrite);
+    EXPECT_EQ(FileBytes(history[1].path), CvListFileBytes(controllerCvs));
+}
+
+// Esc is the one key a transfer takes: it stops the write after the CV in hand, the port
+// is free at once, and the report and the history say how far it got.
+TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
+    EmulatorProcess emulator(
+        {"--cvs", File("cvs.txt"), "--log", File("received.bin"), "--save", File("saved.txt")});
+    ASSERT_FALSE(emulator.path.empty());
+    h->controls().SetText(Id::PortCombo, emulator.path);
+    CvImage written;
+    for (int i = 0; i < CvCount; ++i) {
+        written.Store(i, (255 - i * 3) & 0xFF);
+        h->app().cvImage.Store(i, written.Read(i));
+    }
+    const auto verified = [&] {
+        const std::vector<std::string> lines = Log();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), std::string(28, '.') + "Verify ok..."));
+    };
+
+    WriteClicked(h->window());
+    const auto keyAt = [&](int cvs, Qt::Key key) {
+        while (h->program().transfers().Running() && verified() < cvs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QTest::keyClick(h->Window(), key);
+        QTest::keyClick(h->Widget(Id::ReportList), key);
+    };
+    // Other keys are dropped as ever.
+    keyAt(5, Qt::Key_Return);
+    keyAt(8, Qt::Key_Space);
+    keyAt(12, Qt::Key_Escape);
+    const int doneAtEsc = verified();
+    const auto escAt = Clock::now();
+    h->Settle();
+    const double seconds = SecondsSince(escAt);
+    EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port was left open";
+
+    const int done = verified();
+    // The CV in hand, and at most one more whose start was on its way to the window.
+    EXPECT_GE(done, doneAtEsc);
+    EXPECT_LE(done, doneAtEsc + 2);
+    EXPECT_LT(seconds, 0.8);
+    const std::vector<std::string> lines = Log();
+    EXPECT_EQ(lines.back(), "Zugriff abgebrochen nach CV " + std::to_string(done - 1) + " (" +
+                                std::to_string(done) + " von 128 CVs)");
+    EXPECT_EQ(lines[1], kSuccessText);
+    EXPECT_TRUE(h->dialogs.Messages().empty());
+
+    EXPECT_EQ(emulator.StopByEof(), 0);
+    std::string received = "000\r";
+    for (int i = 0; i < done; ++i)
+        for (const std::string& command : {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
+            received += command;
+    EXPECT_EQ(FileBytes(File("received.bin")), received);
+    CvImage controller = controllerCvs;
+    std::bitset<CvCount> touched;
+    for (int i = 0; i < done; ++i) {
+        controller.Store(i, written.Read(i));
+        touched.set(static_cast<std::size_t>(i));
+    }
+    EXPECT_EQ(FileBytes(File("saved.txt")), CvListFileBytes(controller));
+
+    const std::vector<Snapshot> history = ListHistory(HistoryFolder());
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(FileBytes(history[0].path), CvListFileBytes(written));
+    EXPECT_EQ(FileBytes(history[1].path), CvListFileBytes(controllerCvs, touched));
+    std::printf("Esc after %d CVs: stopped after %d, %.2f s later\n", doneAtEsc, done, seconds);
 }
 
 TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {

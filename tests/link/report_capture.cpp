@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Captures for comparing builds leave nothing in the user's history.
+    setenv("RAVELTA_HISTORY", "off", 1);
     QApplication application(argc, argv);
     const std::string cvs = std::string(RAVELTA_SOURCE_DIR) + "/docs/beispiel-cv-liste.txt";
     const Scenario scenarios[] = {

@@ -49,6 +49,8 @@ class ScriptedSerial : public SerialFacility {
     long long bytesRead = 0;
 
     bool IsOpenNow() const { return open_; }
+    // Bytes that come in between two exchanges, as a late tail of a reply does.
+    void Arrive(const std::string& bytes) { Append(bytes); }
 
     std::int32_t SerialOpen(const std::string& name, const LineSettings& line) override {
         opens.push_back({name, line});

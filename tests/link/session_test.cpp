@@ -21,11 +21,13 @@ struct Recorder {
     ReportBuilder report;
     std::stop_source stop;
     int stopAt = -1;
+    std::function<void(const SessionEvent&)> onEvent;
 
     SessionSink Sink() {
         return [this](const SessionEvent& e) {
             events.push_back(e);
             report.Add(e);
+            if (onEvent) onEvent(e);
             if (const auto* s = std::get_if<Event::CvStarting>(&e); s && s->done + 1 == stopAt) stop.request_stop();
         };
     }
@@ -383,6 +385,183 @@ TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
     EXPECT_TRUE(stopped.writtenCvs.empty());
     EXPECT_EQ(port.written.size(), 1u + 10u);
     EXPECT_FALSE(port.IsOpenNow());
+}
+
+// ---------------------------------------------------------------- retries
+
+// A controller that loses the first reply of CVs 10 and 20, and five bytes of a late tail
+// that come in as the retries begin.
+struct FlakyLine {
+    explicit FlakyLine(std::vector<int> dropped = {10, 20})
+        : controller(EmulatorSettings{Fault::DropFirst, 0, 1, std::move(dropped)}) {
+        port.respond = [this](const std::string& command) { return controller(command); };
+        for (int i = 0; i < CvCount; ++i) controller.SetCv(i, i + 1);
+        recorder.onEvent = [this](const SessionEvent& e) {
+            if (std::holds_alternative<Event::RetryStarting>(e)) port.Arrive(tail);
+        };
+    }
+    ScriptedSerial port;
+    ModelController controller;
+    InstantPause pause;
+    Recorder recorder;
+    TransferSession session{port, pause, recorder.Sink()};
+    std::string tail = std::string("Dez:0", 5);
+};
+
+std::vector<std::string> ReadLinesOf(int cv, const std::string& reply) {
+    return {"sende [" + NumberCommand(cv) + "] " + std::to_string(reply.size()) + " Bytes empfangen...", reply};
+}
+
+TEST(Retries, AReadAsksTheFailedCvsAgainAfterDrainingTheQueue) {
+    FlakyLine line;
+    CvImage image;
+    const TransferResult result = ReadCvs(line.session, "COM1", AllCvs(), image, {}, 2);
+    EXPECT_TRUE(result.failedCvs.empty());
+    EXPECT_EQ(result.ErrorCount(), 0);
+    EXPECT_EQ(SummaryLines(result), SummaryLines(0));
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(image.Read(i), i + 1) << i;
+    // One pass of 128, then one retry pass of two CVs; no second one is needed.
+    EXPECT_EQ(line.pause.calls, 129 + 2);
+    EXPECT_EQ(result.cvsAsked, 130);
+
+    const std::vector<std::string>& lines = line.recorder.Lines();
+    // The first pass reads as ever: CV 10 got no reply.
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 14 + 20, lines.begin() + 14 + 22), ReadLinesOf(10, ""));
+    std::vector<std::string> expectedTail = {"-----  Wiederholung 1 von 2: 2 CVs erneut lesen  -----",
+                                             "Eingang geleert: 5 Bytes verworfen"};
+    for (const std::string& l : ReadLinesOf(10, ModelController::Show(10, 11))) expectedTail.push_back(l);
+    expectedTail.push_back("Eingang geleert: 0 Bytes verworfen");
+    for (const std::string& l : ReadLinesOf(20, ModelController::Show(20, 21))) expectedTail.push_back(l);
+    ASSERT_EQ(lines.size(), 14u + 256u + expectedTail.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expectedTail.size()), lines.end()),
+              expectedTail);
+    std::vector<std::tuple<LinkPass, int, int, int>> retries;
+    for (const auto& r : line.recorder.All<Event::RetryStarting>()) retries.emplace_back(r.pass, r.attempt, r.of, r.cvs);
+    EXPECT_EQ(retries, (std::vector<std::tuple<LinkPass, int, int, int>>{{LinkPass::Reading, 1, 2, 2}}));
+}
+
+TEST(Retries, WithoutThemOrWithoutAFailureTheReportIsTheSameAsEver) {
+    // Retries off: the two CVs stay failed and the report has no retry line.
+    FlakyLine off;
+    CvImage image;
+    const TransferResult failed = ReadCvs(off.session, "COM1", AllCvs(), image, {}, 0);
+    EXPECT_EQ(failed.failedCvs, std::vector<int>({10, 20}));
+    EXPECT_EQ(failed.ErrorCount(), 2);
+    EXPECT_EQ(off.recorder.Lines().size(), 14u + 256u);
+    EXPECT_TRUE(off.recorder.All<Event::RetryStarting>().empty());
+    EXPECT_TRUE(off.recorder.All<Event::Drained>().empty());
+
+    // No failure: retries change nothing, in a read and in a write.
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        std::vector<std::string> reports[2];
+        for (const int retries : {0, 2}) {
+            FlakyLine clean(std::vector<int>{});
+            CvImage local;
+            const TransferResult result = write ? WriteCvs(clean.session, "COM1", AllCvs(), local, {}, retries)
+                                                : ReadCvs(clean.session, "COM1", AllCvs(), local, {}, retries);
+            EXPECT_EQ(result.ErrorCount(), 0);
+            EXPECT_EQ(clean.pause.calls, write ? 385 : 129);
+            reports[retries == 0 ? 0 : 1] = clean.recorder.Lines();
+        }
+        EXPECT_EQ(reports[0], reports[1]);
+    }
+}
+
+TEST(Retries, ACvThatNeverAnswersUsesEveryPassAndCountsOnce) {
+    FlakyLine line(std::vector<int>{});
+    const auto model = line.port.respond;
+    line.port.respond = [model](const std::string& command) {
+        return command == "013\r" ? ScriptedReply{} : model(command);
+    };
+    CvImage image;
+    const TransferResult result = ReadCvs(line.session, "COM1", AllCvs(), image, {}, 3);
+    EXPECT_EQ(result.failedCvs, std::vector<int>({13}));
+    EXPECT_EQ(result.ErrorCount(), 1);
+    EXPECT_EQ(line.recorder.All<Event::RetryStarting>().size(), 3u);
+    EXPECT_EQ(line.pause.calls, 129 + 3);
+    EXPECT_EQ(line.recorder.Lines()[14 + 256], "-----  Wiederholung 1 von 3: 1 CV erneut lesen  -----");
+    EXPECT_EQ(SummaryLines(result)[1], "Achtung, es ist 1 Fehler aufgetreten...");
+}
+
+TEST(Retries, AWriteWritesAFailedCvAgainWithItsVerify) {
+    FlakyLine line(std::vector<int>{});
+    const auto model = line.port.respond;
+    int verifies = 0;
+    // The first verify of CV 5 is lost on the line; the value did reach the controller.
+    line.port.respond = [&, model](const std::string& command) {
+        ScriptedReply reply = model(command);
+        if (command == "042\r" && verifies++ == 0) reply = {};
+        return reply;
+    };
+    CvImage image;
+    image.Store(5, 42);
+    image.Store(6, 43);
+    const TransferResult result = WriteCvs(line.session, "COM1", {5, 6}, image, {}, 2);
+    EXPECT_TRUE(result.failedCvs.empty());
+    EXPECT_EQ(line.controller.Cv(5), 42);
+    const std::vector<std::string> sent(line.port.written.begin() + 1, line.port.written.end());
+    EXPECT_EQ(sent, std::vector<std::string>({"005\r", "d", "042\r", "006\r", "d", "043\r", "005\r", "d", "042\r"}));
+    const auto written = line.recorder.All<Event::CvWritten>();
+    ASSERT_EQ(written.size(), 3u);
+    // The retry's reply shows what the first try already put there.
+    EXPECT_EQ(written[0].before, 6);
+    EXPECT_EQ(written[2].before, 42);
+    EXPECT_EQ(line.recorder.All<Event::RetryStarting>().at(0).pass, LinkPass::Writing);
+    EXPECT_EQ(result.cvsWritten, 3);
+}
+
+TEST(Retries, AStopBeforeARetryPassLeavesItsCvsFailed) {
+    FlakyLine line;
+    std::stop_source stop;
+    line.recorder.onEvent = [&](const SessionEvent& e) {
+        if (std::holds_alternative<Event::RetryStarting>(e)) stop.request_stop();
+    };
+    CvImage image;
+    const TransferResult result = ReadCvs(line.session, "COM1", AllCvs(), image, stop.get_token(), 2);
+    EXPECT_EQ(result.status, TransferStatus::Stopped);
+    EXPECT_EQ(result.failedCvs, std::vector<int>({10, 20}));
+    EXPECT_EQ(line.pause.calls, 129);
+    EXPECT_FALSE(line.port.IsOpenNow());
+}
+
+TEST(Retries, AChangedWriteReadsTheUnreadCvAgainInsteadOfWritingIt) {
+    FlakyLine line;
+    CvImage wanted;
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, i + 1);
+    wanted.Store(64, 99);
+    std::vector<int> chosen = AllCvs();
+    const ChangedWriteResult changed = WriteChangedCvs(line.session, "COM1", wanted, chosen, {}, 2);
+    EXPECT_TRUE(changed.unreadCvs.empty());
+    EXPECT_EQ(changed.writtenCvs, std::vector<int>({64}));
+    EXPECT_EQ(changed.transfer.ErrorCount(), 0);
+    // One probe, 128 reads, two read again, three exchanges for CV 64.
+    EXPECT_EQ(line.pause.calls, 129 + 2 + 3);
+}
+
+TEST(ChangedWrite, ACheckBetweenReadAndWriteCanRefuseTheWrite) {
+    FlakyLine line(std::vector<int>{});
+    CvImage wanted;
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, i + 2);
+    CvImage seen;
+    const ChangedWriteResult refused = WriteChangedCvs(
+        line.session, "COM1", wanted, AllCvs(), {}, 0, [&](const CvImage& read, const std::vector<int>&) {
+            seen = read;
+            return false;
+        });
+    EXPECT_TRUE(refused.refused);
+    EXPECT_TRUE(refused.writtenCvs.empty());
+    EXPECT_EQ(seen.Read(100), 101);
+    EXPECT_EQ(line.pause.calls, 129);
+    EXPECT_EQ(line.controller.Cv(5), 6);
+    EXPECT_FALSE(line.port.IsOpenNow());
+
+    FlakyLine again(std::vector<int>{});
+    const ChangedWriteResult allowed =
+        WriteChangedCvs(again.session, "COM1", wanted, {5, 6}, {}, 0, [](const CvImage&, const std::vector<int>&) { return true; });
+    EXPECT_FALSE(allowed.refused);
+    EXPECT_EQ(allowed.writtenCvs, std::vector<int>({5, 6}));
+    EXPECT_EQ(again.controller.Cv(5), 7);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/emulator/controller_model.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/text_ops.h"
@@ -115,6 +116,14 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
         return;
     }
     shownCv_ = n;
+    if (faulty && settings_.fault == Fault::DropFirst && !dropped_.test(static_cast<std::size_t>(n))) {
+        const auto& chosen = settings_.faultCvs;
+        if (std::find(chosen.begin(), chosen.end(), n) != chosen.end()) {
+            // A reply lost on the line: the CV is shown, but nothing reaches the other end.
+            dropped_.set(static_cast<std::size_t>(n));
+            return;
+        }
+    }
     Say(ShowCv(n, faulty), faulty, actions);
 }
 

@@ -3,6 +3,7 @@
 // What the emulated controller does with the bytes it receives, without any I/O: the 128
 // CVs, the command parser, the reply texts and the fault modes. The program around it
 // (emulator_main.cpp) moves the bytes and keeps the time.
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ enum class Fault {
     OutOfRange,   // the value field reads 300 (even CVs) or -1 (odd CVs)
     HangupAfter,  // hangs up when the command after the first hangupAfter ones comes
     Babble,       // sends without end instead of answering
+    DropFirst,    // the first time one of faultCvs is asked for, no reply comes
 };
 
 struct EmulatorSettings {
     Fault fault = Fault::None;
     int hangupAfter = 0;  // for Fault::HangupAfter
     int faultFrom = 1;    // the first command (counted from 1) that the fault touches
+    std::vector<int> faultCvs;  // for Fault::DropFirst
 };
 
 // One thing the program has to do after a command.
@@ -62,4 +65,5 @@ class ControllerModel {
     int shownCv_ = 0;
     bool editing_ = false;
     bool finished_ = false;  // hung up or babbling: no more answers
+    std::bitset<CvCount> dropped_;  // for Fault::DropFirst: CVs whose first reply is gone
 };

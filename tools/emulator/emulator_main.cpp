@@ -22,6 +22,7 @@
 
 #include "core/encoding.h"
 #include "core/system_reason.h"
+#include "core/text_ops.h"
 #include "files/cv_list_file.h"
 #include "tools/emulator/controller_model.h"
 
@@ -48,7 +49,9 @@ constexpr const char* kUsage =
     "  --baud-pace        so langsam senden wie eine Leitung mit 9600 Baud (etwa 1,04 ms\n"
     "                     je Byte)\n"
     "  --fault ART        sich fehlerhaft verhalten: silent | no-markers | nul-bytes |\n"
-    "                     late | wrong-cv | out-of-range | hangup-after=N | babble\n"
+    "                     late | wrong-cv | out-of-range | hangup-after=N | babble |\n"
+    "                     drop-first\n"
+    "  --fault-cvs LISTE  die CVs für drop-first, etwa 10,20 oder 64-70\n"
     "  --fault-from N     der Fehler beginnt mit dem N-ten Befehl (Vorgabe 1); mit 2\n"
     "                     findet die Schnittstellenprüfung des Programms den Regler noch\n"
     "  --exit-on-eof      auch am Ende der Standardeingabe enden (für Programme, die den\n"
@@ -63,7 +66,8 @@ constexpr const char* kUsage =
     "Fehlerarten: late antwortet 150 ms nach dem Befehl; wrong-cv nennt die nächste CV;\n"
     "out-of-range gibt für gerade CVs den Wert 300 und für ungerade -1 an; hangup-after=N\n"
     "beantwortet N Befehle, legt beim nächsten auf und endet; babble sendet vom ersten\n"
-    "fehlerhaften Befehl an ohne Ende.\n"
+    "fehlerhaften Befehl an ohne Ende; drop-first antwortet auf die erste Abfrage jeder CV\n"
+    "aus --fault-cvs nicht (jede weitere wird beantwortet).\n"
     "\n"
     "Der Emulator endet bei SIGINT (Strg+C), SIGTERM und SIGHUP, nach einem Auflegen und\n"
     "mit --exit-on-eof am Ende der Standardeingabe. Exit-Code 0; 1, wenn das\n"
@@ -103,7 +107,7 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
         {"silent", Fault::Silent},      {"no-markers", Fault::NoMarkers},
         {"nul-bytes", Fault::NulBytes}, {"late", Fault::Late},
         {"wrong-cv", Fault::WrongCv},   {"out-of-range", Fault::OutOfRange},
-        {"babble", Fault::Babble},
+        {"babble", Fault::Babble},      {"drop-first", Fault::DropFirst},
     };
     for (const auto& e : kModes) {
         if (mode == e.name) {
@@ -149,6 +153,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
                              "ravelta-emulator: unbekannte Fehlerart \"%s\" (ravelta-emulator "
                              "--help nennt sie)\n",
                              argv[i]);
+                return 2;
+            }
+        } else if (arg == "--fault-cvs" && hasValue) {
+            const auto cvs = ParseCvSet(argv[++i]);
+            if (cvs) options.settings.faultCvs = *cvs;
+            if (!cvs) {
+                std::fprintf(stderr,
+                             "ravelta-emulator: --fault-cvs braucht CVs von 0 bis 127, etwa "
+                             "10,20 oder 64-70\n");
                 return 2;
             }
         } else if (arg == "--fault-from" && hasValue) {

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/history.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+#include "core/file_input.h"
+#include "core/file_output.h"
+#include "core/settings.h"
+#include "core/system_reason.h"
+#include "files/cv_list_file.h"
+#include "files/cv_list_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr SnapshotKind kKinds[] = {SnapshotKind::Read, SnapshotKind::BeforeWrite,
+                                   SnapshotKind::Written};
+
+const std::regex& NamePattern() {
+    static const std::regex pattern(
+        R"(^(\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})\.(\d{3})_lok(\d{1,4})_(read|before-write|written)\.txt$)");
+    return pattern;
+}
+
+std::string Getenv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Creates the folder and its parents; mode 700 for what it creates, as a state folder.
+bool MakeFolder(const std::string& folder, std::string& problem) {
+    std::string path;
+    std::size_t from = 0;
+    while (from <= folder.size()) {
+        const std::size_t slash = folder.find('/', from + 1);
+        path = folder.substr(0, slash);
+        if (!path.empty() && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            problem = folder + ": " + SystemReasonWords(errno);
+            return false;
+        }
+        if (slash == std::string::npos) break;
+        from = slash;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        problem = folder + ": " + SystemReasonWords(stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* SnapshotKindName(SnapshotKind kind) {
+    switch (kind) {
+        case SnapshotKind::Read: return "read";
+        case SnapshotKind::BeforeWrite: return "before-write";
+        case SnapshotKind::Written: return "written";
+    }
+    return "read";
+}
+
+std::string HistoryFolder() {
+    if (Getenv("RAVELTA_HISTORY") == "off") return "";
+    // A relative XDG_STATE_HOME is to be ignored, as the base directory rules say.
+    const std::string state = Getenv("XDG_STATE_HOME");
+    if (!state.empty() && state[0] == '/') return state + "/ravelta/history";
+    const std::string home = Getenv("HOME");
+    if (home.empty()) return "";
+    return home + "/.local/state/ravelta/history";
+}
+
+std::string HistoryStamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            when.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%s.%03d", text, static_cast<int>(millis < 0 ? 0 : millis));
+    return stamp;
+}
+
+std::string SnapshotFileName(const std::string& stamp, int locoNumber, SnapshotKind kind) {
+    return stamp + "_lok" + std::to_string(locoNumber) + "_" + SnapshotKindName(kind) + ".txt";
+}
+
+namespace {
+
+// The snapshots by their names alone; `count` also reads each file for its number of CVs.
+std::vector<Snapshot> Snapshots(const std::string& folder, bool count) {
+    std::vector<Snapshot> snapshots;
+    std::error_code error;
+    if (folder.empty()) return snapshots;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, NamePattern())) continue;
+        Snapshot s;
+        s.path = it->path().string();
+        s.stamp = name.substr(0, 23);
+        s.locoNumber = std::stoi(match[8].str());
+        for (const SnapshotKind kind : kKinds)
+            if (match[9].str() == SnapshotKindName(kind)) s.kind = kind;
+        std::string bytes;
+        std::string reason;
+        if (count && ReadWholeFile(s.path, bytes, reason))
+            s.cvs = static_cast<int>(ContentOfCvList(SplitCvListLines(bytes)).named.count());
+        snapshots.push_back(std::move(s));
+    }
+    // Newest first; of one write, "written" (made first) after "before-write" in the
+    // reverse, so it stands on top.
+    const auto rank = [](SnapshotKind kind) { return kind == SnapshotKind::Written ? 1 : 0; };
+    std::sort(snapshots.begin(), snapshots.end(), [&](const Snapshot& a, const Snapshot& b) {
+        if (a.stamp != b.stamp) return a.stamp > b.stamp;
+        if (rank(a.kind) != rank(b.kind)) return rank(a.kind) > rank(b.kind);
+        return a.path > b.path;
+    });
+    return snapshots;
+}
+
+}  // namespace
+
+std::vector<Snapshot> ListHistory(const std::string& folder) { return Snapshots(folder, true); }
+
+std::string SnapshotTimeIso(const Snapshot& snapshot) {
+    std::smatch match;
+    const std::string name = fs::path(snapshot.path).filename().string();
+    if (!std::regex_match(name, match, NamePattern())) return "";
+    std::tm local{};
+    local.tm_year = std::stoi(match[1].str()) - 1900;
+    local.tm_mon = std::stoi(match[2].str()) - 1;
+    local.tm_mday = std::stoi(match[3].str());
+    local.tm_hour = std::stoi(match[4].str());
+    local.tm_min = std::stoi(match[5].str());
+    local.tm_sec = std::stoi(match[6].str());
+    local.tm_isdst = -1;
+    // mktime finds whether summer time applied then, and so the offset of that moment.
+    const std::time_t seconds = std::mktime(&local);
+    std::tm again{};
+    localtime_r(&seconds, &again);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &again);
+    std::string iso = text;
+    // "+0100" into "+01:00".
+    if (iso.size() >= 5) iso.insert(iso.size() - 2, ":");
+    return iso;
+}
+
+HistoryWriter::HistoryWriter(std::string folder, std::chrono::system_clock::time_point when)
+    : folder_(std::move(folder)), stamp_(HistoryStamp(when)) {}
+
+bool HistoryWriter::Ready() {
+    if (Off() || Failed()) return false;
+    if (!ready_) ready_ = MakeFolder(folder_, problem_);
+    return ready_;
+}
+
+void HistoryWriter::Save(SnapshotKind kind, int locoNumber, const CvImage& image,
+                         const std::bitset<CvCount>& named) {
+    if (!Ready()) return;
+    const std::string path = folder_ + "/" + SnapshotFileName(stamp_, locoNumber, kind);
+    std::string reason;
+    if (!WriteFileAtomically(path, CvListFileBytes(image, named), reason)) {
+        problem_ = path + ": " + reason;
+        return;
+    }
+    Prune();
+}
+
+void HistoryWriter::Prune() {
+    // Once per transfer is enough: each adds at most two files.
+    if (pruned_) return;
+    pruned_ = true;
+    // Names only: this may run between two CVs of a write.
+    std::vector<Snapshot> snapshots = Snapshots(folder_, false);
+    for (std::size_t i = kHistoryKept; i < snapshots.size(); ++i) {
+        std::error_code ignored;
+        fs::remove(snapshots[i].path, ignored);
+    }
+}
+
+void HistoryWriter::ReadValue(int cv, int value) {
+    if (!CvImage::InRange(cv)) return;
+    read_.Store(cv, value);
+    readNamed_.set(static_cast<std::size_t>(cv));
+}
+
+void HistoryWriter::FinishRead() {
+    if (readNamed_.none()) return;
+    Save(SnapshotKind::Read, LocoNumber(read_), read_, readNamed_);
+}
+
+void HistoryWriter::Written(const CvImage& image, const std::bitset<CvCount>& named) {
+    locoNumber_ = LocoNumber(image);
+    Save(SnapshotKind::Written, locoNumber_, image, named);
+}
+
+void HistoryWriter::Before(int cv, int value) {
+    if (!CvImage::InRange(cv) || beforeNamed_.test(static_cast<std::size_t>(cv))) return;
+    beforeNamed_.set(static_cast<std::size_t>(cv));
+    if (!Ready()) return;
+    // Appended line by line: a list of the CVs learned so far at every moment, at the
+    // cost of one small write per CV, which keeps the transfer's pace.
+    const std::string path = folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, SnapshotKind::BeforeWrite);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem_ = path + ": " + SystemReasonWords(errno);
+        return;
+    }
+    const std::string line = FormatCvListLine(cv, value) + "\r\n";
+    const ssize_t written = write(fd, line.data(), line.size());
+    const int writeError = errno;
+    if (close(fd) != 0 && written >= 0) problem_ = path + ": " + SystemReasonWords(errno);
+    if (written != static_cast<ssize_t>(line.size()))
+        problem_ = path + ": " + SystemReasonWords(written < 0 ? writeError : ENOSPC);
+    if (!Failed()) Prune();
+}

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The history: every read and every write leaves snapshots as ordinary CV list files in
+// one folder, so nothing a write overwrites is lost. A snapshot names only the CVs that
+// are known. File names begin with the local date and time, then the loco number, then
+// the kind ("2026-12-16_09-10-58.123_lok12_before-write.txt"), so ls lists them in the
+// order they were made, and the snapshots of one write share their time.
+// The history never decides anything about a transfer: a writer that fails only notes
+// why, and the front end says so (or not) in its own way.
+#include <bitset>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cv_image.h"
+
+enum class SnapshotKind {
+    Read,         // the CVs a read got
+    BeforeWrite,  // what the controller held before a write, CV by CV as the write went
+    Written,      // the image a write was about to write
+};
+// "read", "before-write", "written"
+const char* SnapshotKindName(SnapshotKind kind);
+
+// Snapshots beyond this many, the oldest first, are removed.
+constexpr int kHistoryKept = 1000;
+
+// $XDG_STATE_HOME/ravelta/history, or ~/.local/state/ravelta/history when that is unset
+// or not an absolute path. Empty when RAVELTA_HISTORY=off or no home is known: no history.
+std::string HistoryFolder();
+
+struct Snapshot {
+    std::string path;   // absolute when the folder is
+    std::string stamp;  // "2026-12-16_09-10-58.123", the time the transfer began
+    SnapshotKind kind = SnapshotKind::Read;
+    int locoNumber = 0;
+    int cvs = 0;  // how many CVs the file names
+};
+// The snapshots in the folder, newest first (of one time: written, then before-write);
+// files of other names are passed over. Nothing for a folder that is missing.
+std::vector<Snapshot> ListHistory(const std::string& folder);
+// The time of a snapshot as ISO 8601 local time with its offset: "2026-12-16T09:10:58+01:00".
+std::string SnapshotTimeIso(const Snapshot& snapshot);
+// The file name of a snapshot: stamp, loco number, kind.
+std::string SnapshotFileName(const std::string& stamp, int locoNumber, SnapshotKind kind);
+// The stamp of a moment in local time, to the millisecond.
+std::string HistoryStamp(std::chrono::system_clock::time_point when);
+
+// The snapshots of one transfer. All of them carry the time the writer was made.
+class HistoryWriter {
+  public:
+    // An empty folder turns the writer off: it writes nothing and never fails.
+    explicit HistoryWriter(std::string folder = HistoryFolder(),
+                           std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+
+    // A read: each CV as it comes, then the snapshot of them all (none when no CV came).
+    void ReadValue(int cv, int value);
+    void FinishRead();
+    // A write, before its first CV: the image it is about to write, of the CVs named.
+    void Written(const CvImage& image, const std::bitset<CvCount>& named);
+    // A write as it goes: the value the controller held in the CV before it. Only the
+    // first word on each CV counts (a retry sees the written value). Each CV is added to
+    // the before-write file at once, so a write that ends early leaves what it learned.
+    void Before(int cv, int value);
+
+    bool Failed() const { return !problem_.empty(); }
+    // Why the history could not be written (German, Windows-1252), the first reason only.
+    const std::string& Problem() const { return problem_; }
+    bool Off() const { return folder_.empty(); }
+
+  private:
+    bool Ready();
+    void Save(SnapshotKind kind, int locoNumber, const CvImage& image,
+              const std::bitset<CvCount>& named);
+    void Prune();
+
+    std::string folder_;
+    std::string stamp_;
+    std::string problem_;
+    bool ready_ = false;
+    bool pruned_ = false;
+    int locoNumber_ = 0;
+    CvImage read_;
+    std::bitset<CvCount> readNamed_;
+    std::bitset<CvCount> beforeNamed_;
+};

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history's snapshots on disk: where they go, what they name, how they are listed and
+// pruned, and that a folder that cannot be written only makes the writer say why.
+#include "files/history.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "files/cv_list_file.h"
+#include "files/cv_list_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::system_clock;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class History : public ::testing::Test {
+  protected:
+    History() {
+        char pattern[] = "/tmp/ravelta-history-XXXXXX";
+        root = mkdtemp(pattern);
+        folder = (root / "state/ravelta/history").string();
+    }
+    ~History() override { fs::remove_all(root); }
+
+    // Loco number 12 in CVs 1 and 2, and some values elsewhere.
+    static CvImage Image(int offset) {
+        CvImage image;
+        for (int cv = 0; cv < CvCount; ++cv) image.Store(cv, cv + offset);
+        image.Store(1, 2);
+        image.Store(2, 1);
+        return image;
+    }
+
+    fs::path root;
+    std::string folder;
+};
+
+TEST_F(History, FolderFollowsTheStateHomeAndCanBeTurnedOff) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* history;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/s", "/h", nullptr, "/s/ravelta/history"},
+        {nullptr, "/h", nullptr, "/h/.local/state/ravelta/history"},
+        {"", "/h", nullptr, "/h/.local/state/ravelta/history"},
+        {"relative", "/h", nullptr, "/h/.local/state/ravelta/history"},
+        {"/s", "/h", "on", "/s/ravelta/history"},
+        {"/s", "/h", "off", ""},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        const auto set = [](const char* name, const char* value) {
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        };
+        set("XDG_STATE_HOME", c.xdg);
+        set("HOME", c.home);
+        set("RAVELTA_HISTORY", c.history);
+        EXPECT_EQ(HistoryFolder(), c.folder) << (c.xdg ? c.xdg : "-") << " " << (c.history ? c.history : "-");
+    }
+}
+
+TEST_F(History, AReadAndAWriteLeaveListsThatNameOnlyWhatIsKnown) {
+    const auto start = Clock::now();
+    {
+        HistoryWriter read(folder, start);
+        for (const int cv : {1, 2, 5, 64}) read.ReadValue(cv, Image(7).Read(cv));
+        read.FinishRead();
+        EXPECT_FALSE(read.Failed()) << read.Problem();
+    }
+    const auto later = start + std::chrono::seconds(2);
+    HistoryWriter write(folder, later);
+    std::bitset<CvCount> all;
+    all.set();
+    write.Written(Image(3), all);
+    write.Before(0, 40);
+    write.Before(1, 2);
+    write.Before(1, 99);  // a retry's word on CV 1 is not the old value
+    write.Before(7, 41);
+    EXPECT_FALSE(write.Failed()) << write.Problem();
+
+    const std::vector<Snapshot> list = ListHistory(folder);
+    ASSERT_EQ(list.size(), 3u);
+    const std::string stamp = HistoryStamp(later);
+    EXPECT_EQ(fs::path(list[0].path).filename(), stamp + "_lok12_written.txt");
+    EXPECT_EQ(fs::path(list[1].path).filename(), stamp + "_lok12_before-write.txt");
+    EXPECT_EQ(fs::path(list[2].path).filename(), HistoryStamp(start) + "_lok12_read.txt");
+    EXPECT_EQ(list[0].kind, SnapshotKind::Written);
+    EXPECT_EQ(list[1].kind, SnapshotKind::BeforeWrite);
+    EXPECT_EQ(list[2].kind, SnapshotKind::Read);
+    EXPECT_EQ(list[0].cvs, 128);
+    EXPECT_EQ(list[1].cvs, 3);
+    EXPECT_EQ(list[2].cvs, 4);
+    EXPECT_EQ(list[2].locoNumber, 12);
+    EXPECT_TRUE(fs::path(list[0].path).is_absolute());
+
+    EXPECT_EQ(Bytes(list[0].path), CvListFileBytes(Image(3)));
+    EXPECT_EQ(Bytes(list[1].path), " 0 , 40 \r\n 1 , 2 \r\n 7 , 41 \r\n");
+    std::bitset<CvCount> read;
+    for (const int cv : {1, 2, 5, 64}) read.set(static_cast<std::size_t>(cv));
+    EXPECT_EQ(Bytes(list[2].path), CvListFileBytes(Image(7), read));
+    // Each loads as an ordinary list, without a warning.
+    const CvListLoad load = LoadCvListFile(list[1].path);
+    ASSERT_TRUE(load.ok);
+    EXPECT_TRUE(CheckCvListLines(load.lines).empty());
+
+    // The time in ISO 8601 with the local offset, matching the stamp.
+    const std::string iso = SnapshotTimeIso(list[0]);
+    EXPECT_TRUE(std::regex_match(iso, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)"))) << iso;
+    EXPECT_EQ(iso.substr(0, 10), stamp.substr(0, 10));
+    EXPECT_EQ(iso.substr(11, 8), stamp.substr(11, 2) + ":" + stamp.substr(14, 2) + ":" + stamp.substr(17, 2));
+}
+
+TEST_F(History, AReadThatGotNothingLeavesNothingAndOtherFilesAreLeftAlone) {
+    fs::create_directories(folder);
+    std::ofstream(fs::path(folder) / "notes.txt") << "mine";
+    HistoryWriter read(folder);
+    read.FinishRead();
+    EXPECT_TRUE(ListHistory(folder).empty());
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "notes.txt"));
+    EXPECT_TRUE(ListHistory((root / "missing").string()).empty());
+}
+
+TEST_F(History, KeepsTheNewestThousand) {
+    fs::create_directories(folder);
+    const auto start = Clock::now() - std::chrono::hours(1);
+    for (int i = 0; i < kHistoryKept + 4; ++i)
+        std::ofstream(fs::path(folder) / SnapshotFileName(HistoryStamp(start + std::chrono::seconds(i)), 3,
+                                                          SnapshotKind::Read))
+            << " 1 , 3 \r\n";
+    const auto now = Clock::now();
+    HistoryWriter read(folder, now);
+    read.ReadValue(1, 3);
+    read.FinishRead();
+    const std::vector<Snapshot> list = ListHistory(folder);
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(kHistoryKept));
+    // The new one is kept, and so are the newest before it; the five oldest are gone.
+    EXPECT_EQ(list.front().stamp, HistoryStamp(now));
+    EXPECT_EQ(list.back().stamp, HistoryStamp(start + std::chrono::seconds(5)));
+}
+
+TEST_F(History, AFolderThatCannotBeWrittenOnlyGivesAReason) {
+    // The history folder's place is taken by a file.
+    fs::create_directories(fs::path(folder).parent_path());
+    std::ofstream(folder) << "a file";
+    HistoryWriter write(folder);
+    std::bitset<CvCount> all;
+    all.set();
+    write.Written(Image(0), all);
+    write.Before(3, 4);
+    EXPECT_TRUE(write.Failed());
+    EXPECT_NE(write.Problem().find(folder), std::string::npos) << write.Problem();
+    EXPECT_EQ(Bytes(folder), "a file");
+
+    HistoryWriter off("");
+    off.Written(Image(0), all);
+    off.Before(3, 4);
+    EXPECT_TRUE(off.Off());
+    EXPECT_FALSE(off.Failed());
+}
+
+}  // namespace
