@@ -435,7 +435,14 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
     setenv("RAVELTA_HISTORY", "off", 1);
     ASSERT_EQ(RunCli({"write", "-q", "-p", emulator.path, "--cvs", "5", File("other.txt")}, kWriteMs).exitCode, 0);
     unsetenv("RAVELTA_HISTORY");
-    const std::size_t beforeRefusal = Commands(FileBytes(File("received.bin"))).size();
+    // The emulator's log may lag behind the write's end: wait for its last value command.
+    std::vector<std::string> logged;
+    for (int wait = 0; wait < 200; ++wait) {
+        logged = Commands(FileBytes(File("received.bin")));
+        if (!logged.empty() && logged.back() == Three(other.Read(5))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::size_t beforeRefusal = logged.size();
     const CliResult refused = RunCli({"undo", "-p", emulator.path}, kWriteMs);
     EXPECT_EQ(refused.exitCode, 1) << refused.err;
     EXPECT_NE(refused.err.find("abweichend: CV 5)"), std::string::npos) << refused.err;
