@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
+#include <QTimer>
+#include <memory>
 #include <QPushButton>
 
 #include "gui/qt_text.h"
@@ -112,10 +114,22 @@ QWidget* CreateListView(const ControlRow& row, const ControlPlace& place,
     Connect(view, &QListView::doubleClicked, place.gate, row.id);
     view->installEventFilter(new ListKeyWatcher(place.gate, row.id, view));
     // The report grows at its end while the controller is talked to, and gets its summary
-    // at the top afterwards: the line just added is the one to see.
-    if (row.id == Id::ReportList)
+    // at the top afterwards: the line just added is the one to see. Scrolling lays the whole
+    // list out, which for every line of a read cost more than the transfer's own work, so
+    // the view scrolls once the lines of one turn of the event loop are in.
+    if (row.id == Id::ReportList) {
+        auto* scroll = new QTimer(view);
+        scroll->setSingleShot(true);
+        scroll->setInterval(0);
+        auto newest = std::make_shared<int>(0);
+        QObject::connect(scroll, &QTimer::timeout, view,
+                         [view, newest] { view->scrollTo(view->model()->index(*newest, 0)); });
         QObject::connect(entry.lines, &QAbstractItemModel::rowsInserted, view,
-                         [view](const QModelIndex&, int first, int) { view->scrollTo(view->model()->index(first, 0)); });
+                         [scroll, newest](const QModelIndex&, int first, int) {
+                             *newest = first;
+                             scroll->start();
+                         });
+    }
     return view;
 }
 
