@@ -7,6 +7,7 @@
 #include "cli/terminal.h"
 #include "core/file_output.h"
 #include "core/text_ops.h"
+#include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
 #include "link/report_file.h"
 
@@ -87,6 +88,17 @@ std::string OpenErrorWords(const SerialOpenError& error) {
     return words;
 }
 
+std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error) {
+    const std::string sentence = DiagnosisSentence(DiagnosePort(portName, error));
+    std::string why = OpenErrorWords(error);
+    // The diagnosis names the device's own group; the guess at dialout would only confuse.
+    if (!sentence.empty() && error.kind == SerialOpenError::Kind::Permission)
+        why = "keine Berechtigung" +
+              (error.systemMessage.empty() ? "" : " (" + error.systemMessage + ")");
+    return "Port " + PortWords(portName) + ": lässt sich nicht öffnen: " + why +
+           (sentence.empty() ? "" : "; " + sentence);
+}
+
 std::string NotFoundWords(const ProbeResult& probe) {
     if (probe.reply.text.empty()) return "keine Antwort auf die Abfrage von CV 0";
     std::string shown;
@@ -108,8 +120,7 @@ int TransferOutcome(const TransferResult& result, const std::string& portName,
                     const std::string& reportPath, const std::vector<std::string>& reportLines,
                     const std::string& doing, bool wroteCvs) {
     if (result.probe.port == 0) {
-        PrintError("Port " + PortWords(portName) +
-                   ": lässt sich nicht öffnen: " + OpenErrorWords(result.probe.openError));
+        PrintError(PortNotOpenedWords(portName, result.probe.openError));
         return kExitTrouble;
     }
     if (result.stopped) {

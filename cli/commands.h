@@ -13,6 +13,7 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool onlyChanged = false;
+    bool names = false;  // ports --names
 };
 
 // Each gives the program's exit code (terminal.h).

@@ -58,8 +58,7 @@ int ProbeCommand(const Invocation& call) {
     Line line(call);
     const ProbeResult probe = Probe(line.serial, line.pause, call.port, line.events);
     if (probe.port == 0) {
-        PrintError("Port " + PortWords(call.port) +
-                   ": lässt sich nicht öffnen: " + OpenErrorWords(probe.openError));
+        PrintError(PortNotOpenedWords(call.port, probe.openError));
         return kExitTrouble;
     }
     // Ctrl+C during the probe's one pause: it has ended anyway, the port is closed.
