@@ -3,6 +3,7 @@
 // The control kinds the window needs beyond Qt's stock widgets. Each emits userEvent()
 // only for actions of the user, never for values the program sets.
 #include <QAbstractListModel>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/surface.h"
+#include "link/serial_discovery.h"
 
 // A spin box that holds a position in its range and, apart from it, a text. The arrows
 // and the Up/Down keys move the position only; the handlers write the text.
@@ -121,3 +123,20 @@ class QTabWidget;
 void ParkFocusOnTabs(QTabWidget* tabs, Qt::FocusReason reason);
 // "\r" breaks a label's line.
 QString LabelText(const QString& text);
+
+// The port field: the names the program puts in (COM1 to COM4) and, after them, the USB
+// and ACM adapters found each time the list opens, with the stable name of each in
+// /dev/serial/by-id as its tool tip. Typing any name still works, and what was typed or
+// picked stays as it was when the list is refreshed. The closed field looks as a plain
+// QComboBox does.
+class PortComboBox : public QComboBox {
+public:
+    explicit PortComboBox(QWidget* parent);
+    // Where the adapters are looked for: this machine's /dev and /sys, or a test's tree.
+    void SetSystemRoots(const SystemRoots& roots) { roots_ = roots; }
+    void showPopup() override;
+
+private:
+    void RefreshFound();
+    SystemRoots roots_;
+};
