@@ -41,10 +41,20 @@ std::vector<unsigned> Pids(const SystemRoots& roots) {
     return pids;
 }
 
+// The kernel cuts a process's name to 15 characters ("ravelta-emulato"); the program's
+// own name, from its command line, is taken where it continues the cut name.
 std::string CommandName(const SystemRoots& roots, unsigned pid) {
-    std::ifstream in(roots.proc + "/" + std::to_string(pid) + "/comm");
+    const std::string folder = roots.proc + "/" + std::to_string(pid);
+    std::ifstream in(folder + "/comm");
     std::string name;
     std::getline(in, name);
+    if (name.size() == 15) {
+        std::ifstream cmdline(folder + "/cmdline");
+        std::string program;
+        std::getline(cmdline, program, '\0');
+        program = program.substr(program.rfind('/') + 1);
+        if (program.rfind(name, 0) == 0) name = program;
+    }
     return name;
 }
 
@@ -130,6 +140,9 @@ std::vector<ProcessInfo> ProcessesHolding(const SystemRoots& roots, const std::s
     std::vector<ProcessInfo> holders;
     for (const unsigned pid : locking)
         if (pid != ownPid) holders.push_back({pid, CommandName(roots, pid), true});
+    // The lock is what refused us: its holder is the one to name. A process that merely
+    // has the device open as well (a pseudo-terminal's other end, a monitor) is not.
+    if (!holders.empty()) return holders;
     for (const unsigned pid : Pids(roots)) {
         if (pid == ownPid || Contains(locking, pid)) continue;
         if (HasOpen(roots, pid, device)) holders.push_back({pid, CommandName(roots, pid), false});

@@ -48,7 +48,7 @@ struct PortDiagnosis {
     std::string user;
     std::string group;  // the device's group
     std::string owner;  // the device's owner
-    std::vector<ProcessInfo> holders;  // those holding its lock first
+    std::vector<ProcessInfo> holders;  // its lock's holders, or else all that have it open
     std::vector<AdapterWithoutTty> adaptersWithoutTty;
     bool brlttyRuns = false;
     bool modemManagerRuns = false;
@@ -62,8 +62,9 @@ PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& e
 // The same on this machine, for this user.
 PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& error);
 
-// The programs whose descriptors lead to device (a path below roots.dev, as the program
-// sees it: /dev/ttyUSB0), those that hold its lock first; never the process pid.
+// The programs that hold the device's lock (/proc/locks), or where none does, those whose
+// descriptors lead to it; device is the path as the program sees it (/dev/ttyUSB0), and
+// the process pid never counts.
 std::vector<ProcessInfo> ProcessesHolding(const SystemRoots& roots, const std::string& device,
                                           unsigned ownPid);
 // Whether a process of this name (/proc/PID/comm) runs.

@@ -194,28 +194,34 @@ TEST(PortDiagnosis, BusyNamesTheProgramsThatHoldThePort) {
     tree.AddProcess(1, "systemd", {"/dev/null"});
     tree.AddProcess(300, "cat", {"/dev/ttyUSB0"});
     tree.AddProcess(4711, "minicom", {"/dev/null", "/dev/ttyUSB0"});
-    tree.AddProcess(999999, "ravelta-cli", {"/dev/ttyUSB0"});  // the asking process itself
+    tree.AddProcess(999999, "ravelta-cli", {"/dev/ttyUSB0", "/dev/ttyUSB1"});  // the asking one
     tree.AddProcess(812, "ModemManager", {"/dev/ttyUSB1"});
     tree.AddLock(4711, "/dev/ttyUSB0");
     const Account anna = Anna({kOther}, {kOther});
 
-    // The lock's holder comes first; the asking process never counts.
+    // The lock's holder is the one that refuses the open; another that has the port open
+    // as well is not named.
     PortDiagnosis d =
         DiagnosePort("/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0", kBusy, tree.roots, anna);
     EXPECT_EQ(d.cause, PortCause::HeldBy);
-    ASSERT_EQ(d.holders.size(), 2u);
+    ASSERT_EQ(d.holders.size(), 1u);
     EXPECT_EQ(d.holders[0].pid, 4711u);
     EXPECT_TRUE(d.holders[0].locks);
-    EXPECT_EQ(d.holders[1].name, "cat");
-    EXPECT_FALSE(d.holders[1].locks);
     EXPECT_EQ(DiagnosisSentence(d),
-              "/dev/ttyUSB0 ist belegt von minicom (PID 4711), cat (PID 300); Abhilfe: die "
-              "Programme beenden oder dort den Port schließen");
+              "/dev/ttyUSB0 ist belegt von minicom (PID 4711); Abhilfe: das Programm beenden oder "
+              "dort den Port schließen");
 
+    // Without a lock, every program that has it open, the asking process never; the name
+    // the kernel cut after 15 characters is completed from the command line.
+    tree.AddProcess(301, "ravelta-emulato", {"/dev/ttyUSB1"});
+    std::ofstream(tree.roots.proc + "/301/cmdline") << std::string("/usr/bin/ravelta-emulator\0--cvs\0a.txt\0", 38);
     d = DiagnosePort("ttyUSB1", kBusy, tree.roots, anna);
+    ASSERT_EQ(d.holders.size(), 2u);
+    EXPECT_FALSE(d.holders[0].locks);
     EXPECT_EQ(DiagnosisSentence(d),
-              "/dev/ttyUSB1 ist belegt von ModemManager (PID 812); Abhilfe: ModemManager prüft den "
-              "Adapter als Modem: sudo systemctl disable --now ModemManager");
+              "/dev/ttyUSB1 ist belegt von ravelta-emulator (PID 301), ModemManager (PID 812); "
+              "Abhilfe: ModemManager prüft den Adapter als Modem: sudo systemctl disable --now "
+              "ModemManager");
 
     // Another user's program: /proc keeps its descriptors from us.
     tree.AddAdapter("ttyACM0", Arduino("1-4"));
