@@ -87,6 +87,7 @@ class CliProcess {
     CliProcess& operator=(const CliProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Signal(int signal) {
         if (pid_ > 0) kill(pid_, signal);
     }
