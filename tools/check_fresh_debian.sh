@@ -12,6 +12,9 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mirror=${MIRROR:-$("$top/tools/apt_mirror.sh")}
 root=$(mktemp -d)
+# The new system's root folder: mktemp makes it for its owner alone, and the build runs as
+# an ordinary user inside.
+chmod 755 "$root"
 cleanup() {
     for m in dev/pts dev sys proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
     rm -rf "$root"
