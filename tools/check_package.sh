@@ -72,7 +72,13 @@ for program in $programs; do
     check "$program --version without a display" version_is "$program"
 done
 # The terminal front end answers from the installed package, in German, with its commands.
-cli_help() { ravelta-cli --help | grep -q '^Aufruf: ravelta-cli BEFEHL' && ravelta-cli --help | grep -q 'verify -p PORT DATEI'; }
+# The help is taken whole first: grep -q ends at its first match, and under pipefail the
+# program's next write into the closed pipe would fail the check.
+cli_help() {
+    local help
+    help=$(ravelta-cli --help) && grep -q '^Aufruf: ravelta-cli BEFEHL' <<<"$help" &&
+        grep -q 'verify -p PORT DATEI' <<<"$help"
+}
 check "ravelta-cli --help lists its commands" cli_help
 
 apt-get install -y -qq man-db xvfb xdotool >/dev/null
