@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Retries, Cvs, Loco, Force, Help };
+enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Retries, Cvs, Loco, Force, Names, Help };
 
 struct OptionRow {
     Opt id;
@@ -55,6 +55,11 @@ const std::vector<OptionRow>& OptionTable() {
          {"force"},
          nullptr,
          "auch schreiben, wenn der Lokfahrtregler nicht mehr hält, was zuletzt geschrieben wurde"},
+        {Opt::Names,
+         {"names"},
+         nullptr,
+         "nur die Portnamen, die -p nimmt, einen je Zeile (COM1 bis COM4, dann die gefundenen "
+         "Geräte); für Skripte und die Vervollständigung der Shell"},
         {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe"},
     };
     return rows;
@@ -75,15 +80,18 @@ const std::vector<CommandRow>& CommandTable() {
     static const std::vector<CommandRow> rows = {
         {"ports",
          PortsCommand,
-         "ports",
+         "ports [--names]",
          0,
          0,
-         {},
+         {Opt::Names},
          false,
          "serielle Schnittstellen auflisten",
-         "Zeigt die seriellen Geräte (/dev/ttyUSB*, /dev/ttyACM*, /dev/serial/by-id/*, eingebaute\n"
-         "Schnittstellen mit UART), wohin COM1 bis COM4 führen, und einen Hinweis, wenn ein Gerät\n"
-         "da ist, das dieser Benutzer nicht öffnen darf (Gruppe dialout)."},
+         "Zeigt die seriellen Geräte (/dev/ttyUSB*, /dev/ttyACM*, eingebaute Schnittstellen mit\n"
+         "UART), zu jedem USB-Adapter Hersteller, Produkt, Seriennummer, den festen Namen in\n"
+         "/dev/serial/by-id, den Treiber und bei FTDI-Adaptern den Latenz-Timer, wohin COM1 bis\n"
+         "COM4 führen, einen Hinweis, wenn ein Gerät da ist, das dieser Benutzer nicht öffnen\n"
+         "darf (mit der Gruppe und dem Befehl, der hilft), und einen, wenn ein USB-Seriell-Adapter\n"
+         "steckt, der kein Gerät in /dev hat (brltty, ModemManager)."},
         {"probe",
          ProbeCommand,
          "probe -p PORT",
@@ -346,6 +354,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     call.json = has(Opt::Json);
     call.quiet = has(Opt::Quiet);
     call.onlyChanged = has(Opt::OnlyChanged);
+    call.names = has(Opt::Names);
 
     const int count = static_cast<int>(call.files.size());
     if (count < c.minFiles)

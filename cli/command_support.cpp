@@ -7,6 +7,7 @@
 #include "core/file_output.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
+#include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 
@@ -173,6 +174,17 @@ std::string OpenErrorWords(const SerialOpenError& error) {
     return words;
 }
 
+std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error) {
+    const std::string sentence = DiagnosisSentence(DiagnosePort(portName, error));
+    std::string why = OpenErrorWords(error);
+    // The diagnosis names the device's own group; the guess at dialout would only confuse.
+    if (!sentence.empty() && error.kind == SerialOpenError::Kind::Permission)
+        why = "keine Berechtigung" +
+              (error.systemMessage.empty() ? "" : " (" + error.systemMessage + ")");
+    return "Port " + PortWords(portName) + ": lässt sich nicht öffnen: " + why +
+           (sentence.empty() ? "" : "; " + sentence);
+}
+
 std::string NotFoundWords(const ProbeResult& probe) {
     if (probe.reply.empty()) return "keine Antwort auf die Abfrage von CV 0";
     std::string shown;
@@ -200,8 +212,7 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
                     const std::string& portName, const std::string& reportPath,
                     const std::vector<std::string>& reportLines, const std::string& listPath) {
     if (result.probe.port == 0) {
-        PrintError("Port " + PortWords(portName) +
-                   ": lässt sich nicht öffnen: " + OpenErrorWords(result.probe.openError));
+        PrintError(PortNotOpenedWords(portName, result.probe.openError));
         return kExitTrouble;
     }
     // A stopped run's report is written too: it is the record of what reached the controller.

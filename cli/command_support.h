@@ -37,6 +37,10 @@ bool SaveOrSay(const std::string& path, const std::string& bytes);
 std::string PortWords(const std::string& portName);
 // "nicht vorhanden (ein Teil des Pfades ist kein Ordner)", from the kind and the reason.
 std::string OpenErrorWords(const SerialOpenError& error);
+// "Port /dev/ttyUSB0: lässt sich nicht öffnen: ..." with the cause and its fix where /dev,
+// /sys and /proc show them (the device's group, the program that holds it, an adapter
+// that brltty took): one line.
+std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error);
 // Why the probe found no controller: no answer, or an answer without its markers.
 std::string NotFoundWords(const ProbeResult& probe);
 

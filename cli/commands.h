@@ -17,6 +17,7 @@ struct Invocation {
     std::vector<int> cvs;            // --cvs, ascending; empty: all CVs
     int loco = -1;                   // --loco; -1: every loco
     bool force = false;
+    bool names = false;  // ports --names
 };
 
 // Each gives the program's exit code (terminal.h).

@@ -1,102 +1,84 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ports.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+constexpr const char* kIndent = "      ";
 
-// ttyUSB2 before ttyUSB10.
-bool NaturalLess(const std::string& a, const std::string& b) {
-    const auto split = [](const std::string& s) {
-        std::size_t digits = s.size();
-        while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
-        const std::string number = s.substr(digits);
-        return std::make_pair(s.substr(0, digits),
-                              number.empty() ? -1L : std::stol(number.substr(0, 9)));
-    };
-    return split(a) < split(b);
+std::string Joined(const std::vector<std::string>& parts, const std::string& glue) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : glue) + part;
+    return text;
 }
 
-bool MayOpen(const fs::path& path) { return access(path.c_str(), R_OK | W_OK) == 0; }
-
-// The kernel gives every built-in port a tty, with a UART or not; its type 0 means none.
-bool HasUart(const std::string& root, const std::string& name) {
-    std::ifstream type(root + "/sys/class/tty/" + name + "/type");
-    int value = 0;
-    return static_cast<bool>(type >> value) && value != 0;
+// The lines below a USB port: what the adapter calls itself, its stable names, its driver.
+void AdapterLines(const PortScan& scan, const SerialDevice& d, std::vector<std::string>& lines) {
+    if (d.adapter) {
+        const UsbAdapter& a = *d.adapter;
+        std::vector<std::string> words;
+        if (!a.manufacturer.empty()) words.push_back(a.manufacturer);
+        if (!a.product.empty()) words.push_back(a.product);
+        words.push_back("(" + a.vendorId + ":" + a.productId + ")");
+        std::string line = kIndent + std::string("Adapter: ") + Shown(Joined(words, " "));
+        if (!a.serial.empty()) line += ", Seriennummer " + Shown(a.serial);
+        lines.push_back(line);
+    }
+    for (const std::string& name : StableNamesOf(scan, d.path)) {
+        // A port name is cut after 59 characters, so a longer name cannot be given to -p.
+        const bool tooLong = SerialDevicePath(name) != name;
+        lines.push_back(kIndent + std::string("fester Name: ") + Shown(name) +
+                        (tooLong ? " (zu lang als Portname: " + d.path + " nehmen)" : ""));
+    }
+    if (d.adapter && !d.adapter->driver.empty()) {
+        std::string line = kIndent + std::string("Treiber: ") + d.adapter->driver;
+        if (d.adapter->latencyTimerMs >= 0)
+            line += ", Latenz-Timer " + std::to_string(d.adapter->latencyTimerMs) + " ms";
+        lines.push_back(line);
+    }
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end(), NaturalLess);
-    return names;
+bool ShownBelowItsDevice(const PortScan& scan, const SerialDevice& byId) {
+    for (const SerialDevice& d : scan.devices)
+        if (!byId.target.empty() && d.path == byId.target) return true;
+    return false;
 }
 
 }  // namespace
 
-PortScan ScanPorts(const std::string& root) {
-    PortScan scan;
-    const fs::path dev = root + "/dev";
-    for (const std::string& name : Names(dev)) {
-        const bool usb = StartsWith(name, "ttyUSB") || StartsWith(name, "ttyACM");
-        const bool builtIn = StartsWith(name, "ttyS") && HasUart(root, name);
-        if (usb || builtIn)
-            scan.devices.push_back({"/dev/" + name, "", builtIn, MayOpen(dev / name)});
-    }
-    const fs::path byId = dev / "serial" / "by-id";
-    for (const std::string& name : Names(byId)) {
-        std::error_code error;
-        const fs::path link = fs::read_symlink(byId / name, error);
-        std::string target;
-        if (!error) {
-            target =
-                fs::weakly_canonical(
-                    link.is_absolute() ? fs::path(root) / link.relative_path() : byId / link, error)
-                    .string();
-            if (!root.empty() && StartsWith(target, root)) target = target.substr(root.size());
-        }
-        scan.devices.push_back({"/dev/serial/by-id/" + name, target, false, MayOpen(byId / name)});
-    }
-    for (int i = 0; i < PortNameCount; ++i) {
-        ComPort& com = scan.com[static_cast<std::size_t>(i)];
-        com.device = SerialDevicePath(PortNames(i));
-        std::error_code error;
-        com.present = fs::exists(root + com.device, error);
-        com.hasUart = com.present && HasUart(root, com.device.substr(5));
-    }
-    return scan;
-}
-
-std::vector<std::string> PortsLines(const PortScan& scan) {
+std::vector<std::string> PortsLines(const PortScan& scan, const SystemRoots& roots,
+                                    const Account& account) {
     std::vector<std::string> lines = {"Serielle Geräte:"};
-    bool refused = false;
+    const SerialDevice* refused = nullptr;
     for (const SerialDevice& d : scan.devices) {
-        std::string line = "  " + d.path;
-        if (!d.target.empty()) line += " -> " + d.target;
+        if (!d.target.empty() && ShownBelowItsDevice(scan, d)) continue;
+        std::string line = "  " + Shown(d.path);
+        if (!d.target.empty()) {
+            std::error_code error;
+            line += " -> " + Shown(d.target) +
+                    (std::filesystem::exists(InDevRoot(roots, d.target), error) ? "" : " (fehlt)");
+        }
         if (d.builtIn) line += " (eingebaut, mit UART)";
         if (!d.mayOpen) {
             line += " (kein Zugriff)";
-            refused = true;
+            if (!refused) refused = &d;
         }
         lines.push_back(line);
+        AdapterLines(scan, d, lines);
     }
     if (scan.devices.empty())
         lines.push_back("  keine gefunden (ist der USB-Seriell-Adapter eingesteckt?)");
+    const PortDiagnosis withoutTty = DiagnoseAdaptersWithoutTty(roots);
+    if (withoutTty.cause != PortCause::Unknown) {
+        lines.push_back("");
+        lines.push_back("Hinweis: " + DiagnosisSentence(withoutTty));
+    }
     lines.push_back("");
     lines.push_back("Portnamen im Portfeld und bei -p:");
     for (int i = 0; i < PortNameCount; ++i) {
@@ -110,16 +92,24 @@ std::vector<std::string> PortsLines(const PortScan& scan) {
         "  ein Name mit \"/\" ist ein Pfad (/dev/ttyUSB0), jeder andere liegt in /dev (ttyUSB0)");
     if (refused) {
         lines.push_back("");
-        lines.push_back(
-            "Hinweis: Auf Geräte mit \"kein Zugriff\" darf dieser Benutzer nicht zugreifen. Meist");
-        lines.push_back(
-            "fehlt die Gruppe dialout: sudo usermod -aG dialout $USER, dann ab- und wieder "
-            "anmelden.");
+        const PortDiagnosis access = DiagnosePort(
+            refused->path, {SerialOpenError::Kind::Permission, ""}, roots, account);
+        const std::string sentence = DiagnosisSentence(access);
+        lines.push_back("Hinweis: " + (sentence.empty() ? "Auf Geräte mit \"kein Zugriff\" darf " +
+                                                              account.user + " nicht zugreifen."
+                                                        : sentence));
     }
     return lines;
 }
 
-int PortsCommand(const Invocation&) {
-    for (const std::string& line : PortsLines(ScanPorts())) PrintLine(line);
+std::vector<std::string> PortNameLines(const SystemRoots& roots) {
+    return CompletablePortNames(ScanPorts(roots));
+}
+
+int PortsCommand(const Invocation& call) {
+    const SystemRoots roots;
+    const std::vector<std::string> lines =
+        call.names ? PortNameLines(roots) : PortsLines(ScanPorts(roots), roots, Account::Current());
+    for (const std::string& line : lines) PrintLine(call.names ? Shown(line) : line);
     return kExitOk;
 }

@@ -79,8 +79,7 @@ int ProbeCommand(const Invocation& call) {
     const ProbeResult probe = line.session.Probe(call.port);
     line.session.Finish();
     if (probe.port == 0) {
-        PrintError("Port " + PortWords(call.port) +
-                   ": lässt sich nicht öffnen: " + OpenErrorWords(probe.openError));
+        PrintError(PortNotOpenedWords(call.port, probe.openError));
         return kExitTrouble;
     }
     // Ctrl+C during the probe's one pause: it has ended anyway, the port is closed.

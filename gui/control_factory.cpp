@@ -148,7 +148,7 @@ QWidget* CreateProgressBar(const ControlRow& row, const ControlPlace& place, QtC
 }
 
 QWidget* CreateComboBox(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
-    auto* combo = new QComboBox(place.page);
+    auto* combo = new PortComboBox(place.page);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     Connect(combo, &QComboBox::activated, place.gate, row.id);

@@ -375,3 +375,35 @@ QString LabelText(const QString& text) {
     shown.replace('\r', '\n');
     return shown;
 }
+
+// ---------------------------------------------------------------- PortComboBox
+
+namespace {
+// Marks the items this field found itself, so a refresh takes only those away.
+constexpr int kFoundRole = Qt::UserRole + 1;
+}  // namespace
+
+PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void PortComboBox::showPopup() {
+    RefreshFound();
+    QComboBox::showPopup();
+}
+
+void PortComboBox::RefreshFound() {
+    // Neither the text in the field nor the picked entry may change, and the program hears
+    // of none of this: it is no action of the user.
+    const QSignalBlocker quiet(this);
+    const QString typed = currentText();
+    const QString picked = currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+    for (int i = count() - 1; i >= 0; --i)
+        if (itemData(i, kFoundRole).toBool()) removeItem(i);
+    for (const OfferedPort& port : OfferedPorts(ScanPorts(roots_))) {
+        addItem(QString::fromLocal8Bit(port.device));
+        setItemData(count() - 1, true, kFoundRole);
+        if (!port.stableName.empty())
+            setItemData(count() - 1, QString::fromLocal8Bit(port.stableName), Qt::ToolTipRole);
+    }
+    setCurrentIndex(picked.isNull() ? -1 : findText(picked, Qt::MatchExactly));
+    setEditText(typed);
+}

@@ -4,6 +4,7 @@
 // only for actions of the user, never for values the program sets.
 #include <QAbstractListModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "render/surface.h"
+#include "link/serial_discovery.h"
 
 // A spin box that holds a position in its range and, apart from it, a text. The arrows,
 // the Up/Down keys (one step) and PageUp/PageDown (ten steps) move the position only; the
@@ -192,3 +194,20 @@ void ParkFocusOnTabs(QTabWidget* tabs, Qt::FocusReason reason);
 void NotifyDescriptionChanged(QObject* object);
 // "\r" breaks a label's line.
 QString LabelText(const QString& text);
+
+// The port field: the names the program puts in (COM1 to COM4) and, after them, the USB
+// and ACM adapters found each time the list opens, with the stable name of each in
+// /dev/serial/by-id as its tool tip. Typing any name still works, and what was typed or
+// picked stays as it was when the list is refreshed. The closed field looks as a plain
+// QComboBox does.
+class PortComboBox : public QComboBox {
+public:
+    explicit PortComboBox(QWidget* parent);
+    // Where the adapters are looked for: this machine's /dev and /sys, or a test's tree.
+    void SetSystemRoots(const SystemRoots& roots) { roots_ = roots; }
+    void showPopup() override;
+
+private:
+    void RefreshFound();
+    SystemRoots roots_;
+};

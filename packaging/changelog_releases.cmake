@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads a changelog in Debian's format and gives the version of its newest entry and one
 # AppStream <release> element per entry, newest first, with the entry's items as a list.
-# Only the layout packaging/changelog uses is understood: "  * " starts an item, deeper
+# Only the layout debian/changelog uses is understood: "  * " starts an item, deeper
 # indented lines continue it; anything else in an entry is an error, so a slip in the
 # changelog stops the build instead of vanishing from the metainfo.
 

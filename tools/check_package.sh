@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built .deb on a fresh, minimal Debian 12 made with debootstrap, then checks
-# that the desktop entry, icon, metainfo, copyright and changelog are there, that `man`
-# shows each installed page, that each program names its version without a display,
+# that the desktop entry, icon, metainfo, copyright, changelog, user guide, example list and
+# bash completion are there, that `man` shows each installed page, that each program names its version without a display,
 # and that the program the desktop entry's Exec line names opens its window under Xvfb.
 # Needs root. Debian comes from the mirror this machine's apt installs from
 # (tools/apt_mirror.sh), or from $MIRROR when that is set.
-# Usage: tools/check_package.sh ravelta_X_amd64.deb
+# Usage: tools/check_package.sh build-deb/ravelta_X_amd64.deb
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deb=$(realpath "$1")
@@ -61,6 +61,9 @@ check "metainfo present, naming the desktop entry" \
     grep -q '<launchable type="desktop-id">ravelta.desktop</launchable>' /usr/share/metainfo/de.ravelta.Ravelta.metainfo.xml
 check "copyright present" test -f /usr/share/doc/ravelta/copyright
 check "changelog present" test -f /usr/share/doc/ravelta/changelog.gz
+check "user guide present" test -f /usr/share/doc/ravelta/user-guide.md.gz
+check "example CV list present" test -f /usr/share/doc/ravelta/examples/beispiel-cv-liste.txt
+check "bash completion present" test -f /usr/share/bash-completion/completions/ravelta-cli
 # Every program and every man page the package installs.
 programs=$(dpkg -L ravelta | sed -n 's|^/usr/bin/||p')
 pages=$(dpkg -L ravelta | sed -n 's|^/usr/share/man/man1/\(.*\)\.1\.gz$|\1|p')
@@ -69,7 +72,13 @@ for program in $programs; do
     check "$program --version without a display" version_is "$program"
 done
 # The terminal front end answers from the installed package, in German, with its commands.
-cli_help() { ravelta-cli --help | grep -q '^Aufruf: ravelta-cli BEFEHL' && ravelta-cli --help | grep -q 'verify -p PORT DATEI'; }
+# The help is taken whole first: grep -q ends at its first match, and under pipefail the
+# program's next write into the closed pipe would fail the check.
+cli_help() {
+    local help
+    help=$(ravelta-cli --help) && grep -q '^Aufruf: ravelta-cli BEFEHL' <<<"$help" &&
+        grep -q 'verify -p PORT DATEI' <<<"$help"
+}
 check "ravelta-cli --help lists its commands" cli_help
 
 apt-get install -y -qq man-db xvfb xdotool >/dev/null

@@ -26,10 +26,15 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
 packages+=(dbus at-spi2-core python3-pyatspi)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
-# Debian's checks of the package that tools/check_debian_package.sh runs, and what cpack
-# needs to build it. Their recommended packages add nothing to the checks (devscripts
-# alone would bring Debian's keyring, upload tools and more), so they come without.
-check_packages=(lintian devscripts appstream desktop-file-utils man-db dpkg-dev file binutils)
+# What tools/check_debian_package.sh needs to build the Debian package (dpkg-buildpackage
+# with debhelper), check it (lintian, hardening-check of devscripts, appstream,
+# desktop-file-utils, man-db) and run its autopkgtest (autopkgtest, and bash-completion,
+# xvfb and xdotool, which the tests depend on). Their recommended packages add nothing to
+# the checks (devscripts alone would bring Debian's keyring, upload tools and more), so
+# they come without. The package's build dependencies themselves come from
+# debian/control, below.
+check_packages=(lintian devscripts appstream desktop-file-utils man-db dpkg-dev file binutils
+                debhelper autopkgtest bash-completion)
 
 # What "run" builds: the programs, none of the tests and benchmarks.
 run_targets=(ravelta ravelta-emulator ravelta-cli)
@@ -53,7 +58,17 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $options "${missing[@]}"
 }
 install_missing "" "${packages[@]}"
-[ "$mode" = test ] && install_missing --no-install-recommends "${check_packages[@]}"
+if [ "$mode" = test ]; then
+    install_missing --no-install-recommends "${check_packages[@]}"
+    # The Build-Depends of debian/control, so the package build finds what it needs even
+    # when the list above and debian/control drift apart.
+    if ! dpkg-checkbuilddeps "$top/debian/control" 2>/dev/null; then
+        sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo=sudo
+        [ "$updated" = no ] && $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq "$top"
+    fi
+fi
 
 case "$mode" in
     run)

@@ -471,10 +471,13 @@ TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
         {"read", "-p", emulator.path, "-o", File("read.txt"), "--report", File("report.txt")});
     ASSERT_TRUE(read.Started());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // While the read holds the port, nobody else gets it.
+    // While the read holds the port, nobody else gets it, and is told who has it.
     const CliResult second = RunCli({"probe", "-p", emulator.path}, 10000);
     EXPECT_EQ(second.exitCode, 2) << second.err;
     EXPECT_NE(second.err.find("belegt"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("belegt von ravelta-cli (PID " + std::to_string(read.Pid()) + ")"),
+              std::string::npos)
+        << second.err;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     read.Signal(SIGINT);
     const CliResult r = read.Finish(kReadMs);

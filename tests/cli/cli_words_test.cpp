@@ -16,6 +16,7 @@
 #include "cli/ports.h"
 #include "cli/terminal.h"
 #include "core/settings.h"
+#include "tests/support/system_tree.h"
 
 namespace {
 
@@ -190,61 +191,94 @@ TEST(CliWords, OpenErrorsInGerman) {
     for (const auto& c : cases) EXPECT_EQ(OpenErrorWords(c.error), c.words);
 }
 
-// A made-up machine: two USB adapters, one name by id, a built-in port with a UART and
-// one without.
+// A made-up machine: an FTDI adapter with its stable name and latency timer, a CH340
+// without a stable name, a built-in port with a UART and one without, a stable name whose
+// device is gone, and a CH340 whose tty brltty took.
 class CliPorts : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        namespace fs = std::filesystem;
-        fs::create_directories(root + "/dev/serial/by-id");
-        for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0", "ttyS1", "tty0", "null"})
-            std::ofstream(root + "/dev/" + name);
-        fs::create_symlink("../../ttyUSB2", root + "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
-        for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, std::pair{"ttyS1", "0"}}) {
-            fs::create_directories(root + "/sys/class/tty/" + name);
-            std::ofstream(root + "/sys/class/tty/" + name + "/type") << type << "\n";
-        }
+        SystemTree::Usb ftdi;
+        ftdi.latencyTimerMs = 1;
+        tree.AddAdapter("ttyUSB2", ftdi, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        SystemTree::Usb ch340;
+        ch340.bus = "1-3";
+        ch340.vendorId = "1a86";
+        ch340.productId = "7523";
+        ch340.manufacturer = "";
+        ch340.product = "USB Serial";
+        ch340.serial = "";
+        ch340.driver = "ch341";
+        tree.AddAdapter("ttyUSB10", ch340);
+        tree.AddBuiltIn("ttyS0", 4);
+        tree.AddBuiltIn("ttyS1", 0);
+        for (const char* name : {"tty0", "null"}) std::ofstream(tree.roots.dev + "/" + name);
+        std::filesystem::create_symlink("../../ttyUSB7", tree.roots.dev + "/serial/by-id/usb-gone-if00");
+        account.user = "anna";
+        account.groupName = [](unsigned) { return std::string("dialout"); };
+        account.userName = [](unsigned) { return std::string("root"); };
     }
-    QTemporaryDir dir;
-    std::string root;
+    SystemTree tree;
+    Account account;
 };
 
-TEST_F(CliPorts, ListsAdaptersAndBuiltInPortsWithAUartAndHowComNamesMap) {
-    const PortScan scan = ScanPorts(root);
-    std::vector<std::string> paths;
-    for (const SerialDevice& d : scan.devices) paths.push_back(d.path);
-    EXPECT_EQ(paths, std::vector<std::string>({"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB2", "/dev/ttyUSB10",
-                                               "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"}));
-    EXPECT_EQ(scan.devices.back().target, "/dev/ttyUSB2");
-    EXPECT_TRUE(scan.devices[1].builtIn);
-    EXPECT_EQ(scan.com[0].device, "/dev/ttyS0");
-    EXPECT_TRUE(scan.com[0].hasUart);
-    EXPECT_TRUE(scan.com[1].present);
-    EXPECT_FALSE(scan.com[1].hasUart);
-    EXPECT_FALSE(scan.com[2].present);
-
-    const auto lines = PortsLines(scan);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  COM1 = /dev/ttyS0 (mit UART)"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  COM2 = /dev/ttyS1 (ohne UART, kein Anschluss dahinter)"),
-              lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  /dev/serial/by-id/usb-FTDI_FT232R-if00-port0 -> /dev/ttyUSB2"),
-              lines.end());
+TEST_F(CliPorts, ListsAdaptersWithWhatSysfsSaysAndHowComNamesMap) {
+    const std::vector<std::string> expected = {
+        "Serielle Geräte:",
+        "  /dev/ttyS0 (eingebaut, mit UART)",
+        "  /dev/ttyUSB2",
+        "      Adapter: FTDI FT232R USB UART (0403:6001), Seriennummer A50285BI",
+        "      fester Name: /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+        "      Treiber: ftdi_sio, Latenz-Timer 1 ms",
+        "  /dev/ttyUSB10",
+        "      Adapter: USB Serial (1a86:7523)",
+        "      Treiber: ch341",
+        "  /dev/serial/by-id/usb-gone-if00 -> /dev/ttyUSB7 (fehlt)",
+        "",
+        "Portnamen im Portfeld und bei -p:",
+        "  COM1 = /dev/ttyS0 (mit UART)",
+        "  COM2 = /dev/ttyS1 (ohne UART, kein Anschluss dahinter)",
+        "  COM3 = /dev/ttyS2 (nicht vorhanden)",
+        "  COM4 = /dev/ttyS3 (nicht vorhanden)",
+        "  ein Name mit \"/\" ist ein Pfad (/dev/ttyUSB0), jeder andere liegt in /dev (ttyUSB0)",
+    };
+    EXPECT_EQ(PortsLines(ScanPorts(tree.roots), tree.roots, account), expected);
+    EXPECT_EQ(PortNameLines(tree.roots),
+              (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "/dev/ttyS0", "/dev/ttyUSB2",
+                                        "/dev/ttyUSB10",
+                                        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+                                        "/dev/serial/by-id/usb-gone-if00"}));
 }
 
-TEST_F(CliPorts, DeviceTheUserMayNotOpenBringsTheDialoutHint) {
-    PortScan scan = ScanPorts(root);
-    const auto hint = [](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines)
-            if (line.find("dialout") != std::string::npos) return true;
-        return false;
+TEST_F(CliPorts, HintsNameTheGroupOfADeviceTheUserMayNotOpenAndAnAdapterWithoutTty) {
+    SystemTree::Usb taken;
+    taken.bus = "1-4";
+    taken.vendorId = "10c4";
+    taken.productId = "ea60";
+    taken.manufacturer = "Silicon Labs";
+    taken.product = "CP2102 USB to UART Bridge Controller";
+    taken.driver = "usbfs";
+    tree.AddAdapterWithoutTty(taken);
+    tree.AddProcess(77, "brltty");
+    chmod((tree.roots.dev + "/ttyUSB10").c_str(), 0660);
+    PortScan scan = ScanPorts(tree.roots);
+    ASSERT_EQ(scan.devices[2].path, "/dev/ttyUSB10");
+    scan.devices[2].mayOpen = false;  // as anna sees it; the test may run as root
+    const std::vector<std::string> lines = PortsLines(scan, tree.roots, account);
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_FALSE(hint(PortsLines(scan)));
-    scan.devices[2].mayOpen = false;
-    const auto lines = PortsLines(scan);
-    EXPECT_TRUE(hint(lines));
-    EXPECT_EQ(lines[3], "  /dev/ttyUSB2 (kein Zugriff)");
+    EXPECT_TRUE(has("Hinweis: der USB-Seriell-Adapter Silicon Labs CP2102 USB to UART Bridge "
+                    "Controller (10c4:ea60) ist angesteckt, hat aber kein Gerät in /dev; brltty "
+                    "läuft, das solche Adapter für Braillezeilen an sich nimmt; Abhilfe: sudo "
+                    "apt-get remove brltty (wer keine Braillezeile nutzt), dann den Adapter neu "
+                    "einstecken"));
+    EXPECT_TRUE(has("  /dev/ttyUSB10 (kein Zugriff)"));
+    EXPECT_TRUE(has("Hinweis: /dev/ttyUSB10 gehört der Gruppe dialout, in der anna nicht ist; "
+                    "Abhilfe: sudo usermod -aG dialout anna, dann ab- und wieder anmelden (erst "
+                    "eine neue Anmeldung bringt die Gruppe)"));
+    // Without a refused device and an adapter without tty, neither hint.
+    const std::vector<std::string> plain = PortsLines(ScanPorts(tree.roots), SystemRoots::Under("/nonexistent"), account);
+    for (const std::string& line : plain) EXPECT_EQ(line.rfind("Hinweis", 0), std::string::npos) << line;
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0 || reaped_; }
+    pid_t Pid() const { return pid_; }
     bool Running() const { return pid_ > 0; }
 
     void Signal(int signal) {
