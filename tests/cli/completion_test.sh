@@ -18,11 +18,11 @@ export PATH="$work/bin:$PATH"
 
 # shellcheck source=/dev/null
 source "$completion"
-spec=$(complete -p ravelta-cli 2>/dev/null)
-function=$(sed -n 's/^complete -F \([^ ]*\) ravelta-cli$/\1/p' <<<"$spec")
+registration=$(complete -p ravelta-cli 2>/dev/null)
+function=$(sed -n 's/^complete -F \([^ ]*\) ravelta-cli$/\1/p' <<<"$registration")
 failed=0
 if [ -z "$function" ]; then
-    echo "FAILED: no completion function registered for ravelta-cli ($spec)"
+    echo "FAILED: no completion function registered for ravelta-cli ($registration)"
     exit 1
 fi
 
