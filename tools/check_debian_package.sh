@@ -74,6 +74,20 @@ jobs=$(nproc)
 }
 dsc="$work/${name}_${version}.dsc"
 
+# tar-ignore leaves out any folder of that name, at any depth: a tracked file it drops
+# would be missing from every build of the source package, tests included. Only git's own
+# files are meant to stay out.
+if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+    missing=$(comm -23 <(git -C "$top" ls-files | grep -v -E '(^|/)\.git(ignore|attributes|modules)$' | LC_ALL=C sort) \
+        <(tar -tJf "$work/${name}_${version}.tar.xz" | sed "s#^[^/]*/##" | LC_ALL=C sort))
+    if [ -n "$missing" ]; then
+        echo "package: the source package leaves out tracked files:" >&2
+        echo "$missing" >&2
+        exit 1
+    fi
+    echo "ok: the source package holds every tracked file"
+fi
+
 # Builds the source package in a folder of its own; $1 the folder, the rest the environment.
 build() {
     local folder=$1 log=$2

@@ -12,7 +12,7 @@ failed=0
 # build CASE CALL: gives the build's exit code; its output in $work/CASE.log
 build() {
     local dir="$work/$1"
-    { cmake -S "$top/tests/layers/build" -B "$dir" -DRAVELTA_SOURCE_DIR="$top" \
+    { cmake -S "$top/tests/layers/linking" -B "$dir" -DRAVELTA_SOURCE_DIR="$top" \
         -DRAVELTA_FIXTURE_CALL="$2" && cmake --build "$dir"; } >"$work/$1.log" 2>&1
 }
 
