@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "gui/program.h"
+#include "gui/transfer_runner.h"
+#include "link/port_diagnosis.h"
 #include "link/posix_serial.h"
 
 namespace {
@@ -49,6 +51,8 @@ int main(int argc, char* argv[]) {
     InstallQtGermanTranslation();
     PosixSerial serial;
     Program program(serial, nullptr, nullptr);
+    program.transfers().DiagnoseFailedOpens(
+        [](const std::string& portName, const SerialOpenError& error) { return DiagnosePort(portName, error); });
     if (!program.Start()) return 0;
     started = true;
     application.exec();

@@ -19,10 +19,11 @@ bool TransferRunner::Start(Job job, EventHandler onEvent, DoneHandler onDone) {
     if (worker_.joinable()) worker_.join();  // the last one has ended: its end was delivered
     running_ = true;
     worker_ = std::jthread([this, job = std::move(job), onEvent = std::move(onEvent),
-                            onDone = std::move(onDone)](std::stop_token stop) {
+                            onDone = std::move(onDone), diagnoser = diagnoser_](std::stop_token stop) {
         TransferSession session(serial_, pause_, [this, &onEvent](const SessionEvent& event) {
             QMetaObject::invokeMethod(this, [onEvent, event] { onEvent(event); }, Qt::QueuedConnection);
         });
+        session.DiagnoseFailedOpen(diagnoser);
         const TransferResult result = job(session, stop);
         QMetaObject::invokeMethod(
             this,

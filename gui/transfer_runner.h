@@ -28,10 +28,14 @@ class TransferRunner : public QObject {
     bool Running() const { return running_; }
     // Asks the running transfer to stop before its next CV.
     void RequestStop();
+    // Each later session looks for the cause of a port that does not open (on the worker:
+    // it reads /dev, /sys and /proc), and the report names it.
+    void DiagnoseFailedOpens(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
 
   private:
     SerialFacility& serial_;
     PauseFacility& pause_;
+    PortDiagnoser diagnoser_;
     std::jthread worker_;
     bool running_ = false;
 };

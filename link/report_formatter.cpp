@@ -2,6 +2,7 @@
 #include "link/report_formatter.h"
 
 #include "core/text_ops.h"
+#include "link/port_diagnosis_text.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ Lines Format(const Event::PortOpened& e) {
     Lines lines = {"Suche Port an " + e.portName + " mit Zugriffsnummer: " + Handle(e.port) + "..."};
     if (e.port == 0) {
         lines.push_back("nicht gefunden...");
+        if (e.diagnosis) {
+            std::string why = DiagnosisReportLine(*e.diagnosis);
+            if (!why.empty()) lines.push_back(std::move(why));
+        }
         return lines;
     }
     const std::string at = e.portName + ":" + Handle(e.port);

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "link/port_diagnosis.h"
 #include "link/reply_fields.h"
 #include "link/serial_facility.h"
 
@@ -32,10 +33,13 @@ struct ProbeStarted {
     std::string portName;
 };
 // The port's open: `port` is the number it gave, 0 when it failed and `error` says why.
+// `diagnosis` is what was found out about the failure, where the session was given a way
+// to find out.
 struct PortOpened {
     std::string portName;
     std::int32_t port = 0;
     SerialOpenError error;
+    std::optional<PortDiagnosis> diagnosis;
 };
 // One command out, the bytes waiting after the pause, and the reply collected (NULs
 // dropped).

@@ -52,8 +52,12 @@ const ProbeResult& TransferSession::Probe(const std::string& portName) {
     Emit(Event::ProbeStarted{portName});
     port_ = serial_.SerialOpen(portName, line_);
     probe.port = port_;
-    if (port_ == 0) probe.openError = serial_.LastOpenError();
-    Emit(Event::PortOpened{portName, port_, probe.openError});
+    std::optional<PortDiagnosis> diagnosis;
+    if (port_ == 0) {
+        probe.openError = serial_.LastOpenError();
+        if (diagnoser_) diagnosis = diagnoser_(portName, probe.openError);
+    }
+    Emit(Event::PortOpened{portName, port_, probe.openError, std::move(diagnosis)});
     if (port_ == 0) return probe;
     probe.reply = Send(kProbeCommand).text;
     const MarkerPositions markers = FindMarkers(probe.reply);

@@ -13,6 +13,7 @@
 #include "core/cv_image.h"
 #include "link/exchange.h"
 #include "link/pause.h"
+#include "link/port_diagnosis.h"
 #include "link/serial_facility.h"
 #include "link/session_events.h"
 
@@ -53,6 +54,10 @@ struct TransferResult {
     }
 };
 
+// Finds out why a port would not open (DiagnosePort on this machine).
+using PortDiagnoser =
+    std::function<PortDiagnosis(const std::string& portName, const SerialOpenError& error)>;
+
 class TransferSession {
   public:
     TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink,
@@ -86,6 +91,9 @@ class TransferSession {
     // asking every CV left of a line that is dead. The window keeps asking, as it always
     // has; the command line notices.
     void EndOnLineLoss(bool on) { endOnLineLoss_ = on; }
+    // Looks for the cause when the port does not open, so that the report can name it. The
+    // window asks; without a diagnoser the report says only "nicht gefunden...".
+    void DiagnoseFailedOpen(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
 
     // Closes the port and gives the outcome.
     TransferResult Finish();
@@ -113,6 +121,7 @@ class TransferSession {
     SessionSink sink_;
     LineSettings line_;
     bool endOnLineLoss_ = false;
+    PortDiagnoser diagnoser_;
     std::int32_t port_ = 0;
     TransferResult result_;
 };

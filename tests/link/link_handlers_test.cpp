@@ -17,6 +17,9 @@
 
 #include "core/settings.h"
 #include "gui/handlers.h"
+#include "gui/program.h"
+#include "gui/transfer_runner.h"
+#include "link/port_diagnosis_text.h"
 #include "link/reply_fields.h"
 #include "scripted_serial.h"
 #include "tests/support/gui_harness.h"
@@ -402,6 +405,33 @@ TEST_F(LinkHandlers, FailedOpenLogsNumberZeroAndNoAccessHeader) {
                   {kFailureRule, "Achtung, es ist 1 Fehler aufgetreten...", kFailureRule,
                    kProbeRule, "Lok an COM9 suchen", "Suche Port an COM9 mit Zugriffsnummer: 0...",
                    "nicht gefunden...", "-----  Lokfahrtregler auslesen  -----",
+                   "Portname: >COM9<, Zugriffsnummer 0"}));
+}
+
+// The window asks why a port did not open (on the machine it runs on; here a cause made
+// up): the cause and its fix stand right after "nicht gefunden...", nothing else changes.
+TEST_F(LinkHandlers, FailedOpenNamesItsCauseAfterNotFound) {
+    PortDiagnosis group;
+    group.cause = PortCause::JoinGroup;
+    group.device = "/dev/ttyUSB0";
+    group.user = "anna";
+    group.group = "dialout";
+    std::vector<std::string> asked;
+    h.program().transfers().DiagnoseFailedOpens(
+        [&asked, group](const std::string& name, const SerialOpenError& error) {
+            asked.push_back(name + (error.kind == SerialOpenError::Kind::Missing ? " missing" : " other"));
+            return group;
+        });
+    const std::string line = DiagnosisReportLine(group);
+    ASSERT_NE(line.find("sudo usermod -aG dialout anna"), std::string::npos) << line;
+    c().SetText(Id::PortCombo, "COM9");
+    Click(ReadClicked);
+    EXPECT_EQ(asked, std::vector<std::string>{"COM9 missing"});
+    EXPECT_EQ(Log(),
+              std::vector<std::string>(
+                  {kFailureRule, "Achtung, es ist 1 Fehler aufgetreten...", kFailureRule,
+                   kProbeRule, "Lok an COM9 suchen", "Suche Port an COM9 mit Zugriffsnummer: 0...",
+                   "nicht gefunden...", line, "-----  Lokfahrtregler auslesen  -----",
                    "Portname: >COM9<, Zugriffsnummer 0"}));
 }
 

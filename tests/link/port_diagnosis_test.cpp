@@ -15,7 +15,11 @@
 
 #include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
+#include "link/report_formatter.h"
+#include "link/transfer_session.h"
 #include "tests/link/pty_support.h"
+#include "tests/link/scripted_serial.h"
+#include "tests/support/test_doubles.h"
 #include "tests/support/system_tree.h"
 
 namespace {
@@ -289,6 +293,47 @@ TEST(PortDiagnosis, OtherKindsAddNothingAndTheReportLineIsWindows1252) {
     const std::string line = DiagnosisReportLine(d);
     EXPECT_TRUE(Has(line, "/dev/ttyUSB0 geh\xF6rt der Gruppe dialout")) << line;
     EXPECT_FALSE(Has(line, "ö"));
+}
+
+// The window's report: a read on an adapter that brltty took says "nicht gefunden..." as
+// ever, then the cause and its fix in one line; a cause that is not known adds nothing.
+TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
+    SystemTree tree;
+    tree.AddAdapterWithoutTty(Ch340("1-3", ""));
+    tree.AddProcess(100, "brltty");
+    struct Case {
+        const char* what;
+        PortDiagnoser diagnoser;
+        std::vector<std::string> added;
+    };
+    const PortDiagnoser onTree = [&tree](const std::string& name, const SerialOpenError& error) {
+        return DiagnosePort(name, error, tree.roots, Anna({}, {}));
+    };
+    const std::string brltty = DiagnosisReportLine(DiagnosePort("ttyUSB0", kMissing, tree.roots, Anna({}, {})));
+    ASSERT_TRUE(Has(brltty, "brltty l\xE4uft")) << brltty;
+    const Case cases[] = {
+        {"no diagnoser", nullptr, {}},
+        {"on the made-up machine", onTree, {brltty}},
+        {"cause unknown", [](const std::string&, const SerialOpenError&) { return PortDiagnosis{}; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSerial serial;
+        InstantPause pause;
+        ReportBuilder report;
+        TransferSession session(serial, pause, [&report](const SessionEvent& e) { report.Add(e); });
+        session.DiagnoseFailedOpen(c.diagnoser);
+        CvImage image{};
+        const TransferResult result = ReadCvs(session, "ttyUSB0", AllCvs(), image);
+        EXPECT_EQ(result.status, TransferStatus::PortNotOpened);
+        std::vector<std::string> expected = {std::string(37, '='), "Lok an ttyUSB0 suchen",
+                                             "Suche Port an ttyUSB0 mit Zugriffsnummer: 0...",
+                                             "nicht gefunden..."};
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        expected.push_back("-----  Lokfahrtregler auslesen  -----");
+        expected.push_back("Portname: >ttyUSB0<, Zugriffsnummer 0");
+        EXPECT_EQ(report.Lines(), expected);
+    }
 }
 
 // On this machine: a child process holds a pseudo-terminal with the same lock our serial
