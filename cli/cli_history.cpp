@@ -10,7 +10,8 @@ CliHistory::CliHistory(const CvImage& image, const std::bitset<CvCount>& named)
 
 void CliHistory::Take(const SessionEvent& event) {
     if (!write_) {
-        if (const auto* read = std::get_if<Event::CvRead>(&event)) writer_.ReadValue(read->cv, read->value);
+        if (const auto* read = std::get_if<Event::CvRead>(&event))
+            writer_.ReadValue(read->cv, read->value);
         return;
     }
     // The first CV of the write pass: the controller was found and the write begins.

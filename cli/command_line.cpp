@@ -10,7 +10,20 @@
 
 namespace {
 
-enum class Opt { Port, Output, Report, Json, Quiet, OnlyChanged, Retries, Cvs, Loco, Force, Names, Help };
+enum class Opt {
+    Port,
+    Output,
+    Report,
+    Json,
+    Quiet,
+    OnlyChanged,
+    Retries,
+    Cvs,
+    Loco,
+    Force,
+    Names,
+    Help
+};
 
 struct OptionRow {
     Opt id;
@@ -90,7 +103,8 @@ const std::vector<CommandRow>& CommandTable() {
          "UART), zu jedem USB-Adapter Hersteller, Produkt, Seriennummer, den festen Namen in\n"
          "/dev/serial/by-id, den Treiber und bei FTDI-Adaptern den Latenz-Timer, wohin COM1 bis\n"
          "COM4 führen, einen Hinweis, wenn ein Gerät da ist, das dieser Benutzer nicht öffnen\n"
-         "darf (mit der Gruppe und dem Befehl, der hilft), und einen, wenn ein USB-Seriell-Adapter\n"
+         "darf (mit der Gruppe und dem Befehl, der hilft), und einen, wenn ein "
+         "USB-Seriell-Adapter\n"
          "steckt, der kein Gerät in /dev hat (brltty, ModemManager)."},
         {"probe",
          ProbeCommand,
@@ -161,7 +175,8 @@ const std::vector<CommandRow>& CommandTable() {
          "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
          "Historie überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
          "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
-         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: keine\n"
+         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: "
+         "keine\n"
          "Historie."},
         {"diff",
          DiffCommand,
@@ -325,8 +340,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
                                        : QCommandLineOption(row.names, row.help));
     }
     QStringList args = {"ravelta-cli"};
-    for (std::size_t i = 2; i < arguments.size(); ++i)
-        args << Chars(arguments[i]);
+    for (std::size_t i = 2; i < arguments.size(); ++i) args << Chars(arguments[i]);
     if (!parser.parse(args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().first();

@@ -200,9 +200,12 @@ namespace {
 // it got through.
 std::string StoppedWork(const TransferResult& result, TransferCommand command) {
     switch (command) {
-        case TransferCommand::Read: return "gelesen";
-        case TransferCommand::Write: return "geschrieben";
-        case TransferCommand::WriteChanged: break;
+        case TransferCommand::Read:
+            return "gelesen";
+        case TransferCommand::Write:
+            return "geschrieben";
+        case TransferCommand::WriteChanged:
+            break;
     }
     return result.cvsWritten > 0 ? "bearbeitet" : "gelesen";
 }
@@ -217,7 +220,8 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
     }
     // A stopped run's report is written too: it is the record of what reached the controller.
     const bool reportSaved =
-        reportPath.empty() || SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines)));
+        reportPath.empty() ||
+        SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines)));
     if (result.Stopped()) {
         const std::string upTo =
             result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
@@ -225,14 +229,15 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
         // ones after it: that is what the user must know, more than that no file was written.
         const std::string state =
             result.cvsWritten > 0 ? "der Lokfahrtregler hat jetzt teils neue, teils alte Werte; "
-                       "keine CV-Liste geschrieben"
-                     : "keine CV-Liste geschrieben";
+                                    "keine CV-Liste geschrieben"
+                                  : "keine CV-Liste geschrieben";
         PrintError("abgebrochen " + upTo + ": " + NumberText(result.cvsDone) + " von " +
-                   NumberText(result.cvsAsked) + " CVs " + StoppedWork(result, command) + "; " + state +
-                   ", Port geschlossen");
+                   NumberText(result.cvsAsked) + " CVs " + StoppedWork(result, command) + "; " +
+                   state + ", Port geschlossen");
         if (result.cvsWritten > 0 && !listPath.empty())
-            PrintNote("Zum Abschließen schreibt \"ravelta-cli write --only-changed -p " + Shown(portName) + " " +
-                      Shown(listPath) + "\" nur die CVs, die noch abweichen.");
+            PrintNote("Zum Abschließen schreibt \"ravelta-cli write --only-changed -p " +
+                      Shown(portName) + " " + Shown(listPath) +
+                      "\" nur die CVs, die noch abweichen.");
         return kExitStopped;
     }
     if (!reportSaved) return kExitTrouble;
@@ -256,4 +261,3 @@ std::string CvNumbers(const std::vector<int>& cvs) {
     for (const int cv : cvs) text += (text.empty() ? "" : ", ") + NumberText(cv);
     return text;
 }
-

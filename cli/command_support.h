@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "link/serial_facility.h"
 #include "files/cv_list_file.h"
+#include "link/serial_facility.h"
 #include "link/transfer_session.h"
 
 // What a command does with a list, for the warning when the list names fewer than 128 CVs.

@@ -13,9 +13,9 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool onlyChanged = false;
-    int retries = 2;                 // --retries: further passes over the failed CVs
-    std::vector<int> cvs;            // --cvs, ascending; empty: all CVs
-    int loco = -1;                   // --loco; -1: every loco
+    int retries = 2;       // --retries: further passes over the failed CVs
+    std::vector<int> cvs;  // --cvs, ascending; empty: all CVs
+    int loco = -1;         // --loco; -1: every loco
     bool force = false;
     bool names = false;  // ports --names
 };

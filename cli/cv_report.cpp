@@ -12,7 +12,9 @@
 
 namespace {
 
-QString Text(const std::string& windows1252) { return QString::fromStdString(Windows1252ToUtf8(windows1252)); }
+QString Text(const std::string& windows1252) {
+    return QString::fromStdString(Windows1252ToUtf8(windows1252));
+}
 
 std::string Json(const QJsonObject& object) {
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);

@@ -24,7 +24,8 @@ std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs
 // The path as JSON takes it: UTF-8 as it stands, other bytes as Latin-1 would read them.
 QString PathString(const std::string& bytes) {
     const QString utf8 = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (utf8.toUtf8() == QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) return utf8;
+    if (utf8.toUtf8() == QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))
+        return utf8;
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -111,7 +112,8 @@ int HistoryCommand(const Invocation& call) {
 int UndoCommand(const Invocation& call) {
     const std::string folder = HistoryFolder();
     if (folder.empty()) {
-        PrintError("die Historie ist abgeschaltet (RAVELTA_HISTORY=off); nichts rückgängig zu machen");
+        PrintError(
+            "die Historie ist abgeschaltet (RAVELTA_HISTORY=off); nichts rückgängig zu machen");
         return kExitTrouble;
     }
     const std::vector<Snapshot> snapshots = ListHistory(folder);
@@ -156,9 +158,8 @@ int UndoCommand(const Invocation& call) {
     CliHistory history(after, before->named);
     events.Also(history.Sink());
     TransferSession session(serial, pause, events.Sink());
-    const ChangedWriteResult changed =
-        WriteChangedCvs(session, call.port, before->image, chosen, events.StopToken(), call.retries,
-                        holdsTheWrite);
+    const ChangedWriteResult changed = WriteChangedCvs(
+        session, call.port, before->image, chosen, events.StopToken(), call.retries, holdsTheWrite);
     events.EndProgress();
     history.Finish();
     const TransferResult& result = changed.transfer;

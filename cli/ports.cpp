@@ -92,8 +92,8 @@ std::vector<std::string> PortsLines(const PortScan& scan, const SystemRoots& roo
         "  ein Name mit \"/\" ist ein Pfad (/dev/ttyUSB0), jeder andere liegt in /dev (ttyUSB0)");
     if (refused) {
         lines.push_back("");
-        const PortDiagnosis access = DiagnosePort(
-            refused->path, {SerialOpenError::Kind::Permission, ""}, roots, account);
+        const PortDiagnosis access =
+            DiagnosePort(refused->path, {SerialOpenError::Kind::Permission, ""}, roots, account);
         const std::string sentence = DiagnosisSentence(access);
         lines.push_back("Hinweis: " + (sentence.empty() ? "Auf Geräte mit \"kein Zugriff\" darf " +
                                                               account.user + " nicht zugreifen."

@@ -78,7 +78,6 @@ class TerminalEvents {
 // The text of the bar for a pass: "Lesen    [#####...............]  41/128 CVs, noch 9 s".
 // secondsLeft below 0 leaves the time out. The text keeps out of the last of `columns`
 // columns: a narrower terminal gets a shorter bar, then no time, then no word.
-std::string ProgressText(LinkPass pass, int done, int total, double secondsLeft,
-                         int columns = 80);
+std::string ProgressText(LinkPass pass, int done, int total, double secondsLeft, int columns = 80);
 // The width of the terminal on fd, or 80 when it does not say.
 int TerminalColumns(int fd);

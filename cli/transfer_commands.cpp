@@ -135,8 +135,8 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     }
     CliHistory history(list.image, AskedSet(call));
     Line line(call, history);
-    const TransferResult result = WriteCvs(line.session, call.port, asked, list.image,
-                                           line.events.StopToken(), call.retries);
+    const TransferResult result =
+        WriteCvs(line.session, call.port, asked, list.image, line.events.StopToken(), call.retries);
     line.events.EndProgress();
     history.Finish();
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
@@ -182,8 +182,8 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
 }  // namespace
 
 int WriteCommand(const Invocation& call) {
-    const auto list = LoadListOrSay(call.files[0],
-                                    call.onlyChanged ? ListUse::WriteChanged : ListUse::WriteAll);
+    const auto list =
+        LoadListOrSay(call.files[0], call.onlyChanged ? ListUse::WriteChanged : ListUse::WriteAll);
     if (!list) return kExitTrouble;
     if (!OutputsWritable(call)) return kExitTrouble;
     return call.onlyChanged ? WriteChanged(call, *list) : WriteAll(call, *list);

@@ -7,7 +7,7 @@
 constexpr int CvCount = 128;
 
 class CvImage {
-public:
+  public:
     // Indices outside 0..127 read as 0: callers validate indices that come from
     // outside (file lines, replies) before they get here, this is only a fence.
     std::uint8_t Read(int index) const {
@@ -15,10 +15,11 @@ public:
     }
     // Keeps the low 8 bits, never clamps: a file or the controller may bring any value.
     void Store(int index, std::int64_t value) {
-        if (InRange(index)) values_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value & 0xFF);
+        if (InRange(index))
+            values_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value & 0xFF);
     }
     static bool InRange(int index) { return index >= 0 && index < CvCount; }
 
-private:
+  private:
     std::array<std::uint8_t, CvCount> values_{};
 };

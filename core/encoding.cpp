@@ -7,7 +7,9 @@
 
 std::string Windows1252ToUtf8(const std::string& bytes) {
     QStringDecoder decode("windows-1252");
-    const QByteArray utf8 = QString(decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))).toUtf8();
+    const QByteArray utf8 =
+        QString(decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))))
+            .toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 

@@ -45,7 +45,9 @@ int FindTarget(const std::string& utf8Path, Target& target) {
         return errno;
     }
     const auto slash = target.path.rfind('/');
-    target.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.path.substr(0, slash);
+    target.folder = slash == std::string::npos ? "."
+                    : slash == 0               ? "/"
+                                               : target.path.substr(0, slash);
     return 0;
 }
 
@@ -77,7 +79,8 @@ int WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes,
+                         std::string& error) {
     const auto fail = [&error](int code) {
         error = SystemReasonWords(code);
         return false;

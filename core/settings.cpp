@@ -20,20 +20,27 @@ struct MeaningRow {
 };
 
 const MeaningRow kMeaningRows[] = {
-    {Cv::LocoUnits, Cv::LocoUnits, CvUnit::Digit, 0, 9, [](int) { return std::string("Loknummer, Einer"); }},
-    {Cv::LocoTens, Cv::LocoTens, CvUnit::Digit, 0, 9, [](int) { return std::string("Loknummer, Zehner"); }},
-    {Cv::Inertia, Cv::Inertia, CvUnit::Plain, 5, 50, [](int) { return std::string("Tr\xE4gheit"); }},
+    {Cv::LocoUnits, Cv::LocoUnits, CvUnit::Digit, 0, 9,
+     [](int) { return std::string("Loknummer, Einer"); }},
+    {Cv::LocoTens, Cv::LocoTens, CvUnit::Digit, 0, 9,
+     [](int) { return std::string("Loknummer, Zehner"); }},
+    {Cv::Inertia, Cv::Inertia, CvUnit::Plain, 5, 50,
+     [](int) { return std::string("Tr\xE4gheit"); }},
     {Cv::Pwm, Cv::Pwm, CvUnit::PwmStep, 1, 4, [](int) { return std::string("PWM-Frequenz"); }},
     {Cv::StartLightMode, Cv::StartLightMode, CvUnit::Plain, 1, 4,
      [](int) { return std::string("Start mit Lichtmodus"); }},
     {Cv::FirstLightMode, Cv::FirstLightMode + LightModeCount - 1, CvUnit::LampBits, 0, 255,
      [](int g) { return "Lichtmodus " + N(g + 1); }},
     {Cv::FirstFunctionTime, Cv::FirstFunctionTime + FunctionTimeCount - 1, CvUnit::TenMs, 0, 255,
-     [](int i) { return "Funktion " + N(i / 2 + 1) + (i % 2 == 0 ? ", Aus" : ", Ein") + " (x 10 ms)"; }},
-    {Cv::CurveCopyLow, Cv::CurveCopyLow, CvUnit::Copy, 0, 255, [](int) { return std::string("Kopie von CV 64"); }},
+     [](int i) {
+         return "Funktion " + N(i / 2 + 1) + (i % 2 == 0 ? ", Aus" : ", Ein") + " (x 10 ms)";
+     }},
+    {Cv::CurveCopyLow, Cv::CurveCopyLow, CvUnit::Copy, 0, 255,
+     [](int) { return std::string("Kopie von CV 64"); }},
     {Cv::CurveFirst, Cv::CurveLast, CvUnit::SpeedValue, 0, 255,
      [](int s) { return "Motorkennlinie, Fahrstufe " + N(s); }},
-    {Cv::CurveEnd, Cv::CurveCopyLast, CvUnit::Copy, 0, 255, [](int) { return std::string("Kopie von CV 114"); }},
+    {Cv::CurveEnd, Cv::CurveCopyLast, CvUnit::Copy, 0, 255,
+     [](int) { return std::string("Kopie von CV 114"); }},
 };
 
 const std::vector<CvMeaning>& Meanings() {
@@ -41,7 +48,8 @@ const std::vector<CvMeaning>& Meanings() {
         std::vector<CvMeaning> all(CvCount, CvMeaning{"nicht ausgewertet", CvUnit::Unused, 0, 255});
         for (const MeaningRow& row : kMeaningRows)
             for (int cv = row.firstCv; cv <= row.lastCv; ++cv)
-                all[static_cast<std::size_t>(cv)] = {row.name(cv - row.firstCv), row.unit, row.min, row.max};
+                all[static_cast<std::size_t>(cv)] = {row.name(cv - row.firstCv), row.unit, row.min,
+                                                     row.max};
         return all;
     }();
     return meanings;
@@ -58,8 +66,8 @@ const std::array<std::string, LightModeCount> kLightModeTitles = {
     "Lichtmodus 1 (Taste 8, Schalter nach vorn)", "Lichtmodus 2 (Taste 8, Schalter nach hinten)",
     "Lichtmodus 3 (Taste 9, Schalter nach vorn)", "Lichtmodus 4 (Taste 9, Schalter nach hinten)"};
 // Across a light-mode row: left and right of the left picture, then of the right one.
-const std::array<std::string, LightPlaceCount> kLightPlaces = {"links", "Mitte links", "Mitte rechts",
-                                                               "rechts"};
+const std::array<std::string, LightPlaceCount> kLightPlaces = {"links", "Mitte links",
+                                                               "Mitte rechts", "rechts"};
 const std::string kEmpty;
 
 template <typename T, std::size_t N>

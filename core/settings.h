@@ -30,7 +30,7 @@ constexpr int LightPlaceCount = 4;
 constexpr int FunctionCount = 3;
 constexpr int FunctionTimeCount = 2 * FunctionCount;
 constexpr int CurveStepCount = Cv::CurveLast - Cv::CurveFirst + 1;  // speed steps 0..50
-constexpr int FunctionTimeUnitMs = 10;                              // a function time CV counts 10 ms
+constexpr int FunctionTimeUnitMs = 10;  // a function time CV counts 10 ms
 
 // How the value of a CV is to be read.
 enum class CvUnit {

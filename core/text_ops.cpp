@@ -8,9 +8,12 @@ std::string NumberText(std::int64_t n) { return std::to_string(n); }
 namespace {
 int DigitValue(char c, int base) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (base == 16 && c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    else if (base == 16 && c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
     return d < base ? d : -1;
 }
 }  // namespace
@@ -65,7 +68,9 @@ std::string LastChars(const std::string& text, int count) {
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
 
-std::string ThreeDigits(int n) { return LastChars(NumberText(static_cast<std::int64_t>(n) + 1000), 3); }
+std::string ThreeDigits(int n) {
+    return LastChars(NumberText(static_cast<std::int64_t>(n) + 1000), 3);
+}
 
 std::string RangesText(std::vector<int> numbers) {
     std::sort(numbers.begin(), numbers.end());
@@ -106,7 +111,8 @@ std::optional<std::vector<int>> ParseCvSet(const std::string& text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const std::size_t dash = item.find('-');
         const std::optional<int> first = CvNumberText(item.substr(0, dash));
         const std::optional<int> last =

@@ -9,7 +9,7 @@
 #include "render/surface.h"
 
 class Controls {
-public:
+  public:
     virtual ~Controls() = default;
 
     // label: its text; spin box: the field's text (position unchanged);

@@ -22,7 +22,8 @@ void StepSpinChanged(App& app, ControlId id) {
     // The point's value follows the table at its new step; any value typed there since
     // the last computation is discarded.
     const Settings settings = DecodeSettings(app.cvImage);
-    const int value = step >= 0 && step < CurveStepCount ? settings.curve[static_cast<std::size_t>(step)] : 0;
+    const int value =
+        step >= 0 && step < CurveStepCount ? settings.curve[static_cast<std::size_t>(step)] : 0;
     SetSpinValue(controls, id + 1, value);
     DrawCharts(app);
 }

@@ -23,7 +23,8 @@ void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>
         for (std::int64_t j = first; j <= last; ++j) {
             // Truncation toward zero of the rounded product: j * slope may fall a hair
             // short of dy (61/7 * 7 = 60.99999999999999), and the table keeps that.
-            const std::int64_t t = j == 0 ? 0 : static_cast<std::int64_t>(static_cast<double>(j) * slope);
+            const std::int64_t t =
+                j == 0 ? 0 : static_cast<std::int64_t>(static_cast<double>(j) * slope);
             // Kept as the CV will hold it: the low eight bits.
             settings.curve[static_cast<std::size_t>(x1 + j)] = static_cast<int>((y1 + t) & 0xFF);
         }

@@ -23,7 +23,8 @@ namespace {
 // The support points' steps are not kept in the image: they go back to the fixed steps,
 // and each point's value is the curve's entry at the step its box then holds.
 void LoadSupportPoints(Controls& controls, const Settings& settings) {
-    for (int k = 0; k < kSupportPointCount; ++k) SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
+    for (int k = 0; k < kSupportPointCount; ++k)
+        SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
     for (int k = 0; k < kSupportPointCount; ++k) {
         const int step = controls.GetState(StepSpinId(k));
         SetSpinValue(controls, ValueSpinId(k), settings.curve[static_cast<std::size_t>(step)]);
@@ -50,6 +51,6 @@ void LoadControlsFromCvs(App& app) {
     }
     // The boxes count in units of 10 ms and show milliseconds.
     for (int i = 0; i < FunctionTimeCount; ++i)
-        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i, settings.FunctionTimeMs(i) / FunctionTimeUnitMs,
-                     FunctionTimeUnitMs);
+        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i,
+                     settings.FunctionTimeMs(i) / FunctionTimeUnitMs, FunctionTimeUnitMs);
 }

@@ -10,7 +10,8 @@ void LightBoxChanged(App& app, ControlId id) {
     const auto box = LightBoxOf(id);
     if (!box) return;
     Settings settings = DecodeSettings(app.cvImage);
-    settings.lightModes[static_cast<std::size_t>(box->mode)] = LightBoxBits(app.controls, box->mode);
+    settings.lightModes[static_cast<std::size_t>(box->mode)] =
+        LightBoxBits(app.controls, box->mode);
     EncodeSettings(settings, app.cvImage);
     // The charts do not show light modes.
     RefreshCvList(app);

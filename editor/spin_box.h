@@ -5,8 +5,8 @@
 // value outside the range shows as the nearest end of the range.
 #include <cstdint>
 
-#include "editor/controls.h"
 #include "core/text_ops.h"
+#include "editor/controls.h"
 
 // Sets the value, then the text NumberText(held value * textFactor); returns the held value.
 inline int SetSpinValue(Controls& controls, ControlId id, int value, int textFactor = 1) {

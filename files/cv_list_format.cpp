@@ -72,9 +72,9 @@ namespace {
 // How one of the two texts of a line reads, on the same grammar as ParseNumber: blanks
 // and tabs, a sign, "$" or "%", digits; the first other character ends the number.
 struct NumberScan {
-    bool digits = false;    // at least one digit: there was a number
-    bool trailing = false;  // more than blanks and tabs after the number
-    bool outOfByte = false; // the number as written lies outside 0..255
+    bool digits = false;     // at least one digit: there was a number
+    bool trailing = false;   // more than blanks and tabs after the number
+    bool outOfByte = false;  // the number as written lies outside 0..255
 };
 
 NumberScan ScanNumber(const std::string& text) {
@@ -90,15 +90,17 @@ NumberScan ScanNumber(const std::string& text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
         if (d < 0 || d >= base) break;
         scan.digits = true;
         // Capped: only "above 255" matters, and the cap keeps long digit runs from wrapping.
-        magnitude = std::min<std::uint64_t>(magnitude * static_cast<std::uint64_t>(base) +
-                                                static_cast<std::uint64_t>(d),
-                                            1u << 20);
+        magnitude = std::min<std::uint64_t>(
+            magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d), 1u << 20);
     }
     while (i < text.size() && blank(i)) ++i;
     scan.trailing = scan.digits && i < text.size();

@@ -42,24 +42,24 @@ std::string WithoutByteOrderMark(const std::string& bytes);
 // What the lenient reading did to a line beyond taking it as it stands. Reading never
 // asks for this; ravelta-cli does, to warn before it trusts a list.
 enum CvListLineIssue : unsigned {
-    kNoComma = 1u << 0,         // the whole line was taken as the value of CV 0
-    kCvNotANumber = 1u << 1,    // no number before the comma: read as CV 0
-    kCvTrailingText = 1u << 2,  // text after the CV number was passed over
-    kValueNotANumber = 1u << 3, // no number for the value: read as 0
+    kNoComma = 1u << 0,          // the whole line was taken as the value of CV 0
+    kCvNotANumber = 1u << 1,     // no number before the comma: read as CV 0
+    kCvTrailingText = 1u << 2,   // text after the CV number was passed over
+    kValueNotANumber = 1u << 3,  // no number for the value: read as 0
     kValueTrailingText = 1u << 4,
-    kCvWrapped = 1u << 5,       // CV number outside 0..255, taken modulo 256
-    kValueWrapped = 1u << 6,    // value outside 0..255, taken modulo 256
-    kNoSuchCv = 1u << 7,        // CV 128..255 after the modulo: the line changes nothing
-    kRepeated = 1u << 8,        // a later line names the same CV and wins over this one
+    kCvWrapped = 1u << 5,     // CV number outside 0..255, taken modulo 256
+    kValueWrapped = 1u << 6,  // value outside 0..255, taken modulo 256
+    kNoSuchCv = 1u << 7,      // CV 128..255 after the modulo: the line changes nothing
+    kRepeated = 1u << 8,      // a later line names the same CV and wins over this one
 };
 
 struct CvListLineFinding {
-    int line = 0;                  // 1-based
-    unsigned issues = 0;           // CvListLineIssue bits
-    std::int64_t writtenCv = 0;    // the numbers as they stood, before the modulo
+    int line = 0;                // 1-based
+    unsigned issues = 0;         // CvListLineIssue bits
+    std::int64_t writtenCv = 0;  // the numbers as they stood, before the modulo
     std::int64_t writtenValue = 0;
-    CvListEntry taken;             // what ParseCvListLine made of the line
-    int repeatedIn = 0;            // for kRepeated: the later line that wins
+    CvListEntry taken;   // what ParseCvListLine made of the line
+    int repeatedIn = 0;  // for kRepeated: the later line that wins
 };
 
 // The lines that were changed or dropped, in file order, one finding per line. A list in

@@ -54,7 +54,8 @@ bool MakeFolder(const std::string& folder, std::string& problem) {
     }
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        problem = folder + ": " + SystemReasonWords(stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR);
+        problem =
+            folder + ": " + SystemReasonWords(stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR);
         return false;
     }
     return true;
@@ -64,9 +65,12 @@ bool MakeFolder(const std::string& folder, std::string& problem) {
 
 const char* SnapshotKindName(SnapshotKind kind) {
     switch (kind) {
-        case SnapshotKind::Read: return "read";
-        case SnapshotKind::BeforeWrite: return "before-write";
-        case SnapshotKind::Written: return "written";
+        case SnapshotKind::Read:
+            return "read";
+        case SnapshotKind::BeforeWrite:
+            return "before-write";
+        case SnapshotKind::Written:
+            return "written";
     }
     return "read";
 }
@@ -83,8 +87,9 @@ std::string HistoryFolder() {
 
 std::string HistoryStamp(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            when.time_since_epoch()).count() % 1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+        1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[40];
@@ -215,7 +220,8 @@ void HistoryWriter::Before(int cv, int value) {
     if (!Ready()) return;
     // Appended line by line: a list of the CVs learned so far at every moment, at the
     // cost of one small write per CV, which keeps the transfer's pace.
-    const std::string path = folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, SnapshotKind::BeforeWrite);
+    const std::string path =
+        folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, SnapshotKind::BeforeWrite);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         problem_ = path + ": " + SystemReasonWords(errno);

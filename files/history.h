@@ -51,8 +51,9 @@ std::string HistoryStamp(std::chrono::system_clock::time_point when);
 class HistoryWriter {
   public:
     // An empty folder turns the writer off: it writes nothing and never fails.
-    explicit HistoryWriter(std::string folder = HistoryFolder(),
-                           std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+    explicit HistoryWriter(
+        std::string folder = HistoryFolder(),
+        std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 
     // A read: each CV as it comes, then the snapshot of them all (none when no CV came).
     void ReadValue(int cv, int value);

@@ -22,11 +22,13 @@ namespace {
 class SpinButtonAccessible : public QAccessibleWidget,
                              public QAccessibleValueInterface,
                              public QAccessibleTextInterface {
-public:
-    explicit SpinButtonAccessible(TextSpinBox* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+  public:
+    explicit SpinButtonAccessible(TextSpinBox* spin)
+        : QAccessibleWidget(spin, QAccessible::SpinBox) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
@@ -51,13 +53,18 @@ public:
         return QAccessibleWidget::actionNames() << increaseAction() << decreaseAction();
     }
     void doAction(const QString& action) override {
-        if (action == increaseAction()) Spin()->StepByUser(+1);
-        else if (action == decreaseAction()) Spin()->StepByUser(-1);
-        else QAccessibleWidget::doAction(action);
+        if (action == increaseAction())
+            Spin()->StepByUser(+1);
+        else if (action == decreaseAction())
+            Spin()->StepByUser(-1);
+        else
+            QAccessibleWidget::doAction(action);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == increaseAction()) return {QKeySequence(Qt::Key_Up).toString(QKeySequence::NativeText)};
-        if (action == decreaseAction()) return {QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText)};
+        if (action == increaseAction())
+            return {QKeySequence(Qt::Key_Up).toString(QKeySequence::NativeText)};
+        if (action == decreaseAction())
+            return {QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText)};
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
@@ -87,22 +94,31 @@ public:
     void setCursorPosition(int position) override {
         if (auto* t = FieldText()) t->setCursorPosition(position);
     }
-    QString text(int start, int end) const override { return FieldText() ? FieldText()->text(start, end) : QString(); }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    QString text(int start, int end) const override {
+        return FieldText() ? FieldText()->text(start, end) : QString();
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
         *start = *end = -1;
         return FieldText() ? FieldText()->textBeforeOffset(offset, type, start, end) : QString();
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
         *start = *end = -1;
         return FieldText() ? FieldText()->textAfterOffset(offset, type, start, end) : QString();
     }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
         *start = *end = -1;
         return FieldText() ? FieldText()->textAtOffset(offset, type, start, end) : QString();
     }
     int characterCount() const override { return static_cast<int>(Spin()->Field()->text().size()); }
-    QRect characterRect(int offset) const override { return FieldText() ? FieldText()->characterRect(offset) : QRect(); }
-    int offsetAtPoint(const QPoint& point) const override { return FieldText() ? FieldText()->offsetAtPoint(point) : -1; }
+    QRect characterRect(int offset) const override {
+        return FieldText() ? FieldText()->characterRect(offset) : QRect();
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return FieldText() ? FieldText()->offsetAtPoint(point) : -1;
+    }
     void scrollToSubstring(int start, int end) override {
         if (auto* t = FieldText()) t->scrollToSubstring(start, end);
     }
@@ -111,7 +127,7 @@ public:
         return FieldText() ? FieldText()->attributes(offset, start, end) : QString();
     }
 
-private:
+  private:
     TextSpinBox* Spin() const { return static_cast<TextSpinBox*>(widget()); }
     QAccessibleTextInterface* FieldText() const {
         QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Spin()->Field());
@@ -121,7 +137,7 @@ private:
 
 // A chart or a light picture: an image with a name and a description in words.
 class PictureAccessible : public QAccessibleWidget {
-public:
+  public:
     PictureAccessible(QWidget* widget, QString (*describe)(const QWidget*))
         : QAccessibleWidget(widget, QAccessible::Graphic), describe_(describe) {}
     QString text(QAccessible::Text t) const override {
@@ -129,14 +145,15 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-private:
+  private:
     QString (*describe_)(const QWidget*);
 };
 
 // A frame's caption reads as a label, with its lines as the frame shows them.
 class CaptionAccessible : public QAccessibleWidget {
-public:
-    explicit CaptionAccessible(FrameBox* frame) : QAccessibleWidget(frame, QAccessible::StaticText) {}
+  public:
+    explicit CaptionAccessible(FrameBox* frame)
+        : QAccessibleWidget(frame, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return LabelText(static_cast<FrameBox*>(widget())->Caption());
         return QAccessibleWidget::text(t);
@@ -147,8 +164,9 @@ public:
 // a screen reader say "COM1" for what the field is; here the name says what it is and the
 // value which port is typed or picked. Children as Qt's own: the drop-down list, the field.
 class PortFieldAccessible : public QAccessibleWidget {
-public:
-    explicit PortFieldAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+  public:
+    explicit PortFieldAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
 
     int childCount() const override { return 2; }
     QAccessibleInterface* child(int index) const override {
@@ -156,7 +174,8 @@ public:
             // Qt makes the drop-down list when it is first asked for, so it is named here
             // rather than at start-up, where it would be made for nothing.
             QAbstractItemView* list = Combo()->view();
-            if (list->accessibleName().isEmpty()) list->setAccessibleName(QString::fromUtf8("Vorgeschlagene Ports"));
+            if (list->accessibleName().isEmpty())
+                list->setAccessibleName(QString::fromUtf8("Vorgeschlagene Ports"));
             return QAccessible::queryAccessibleInterface(list);
         }
         if (index == 1) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
@@ -169,7 +188,8 @@ public:
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        const QRect field(Combo()->lineEdit()->mapToGlobal(QPoint(0, 0)), Combo()->lineEdit()->size());
+        const QRect field(Combo()->lineEdit()->mapToGlobal(QPoint(0, 0)),
+                          Combo()->lineEdit()->size());
         return field.contains(x, y) ? child(1) : nullptr;
     }
     QAccessible::State state() const override {
@@ -183,21 +203,26 @@ public:
         if (t == QAccessible::Value) return Combo()->currentText();
         return QAccessibleWidget::text(t);
     }
-    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
     void doAction(const QString& action) override {
         if (action != showMenuAction()) return QAccessibleWidget::doAction(action);
-        if (Combo()->view()->isVisible()) Combo()->hidePopup();
-        else Combo()->showPopup();
+        if (Combo()->view()->isVisible())
+            Combo()->hidePopup();
+        else
+            Combo()->showPopup();
     }
 
-private:
+  private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // The file status is empty until a list was loaded or failed to load.
 class FileStatusAccessible : public QAccessibleWidget {
-public:
-    explicit FileStatusAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+  public:
+    explicit FileStatusAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         const QString shown = static_cast<QLabel*>(widget())->text();
@@ -205,21 +230,29 @@ public:
     }
 };
 
-QString CanvasDescription(const QWidget* w) { return static_cast<const CanvasView*>(w)->Description(); }
-QString PictureDescription(const QWidget* w) { return static_cast<const PictureView*>(w)->Description(); }
+QString CanvasDescription(const QWidget* w) {
+    return static_cast<const CanvasView*>(w)->Description();
+}
+QString PictureDescription(const QWidget* w) {
+    return static_cast<const PictureView*>(w)->Description();
+}
 
 // Asked with the class names of an object from the most derived up; answers only for the
 // window's own widgets and leaves every other object (dialogs too) to Qt.
 QAccessibleInterface* WindowInterfaces(const QString& className, QObject* object) {
-    if (className == QLatin1String("TextSpinBox")) return new SpinButtonAccessible(static_cast<TextSpinBox*>(object));
+    if (className == QLatin1String("TextSpinBox"))
+        return new SpinButtonAccessible(static_cast<TextSpinBox*>(object));
     if (className == QLatin1String("CanvasView"))
         return new PictureAccessible(static_cast<QWidget*>(object), CanvasDescription);
     if (className == QLatin1String("PictureView"))
         return new PictureAccessible(static_cast<QWidget*>(object), PictureDescription);
-    if (className == QLatin1String("FrameBox")) return new CaptionAccessible(static_cast<FrameBox*>(object));
-    if (className == QLatin1String("QComboBox") && object->objectName() == QLatin1String("PortCombo"))
+    if (className == QLatin1String("FrameBox"))
+        return new CaptionAccessible(static_cast<FrameBox*>(object));
+    if (className == QLatin1String("QComboBox") &&
+        object->objectName() == QLatin1String("PortCombo"))
         return new PortFieldAccessible(static_cast<QComboBox*>(object));
-    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("FileStatusText"))
+    if (className == QLatin1String("QLabel") &&
+        object->objectName() == QLatin1String("FileStatusText"))
         return new FileStatusAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
@@ -236,7 +269,8 @@ void PrepareAccessibility(QTabWidget* tabs, QtControls& controls) {
     for (int i = 0; i < tabs->count(); ++i) tabs->widget(i)->setAccessibleName(tabs->tabText(i));
     // The row of tabs fits the window, so its scroll buttons never show; Qt still names
     // them, in English.
-    for (QToolButton* arrow : tabs->tabBar()->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QToolButton* arrow :
+         tabs->tabBar()->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (arrow->objectName() == QLatin1String("ScrollLeftButton"))
             arrow->setAccessibleName(QString::fromUtf8("Reiter nach links blättern"));
         else if (arrow->objectName() == QLatin1String("ScrollRightButton"))

@@ -10,32 +10,55 @@
 
 QString AccessibleName(ControlId id) {
     switch (id) {
-        case Id::MainTabs: return "Seiten";
-        case Id::LoadListButton: return "CV-Liste laden";
-        case Id::FileCvList: return "Zuletzt eingelesene CVs";
-        case Id::CvValueList: return QString::fromUtf8("Tatsächlicher Inhalt der CVs");
-        case Id::SaveListButton: return "CV-Liste speichern";
-        case Id::TestPortButton: return "Schnittstelle testen";
-        case Id::ReadButton: return "Lokfahrtregler auslesen";
-        case Id::WriteButton: return "Lokfahrtregler beschreiben";
-        case Id::ReportList: return "Report";
-        case Id::SaveReportButton: return "Reportliste speichern";
-        case Id::ClearReportButton: return QString::fromUtf8("Reportliste löschen");
-        case Id::PortCombo: return "Port";
-        case Id::ProgressBar: return "Fortschritt";
-        case Id::PreviewCanvas: return "Voransicht der Motorkennlinie";
-        case Id::CurveCanvas: return "Motorkennlinie";
-        case Id::ComputeCurveButton: return "Kurve berechnen";
-        case Id::LocoNumberSpin: return "Loknummer";
-        case Id::InertiaSpin: return QString::fromUtf8("Trägheit");
-        case Id::PwmSpin: return "PWM-Frequenz";
-        case Id::StartLightModeSpin: return "Start mit Lichtmodus";
-        default: break;
+        case Id::MainTabs:
+            return "Seiten";
+        case Id::LoadListButton:
+            return "CV-Liste laden";
+        case Id::FileCvList:
+            return "Zuletzt eingelesene CVs";
+        case Id::CvValueList:
+            return QString::fromUtf8("Tatsächlicher Inhalt der CVs");
+        case Id::SaveListButton:
+            return "CV-Liste speichern";
+        case Id::TestPortButton:
+            return "Schnittstelle testen";
+        case Id::ReadButton:
+            return "Lokfahrtregler auslesen";
+        case Id::WriteButton:
+            return "Lokfahrtregler beschreiben";
+        case Id::ReportList:
+            return "Report";
+        case Id::SaveReportButton:
+            return "Reportliste speichern";
+        case Id::ClearReportButton:
+            return QString::fromUtf8("Reportliste löschen");
+        case Id::PortCombo:
+            return "Port";
+        case Id::ProgressBar:
+            return "Fortschritt";
+        case Id::PreviewCanvas:
+            return "Voransicht der Motorkennlinie";
+        case Id::CurveCanvas:
+            return "Motorkennlinie";
+        case Id::ComputeCurveButton:
+            return "Kurve berechnen";
+        case Id::LocoNumberSpin:
+            return "Loknummer";
+        case Id::InertiaSpin:
+            return QString::fromUtf8("Trägheit");
+        case Id::PwmSpin:
+            return "PWM-Frequenz";
+        case Id::StartLightModeSpin:
+            return "Start mit Lichtmodus";
+        default:
+            break;
     }
     if (id >= Id::FirstStepSpin && id <= Id::LastValueSpin) {
         const int point = (id - Id::FirstStepSpin) / 2 + 1;
         const bool step = (id - Id::FirstStepSpin) % 2 == 0;
-        return QString("Motorkennlinie, Punkt %1, %2").arg(point).arg(step ? "Fahrstufe" : "Fahrwert");
+        return QString("Motorkennlinie, Punkt %1, %2")
+            .arg(point)
+            .arg(step ? "Fahrstufe" : "Fahrwert");
     }
     if (const auto box = LightBoxOf(id)) {
         const LightLamp lamp = LampOfBit(box->bit);
@@ -78,7 +101,8 @@ QString DescribeLightPicture(const Controls& controls, ControlId view) {
     const bool left = view < Id::FirstLightPictureView + 4;
     // The left picture's arrow points to the chimney, the right one's to the cab; the
     // boxes of the row's places 0 and 1 flank the left picture, 2 and 3 the right one.
-    QString text = QString::fromUtf8(left ? "Lok mit Pfeil zum Schornstein." : "Lok mit Pfeil zum Führerhaus.");
+    QString text = QString::fromUtf8(left ? "Lok mit Pfeil zum Schornstein."
+                                          : "Lok mit Pfeil zum Führerhaus.");
     QStringList ends;
     for (int place = left ? 0 : 2; place < (left ? 2 : 4); ++place) {
         const bool whiteLit = controls.GetState(LightBoxId(row, BitOfLamp({place, true}))) != 0;

@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
-#include <QPushButton>
 
-#include "gui/qt_text.h"
 #include "gui/accessible_names.h"
 #include "gui/event_gate.h"
+#include "gui/qt_text.h"
 #include "gui/typed_numbers.h"
 #include "gui/widgets.h"
 #include "render/light_picture.h"
@@ -169,7 +169,8 @@ QWidget* CreateImage(const ControlRow& row, const ControlPlace& place, QtControl
     // A new image is black until drawn.
     auto image = std::make_unique<Surface>(row.width, row.height, Rgb{0, 0, 0});
     // Image 105 shows variant A; any other image number variant B.
-    DrawLightModePicture(*image, row.id == Id::LightPictureA ? LightPictureVariant::A : LightPictureVariant::B);
+    DrawLightModePicture(
+        *image, row.id == Id::LightPictureA ? LightPictureVariant::A : LightPictureVariant::B);
     place.images[row.id] = std::move(image);
     return nullptr;
 }

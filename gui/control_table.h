@@ -6,7 +6,19 @@
 
 #include "editor/control_ids.h"
 
-enum class Kind { TabPanel, PushButton, TextLabel, ListView, Canvas, ProgressBar, ComboBox, SpinBox, Image, ImageView, CheckBox };
+enum class Kind {
+    TabPanel,
+    PushButton,
+    TextLabel,
+    ListView,
+    Canvas,
+    ProgressBar,
+    ComboBox,
+    SpinBox,
+    Image,
+    ImageView,
+    CheckBox
+};
 
 enum class Look { Plain, Centred, Bordered, Framed };
 

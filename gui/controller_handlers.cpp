@@ -34,7 +34,8 @@ class WindowHistory {
 
     void Take(const SessionEvent& event) {
         if (!write_) {
-            if (const auto* read = std::get_if<Event::CvRead>(&event)) writer_.ReadValue(read->cv, read->value);
+            if (const auto* read = std::get_if<Event::CvRead>(&event))
+                writer_.ReadValue(read->cv, read->value);
             return;
         }
         // The write pass begins only when the probe found the controller.
@@ -58,7 +59,8 @@ class WindowHistory {
 };
 
 // Runs the job with the gate held, so no other handler starts until its end is shown.
-void Run(WindowContext& window, TransferRunner::Job job, std::function<void(const TransferResult&)> done,
+void Run(WindowContext& window, TransferRunner::Job job,
+         std::function<void(const TransferResult&)> done,
          std::shared_ptr<WindowHistory> history = nullptr) {
     Controls& controls = window.app.controls;
     window.gate.Hold();
@@ -91,7 +93,8 @@ void FinishAccess(WindowContext& window, const TransferResult& result, TransferK
         app.controls.AddItem(Id::ReportList, *line, 0);
     // Esc ended it: the last line says after which CV.
     if (result.Stopped()) app.controls.AddItem(Id::ReportList, StoppedLine(result));
-    if (result.ErrorCount() != 0) window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
+    if (result.ErrorCount() != 0)
+        window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
 }
 
 // After a read the whole image may be new: every view of it is rebuilt, also when
@@ -155,14 +158,16 @@ void WriteClicked(WindowContext& window) {
         [port, image](TransferSession& session, std::stop_token stop) {
             return WriteCvs(session, port, AllCvs(), image, stop);
         },
-        [&window](const TransferResult& result) { FinishAccess(window, result, TransferKind::Write); },
+        [&window](const TransferResult& result) {
+            FinishAccess(window, result, TransferKind::Write);
+        },
         std::make_shared<WindowHistory>(image));
 }
 
 void SaveReportClicked(WindowContext& window) {
     Controls& controls = window.app.controls;
-    const std::string path =
-        window.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern", "", "Report_.txt", "*.txt");
+    const std::string path = window.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern",
+                                                         "", "Report_.txt", "*.txt");
     if (path.empty()) return;
     std::vector<std::string> lines;
     const int count = controls.CountItems(Id::ReportList);
@@ -171,8 +176,9 @@ void SaveReportClicked(WindowContext& window) {
     // and a report that did not reach the disk must not look as if it had.
     std::string error;
     if (!WriteFileAtomically(path, ReportFileBytes(lines), error)) {
-        window.dialogs.MessageBox("Reportliste speichern", "Die Reportliste konnte nicht in die Datei \"" +
-                                                               PathText(path) + "\" geschrieben werden:\n" + error);
+        window.dialogs.MessageBox("Reportliste speichern",
+                                  "Die Reportliste konnte nicht in die Datei \"" + PathText(path) +
+                                      "\" geschrieben werden:\n" + error);
     }
 }
 

@@ -4,10 +4,10 @@
 #include <QDir>
 
 #include "core/encoding.h"
-#include "gui/window_context.h"
 #include "core/settings.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
+#include "gui/window_context.h"
 
 std::string CvListOpenFolder() {
     // A built-in setting: the home folder is where a user most likely keeps such lists.
@@ -24,8 +24,8 @@ void SaveCvList(WindowContext& window) {
     std::string reason;
     if (!SaveCvListFile(path, app.cvImage, reason)) {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
-                               "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
-                                   " gespeichert werden: " + reason);
+                                  "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
+                                      " gespeichert werden: " + reason);
     }
 }
 

@@ -56,7 +56,9 @@ std::vector<Route> Routes() {
 // without a handler, canvases, picture views, the port field) are taken and dropped.
 const std::vector<Route> kRoutes = Routes();
 
-bool Matches(const Route& r, ControlId id) { return id >= r.first && id <= r.last && (id - r.first) % r.step == 0; }
+bool Matches(const Route& r, ControlId id) {
+    return id >= r.first && id <= r.last && (id - r.first) % r.step == 0;
+}
 }  // namespace
 
 void DispatchControlEvent(WindowContext& window, ControlId id) {

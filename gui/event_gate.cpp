@@ -6,14 +6,14 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 
-
 EventGate::EventGate(QWidget* window, std::function<void(ControlId)> dispatch)
     : dispatch_(std::move(dispatch)), window_(window) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 void EventGate::Raise(ControlId id) {
-    QMetaObject::invokeMethod(this, [this, id] { Take(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { Take(id); }, Qt::QueuedConnection);
 }
 
 void EventGate::Take(ControlId id) {
@@ -42,8 +42,10 @@ void EventGate::CloseIfPending() {
 }
 
 void EventGate::RequestClose() {
-    if (Busy()) closePending_ = true;
-    else QCoreApplication::exit(0);
+    if (Busy())
+        closePending_ = true;
+    else
+        QCoreApplication::exit(0);
 }
 
 namespace {

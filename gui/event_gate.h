@@ -13,7 +13,7 @@
 #include "editor/control_ids.h"
 
 class EventGate : public QObject {
-public:
+  public:
     // dispatch runs the handler of a control event.
     EventGate(QWidget* window, std::function<void(ControlId)> dispatch);
 
@@ -32,10 +32,10 @@ public:
     // Sees every control event that is taken, before its handler runs (tests).
     std::function<void(ControlId)> observer;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Take(ControlId id);
     bool Busy() const { return handling_ || held_; }
     void CloseIfPending();

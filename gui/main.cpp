@@ -15,7 +15,8 @@ bool started = false;
 QtMessageHandler defaultHandler = nullptr;
 
 // A window that cannot be opened (no display) ends the program quietly with code 0.
-void StartupAwareHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void StartupAwareHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
     if (type == QtFatalMsg && !started) std::_Exit(0);
     if (defaultHandler) defaultHandler(type, context, message);
 }
@@ -52,7 +53,9 @@ int main(int argc, char* argv[]) {
     PosixSerial serial;
     Program program(serial, nullptr, nullptr);
     program.transfers().DiagnoseFailedOpens(
-        [](const std::string& portName, const SerialOpenError& error) { return DiagnosePort(portName, error); });
+        [](const std::string& portName, const SerialOpenError& error) {
+            return DiagnosePort(portName, error);
+        });
     if (!program.Start()) return 0;
     started = true;
     application.exec();

@@ -18,8 +18,8 @@
 MainWindow::MainWindow() {
     setWindowTitle("Ravelta");
     // Title bar with system menu and close box; no minimise, maximise or sizing border.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
 }
 
@@ -28,8 +28,9 @@ void MainWindow::Centre() {
     if (!screen) return;
     const QRect available = screen->geometry();
     const QSize frame = frameGeometry().size() - size();
-    const Placement p = CentredPlacement(available.width(), available.height(), ClientWidth + frame.width(),
-                                         ClientHeight + frame.height());
+    const Placement p =
+        CentredPlacement(available.width(), available.height(), ClientWidth + frame.width(),
+                         ClientHeight + frame.height());
     setFixedSize(p.outerWidth - frame.width(), p.outerHeight - frame.height());
     move(available.x() + p.x, available.y() + p.y);
 }
@@ -44,7 +45,7 @@ namespace {
 // Keeps the row of tabs low enough that every page has the height its layout needs
 // (the progress bar reaches down to y = 575 of the display area).
 class TabRowStyle : public QProxyStyle {
-public:
+  public:
     using QProxyStyle::QProxyStyle;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override {
@@ -68,14 +69,17 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     tabs->tabBar()->setAccessibleName(AccessibleName(Id::MainTabs));
     tabs->show();
     controls.Register(Id::MainTabs, {Kind::TabPanel, tabs, nullptr, {}});
-    QObject::connect(tabs, &QTabWidget::currentChanged, &gate, [&gate] { gate.Raise(Id::MainTabs); });
+    QObject::connect(tabs, &QTabWidget::currentChanged, &gate,
+                     [&gate] { gate.Raise(Id::MainTabs); });
     // A click on a tab takes the focus, as the user sees it: the field left loses it.
-    QObject::connect(tabs, &QTabWidget::tabBarClicked, tabs, [tabs] { ParkFocusOnTabs(tabs, Qt::MouseFocusReason); });
+    QObject::connect(tabs, &QTabWidget::tabBarClicked, tabs,
+                     [tabs] { ParkFocusOnTabs(tabs, Qt::MouseFocusReason); });
 
     for (const PageRow& pageRow : ControlTable()) {
         auto* page = new QWidget;
         {
-            const QSignalBlocker quiet(tabs);  // the first page stays selected while pages are added
+            const QSignalBlocker quiet(
+                tabs);  // the first page stays selected while pages are added
             tabs->addTab(page, QString::fromUtf8(pageRow.tabText));
         }
         std::vector<QWidget*> frames;
@@ -89,6 +93,8 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     // Each light box says which lamp it lights.
     for (int g = 0; g < LightModeCount; ++g)
         for (int k = 0; k < 8; ++k)
-            controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF" "es Licht" : "rotes Licht");
+            controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF"
+                                                                       "es Licht"
+                                                                     : "rotes Licht");
     PrepareAccessibility(tabs, controls);
 }

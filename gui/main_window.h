@@ -11,7 +11,7 @@ class EventGate;
 class QTabWidget;
 
 class MainWindow : public QWidget {
-public:
+  public:
     MainWindow();
     void SetGate(EventGate* gate) { gate_ = gate; }
     // Creates the tab panel and every control; each user action goes to gate.
@@ -19,10 +19,10 @@ public:
     // Centres the window on its screen by the outer size.
     void Centre();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     EventGate* gate_ = nullptr;
     // The light pictures live as long as the window; their views show them.
     std::map<ControlId, std::unique_ptr<Surface>> images_;

@@ -26,7 +26,9 @@ bool InstallQtGermanTranslation() {
 }
 
 Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
-    : serial_(serial), controls_(std::make_unique<QtControls>()), window_(std::make_unique<MainWindow>()) {
+    : serial_(serial),
+      controls_(std::make_unique<QtControls>()),
+      window_(std::make_unique<MainWindow>()) {
     // The pause runs on the transfer's worker thread, so it may simply sleep.
     if (!pause) {
         ownPause_ = std::make_unique<SleepPause>();
@@ -38,7 +40,8 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     }
     app_ = std::make_unique<App>(*controls_);
     transfers_ = std::make_unique<TransferRunner>(serial, *pause);
-    gate_ = std::make_unique<EventGate>(window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
+    gate_ = std::make_unique<EventGate>(
+        window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
     gate_->onEscape = [this] { transfers_->RequestStop(); };
     context_ = std::make_unique<WindowContext>(WindowContext{*app_, *dialogs, *transfers_, *gate_});
     window_->SetGate(gate_.get());

@@ -17,7 +17,7 @@ class QtControls;
 bool InstallQtGermanTranslation();
 
 class Program {
-public:
+  public:
     // pause and dialogs may be nullptr: then the real pause and the window's dialogs are used.
     Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs);
     ~Program();
@@ -35,7 +35,7 @@ public:
     EventGate& gate() { return *gate_; }
     TransferRunner& transfers() { return *transfers_; }
 
-private:
+  private:
     SerialFacility& serial_;
     std::unique_ptr<PauseFacility> ownPause_;
     std::unique_ptr<Dialogs> ownDialogs_;

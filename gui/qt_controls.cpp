@@ -34,8 +34,10 @@ void QtControls::SetText(ControlId id, const std::string& text) {
     switch (e->kind) {
         case Kind::TextLabel:
             e->text = text;
-            if (auto* frame = dynamic_cast<FrameBox*>(e->widget)) frame->SetCaption(shown);
-            else static_cast<QLabel*>(e->widget)->setText(LabelText(shown));
+            if (auto* frame = dynamic_cast<FrameBox*>(e->widget))
+                frame->SetCaption(shown);
+            else
+                static_cast<QLabel*>(e->widget)->setText(LabelText(shown));
             break;
         case Kind::SpinBox:
             static_cast<TextSpinBox*>(e->widget)->SetText(shown);
@@ -56,12 +58,17 @@ std::string QtControls::GetText(ControlId id) const {
     const Entry* e = Find(id);
     if (!e) return {};
     switch (e->kind) {
-        case Kind::TextLabel: return e->text;
-        case Kind::SpinBox: return ToWindows1252(static_cast<TextSpinBox*>(e->widget)->Field()->text());
-        case Kind::ComboBox: return ToWindows1252(static_cast<QComboBox*>(e->widget)->currentText());
+        case Kind::TextLabel:
+            return e->text;
+        case Kind::SpinBox:
+            return ToWindows1252(static_cast<TextSpinBox*>(e->widget)->Field()->text());
+        case Kind::ComboBox:
+            return ToWindows1252(static_cast<QComboBox*>(e->widget)->currentText());
         case Kind::PushButton:
-        case Kind::CheckBox: return ToWindows1252(static_cast<QAbstractButton*>(e->widget)->text());
-        default: return {};
+        case Kind::CheckBox:
+            return ToWindows1252(static_cast<QAbstractButton*>(e->widget)->text());
+        default:
+            return {};
     }
 }
 
@@ -70,16 +77,23 @@ void QtControls::SetState(ControlId id, int state) {
     if (!e) return;
     const QSignalBlocker quiet(e->widget);
     switch (e->kind) {
-        case Kind::SpinBox: static_cast<TextSpinBox*>(e->widget)->SetValue(state); break;
-        case Kind::CheckBox: static_cast<QCheckBox*>(e->widget)->setChecked(state != 0); break;
-        case Kind::ProgressBar: static_cast<QProgressBar*>(e->widget)->setValue(state); break;
+        case Kind::SpinBox:
+            static_cast<TextSpinBox*>(e->widget)->SetValue(state);
+            break;
+        case Kind::CheckBox:
+            static_cast<QCheckBox*>(e->widget)->setChecked(state != 0);
+            break;
+        case Kind::ProgressBar:
+            static_cast<QProgressBar*>(e->widget)->setValue(state);
+            break;
         case Kind::TabPanel: {
             auto* tabs = static_cast<QTabWidget*>(e->widget);
             ParkFocusOnTabs(tabs, Qt::OtherFocusReason);
             tabs->setCurrentIndex(state);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -87,11 +101,16 @@ int QtControls::GetState(ControlId id) const {
     const Entry* e = Find(id);
     if (!e) return 0;
     switch (e->kind) {
-        case Kind::SpinBox: return static_cast<TextSpinBox*>(e->widget)->Value();
-        case Kind::CheckBox: return static_cast<QCheckBox*>(e->widget)->isChecked() ? 1 : 0;
-        case Kind::ProgressBar: return static_cast<QProgressBar*>(e->widget)->value();
-        case Kind::TabPanel: return static_cast<QTabWidget*>(e->widget)->currentIndex();
-        default: return 0;
+        case Kind::SpinBox:
+            return static_cast<TextSpinBox*>(e->widget)->Value();
+        case Kind::CheckBox:
+            return static_cast<QCheckBox*>(e->widget)->isChecked() ? 1 : 0;
+        case Kind::ProgressBar:
+            return static_cast<QProgressBar*>(e->widget)->value();
+        case Kind::TabPanel:
+            return static_cast<QTabWidget*>(e->widget)->currentIndex();
+        default:
+            return 0;
     }
 }
 
@@ -129,7 +148,8 @@ std::string QtControls::ItemText(ControlId id, int index) const {
     const Entry* e = Find(id);
     if (!e) return {};
     if (e->lines) return e->lines->Line(index);
-    if (e->kind == Kind::ComboBox) return ToWindows1252(static_cast<QComboBox*>(e->widget)->itemText(index));
+    if (e->kind == Kind::ComboBox)
+        return ToWindows1252(static_cast<QComboBox*>(e->widget)->itemText(index));
     return {};
 }
 

@@ -11,7 +11,7 @@
 class ByteLineModel;
 
 class QtControls : public Controls {
-public:
+  public:
     struct Entry {
         Kind kind;
         QWidget* widget;
@@ -36,7 +36,7 @@ public:
     Surface* BeginDrawing(ControlId id) override;
     void EndDrawing(ControlId id) override;
 
-private:
+  private:
     Entry* FindMutable(ControlId id);
     std::map<ControlId, Entry> entries_;
     ControlId drawing_ = 0;

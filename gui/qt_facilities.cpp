@@ -8,7 +8,9 @@
 #include "gui/qt_text.h"
 
 namespace {
-QString Utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::string PathBytes(const QString& path) {
     const QByteArray bytes = path.toUtf8();
@@ -35,11 +37,13 @@ std::string QtDialogs::OpenFileName(const std::string& title, const std::string&
 std::string QtDialogs::SaveFileName(const std::string& title, const std::string& folder,
                                     const std::string& fileName, const std::string& filter) {
     // No overwrite question and no added extension: the name is used as typed.
-    return PathBytes(QFileDialog::getSaveFileName(parent_, FromWindows1252(title), StartPath(folder, fileName),
-                                                  Utf8(filter), nullptr, QFileDialog::DontConfirmOverwrite));
+    return PathBytes(QFileDialog::getSaveFileName(parent_, FromWindows1252(title),
+                                                  StartPath(folder, fileName), Utf8(filter),
+                                                  nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 void QtDialogs::MessageBox(const std::string& title, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, FromWindows1252(title), FromWindows1252(text), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, FromWindows1252(title), FromWindows1252(text),
+                    QMessageBox::Ok, parent_);
     box.exec();
 }

@@ -7,14 +7,14 @@
 #include "gui/dialogs.h"
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
-    std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& fileName,
-                             const std::string& filter) override;
-    std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& fileName,
-                             const std::string& filter) override;
+    std::string OpenFileName(const std::string& title, const std::string& folder,
+                             const std::string& fileName, const std::string& filter) override;
+    std::string SaveFileName(const std::string& title, const std::string& folder,
+                             const std::string& fileName, const std::string& filter) override;
     void MessageBox(const std::string& title, const std::string& text) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };

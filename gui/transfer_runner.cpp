@@ -18,21 +18,23 @@ bool TransferRunner::Start(Job job, EventHandler onEvent, DoneHandler onDone) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();  // the last one has ended: its end was delivered
     running_ = true;
-    worker_ = std::jthread([this, job = std::move(job), onEvent = std::move(onEvent),
-                            onDone = std::move(onDone), diagnoser = diagnoser_](std::stop_token stop) {
-        TransferSession session(serial_, pause_, [this, &onEvent](const SessionEvent& event) {
-            QMetaObject::invokeMethod(this, [onEvent, event] { onEvent(event); }, Qt::QueuedConnection);
+    worker_ =
+        std::jthread([this, job = std::move(job), onEvent = std::move(onEvent),
+                      onDone = std::move(onDone), diagnoser = diagnoser_](std::stop_token stop) {
+            TransferSession session(serial_, pause_, [this, &onEvent](const SessionEvent& event) {
+                QMetaObject::invokeMethod(
+                    this, [onEvent, event] { onEvent(event); }, Qt::QueuedConnection);
+            });
+            session.DiagnoseFailedOpen(diagnoser);
+            const TransferResult result = job(session, stop);
+            QMetaObject::invokeMethod(
+                this,
+                [this, onDone, result] {
+                    running_ = false;
+                    if (onDone) onDone(result);
+                },
+                Qt::QueuedConnection);
         });
-        session.DiagnoseFailedOpen(diagnoser);
-        const TransferResult result = job(session, stop);
-        QMetaObject::invokeMethod(
-            this,
-            [this, onDone, result] {
-                running_ = false;
-                if (onDone) onDone(result);
-            },
-            Qt::QueuedConnection);
-    });
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "gui/qt_text.h"
 #include "core/settings.h"
+#include "gui/qt_text.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ std::optional<int> MillisecondsPosition(const QString& text) {
 
 std::optional<int> TypedPosition(ControlId id, const QString& text) {
     if (id == Id::PwmSpin) return PwmPosition(text);
-    if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin) return MillisecondsPosition(text);
+    if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin)
+        return MillisecondsPosition(text);
     if (const auto number = WholeNumber(text)) return ToInt(*number);
     return std::nullopt;
 }

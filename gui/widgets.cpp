@@ -4,11 +4,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "gui/qt_text.h"
 
@@ -46,7 +46,8 @@ TextSpinBox::TextSpinBox(int min, int max, QWidget* parent)
     connect(field_, &QLineEdit::selectionChanged, this, [this] {
         if (!QAccessible::isActive()) return;
         const int start = field_->selectionStart();
-        QAccessibleTextSelectionEvent selected(this, start, start < 0 ? -1 : start + field_->selectionLength());
+        QAccessibleTextSelectionEvent selected(this, start,
+                                               start < 0 ? -1 : start + field_->selectionLength());
         QAccessible::updateAccessibility(&selected);
     });
 }
@@ -127,10 +128,15 @@ void TextSpinBox::resizeEvent(QResizeEvent*) {
 }
 
 bool TextSpinBox::HandleKey(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    const bool plain =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     switch (event->key()) {
-        case Qt::Key_Up: StepByUser(+1); break;
-        case Qt::Key_Down: StepByUser(-1); break;
+        case Qt::Key_Up:
+            StepByUser(+1);
+            break;
+        case Qt::Key_Down:
+            StepByUser(-1);
+            break;
         case Qt::Key_PageUp:
             if (!plain) return false;  // Ctrl+PageUp belongs to the window
             StepByUser(+10);
@@ -143,7 +149,8 @@ bool TextSpinBox::HandleKey(QKeyEvent* event) {
         case Qt::Key_Enter:
             if (TakeTypedText()) emit userEvent();
             break;
-        default: return false;
+        default:
+            return false;
     }
     event->accept();
     return true;
@@ -156,15 +163,18 @@ bool TextSpinBox::event(QEvent* event) {
             field_->event(event);
             if (event->isAccepted()) return true;
             break;
-        case QEvent::InputMethod: return field_->event(event);
-        default: break;
+        case QEvent::InputMethod:
+            return field_->event(event);
+        default:
+            break;
     }
     return QWidget::event(event);
 }
 
 bool TextSpinBox::eventFilter(QObject* watched, QEvent* event) {
     // Keys sent to the field itself (not through the box) step and commit alike.
-    if (watched == field_ && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
+    if (watched == field_ && event->type() == QEvent::KeyPress &&
+        HandleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -175,7 +185,9 @@ void TextSpinBox::keyPressEvent(QKeyEvent* event) {
 
 void TextSpinBox::keyReleaseEvent(QKeyEvent* event) { field_->event(event); }
 
-QVariant TextSpinBox::inputMethodQuery(Qt::InputMethodQuery query) const { return field_->inputMethodQuery(query); }
+QVariant TextSpinBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return field_->inputMethodQuery(query);
+}
 
 void TextSpinBox::focusInEvent(QFocusEvent* event) {
     field_->event(event);  // the cursor shows; after Tab the text is selected
@@ -310,9 +322,12 @@ QVariant ByteLineModel::data(const QModelIndex& index, int role) const {
     // screen they show as arrows (other control bytes as a middle dot) so one line stays
     // one row. The default fonts have these glyphs, unlike the control pictures block.
     for (QChar& c : text) {
-        if (c == u'\r') c = QChar(0x21B5);
-        else if (c == u'\n') c = QChar(0x2193);
-        else if (c.unicode() < 0x20) c = QChar(0x00B7);
+        if (c == u'\r')
+            c = QChar(0x21B5);
+        else if (c == u'\n')
+            c = QChar(0x2193);
+        else if (c.unicode() < 0x20)
+            c = QChar(0x00B7);
     }
     return text;
 }
@@ -339,8 +354,8 @@ std::string ByteLineModel::Line(int index) const {
 
 QImage ImageOf(const Surface& surface) {
     // Wraps the pixels without copying; the caller paints it at once.
-    return QImage(reinterpret_cast<const uchar*>(surface.Pixels().data()), surface.Width(), surface.Height(),
-                  surface.Width() * 3, QImage::Format_RGB888);
+    return QImage(reinterpret_cast<const uchar*>(surface.Pixels().data()), surface.Width(),
+                  surface.Height(), surface.Width() * 3, QImage::Format_RGB888);
 }
 
 bool IsUserFocusReason(Qt::FocusReason reason) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "render/surface.h"
 #include "link/serial_discovery.h"
+#include "render/surface.h"
 
 // A spin box that holds a position in its range and, apart from it, a text. The arrows,
 // the Up/Down keys (one step) and PageUp/PageDown (ten steps) move the position only; the
@@ -27,7 +27,7 @@
 // spin button rather than a text field and two buttons.
 class TextSpinBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The position a typed text stands for; nothing for text that is no number.
     using TypedReader = std::function<std::optional<int>(const QString&)>;
 
@@ -50,10 +50,10 @@ public:
     void StepByUser(int delta);
     void SetValueByUser(int value);
 
-signals:
+  signals:
     void userEvent();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,7 +63,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-private:
+  private:
     bool HandleKey(QKeyEvent* event);
     bool TakeTypedText();
     void FieldTextChanged(const QString& text);
@@ -72,18 +72,18 @@ private:
     QToolButton* up_;
     QToolButton* down_;
     TypedReader reader_;
-    QString heldText_;   // the text as the program set it last
+    QString heldText_;    // the text as the program set it last
     QString spokenText_;  // the text assistive technology was last told of
 };
 
 // A check box that tells of each change of its state, also of one the program makes
 // while the box's signals are blocked (the light pictures describe their row's boxes).
 class WatchedCheckBox : public QCheckBox {
-public:
+  public:
     using QCheckBox::QCheckBox;
     std::function<void()> stateSet;
 
-protected:
+  protected:
     void checkStateSet() override;
     void nextCheckState() override;
 };
@@ -91,10 +91,10 @@ protected:
 // A list view whose focus shows also while it has no line to mark: an empty list then gets
 // the style's focus rectangle around its inside, as a line would (after keyboard moves).
 class LineListView : public QListView {
-public:
+  public:
     using QListView::QListView;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -104,15 +104,15 @@ protected:
 // The caption may have several lines.
 class FrameBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     FrameBox(const QString& caption, QWidget* parent);
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString caption_;
 };
 
@@ -120,7 +120,7 @@ private:
 // repaints its last picture by itself.
 class CanvasView : public QFrame {
     Q_OBJECT
-public:
+  public:
     CanvasView(int width, int height, QWidget* parent);
     Surface& Picture() { return surface_; }
     // After each drawing: repaints, and tells assistive technology that the description
@@ -130,16 +130,16 @@ public:
     void SetDescriber(std::function<QString()> describe) { describe_ = std::move(describe); }
     QString Description() const { return describe_ ? describe_() : QString(); }
 
-signals:
+  signals:
     void userEvent();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     Surface surface_;
     std::function<QString()> describe_;
 };
@@ -147,22 +147,22 @@ private:
 // Shows an image that the window owns, at its own size, without a border.
 class PictureView : public QWidget {
     Q_OBJECT
-public:
+  public:
     PictureView(const Surface* image, QWidget* parent);
     void SetDescriber(std::function<QString()> describe) { describe_ = std::move(describe); }
     QString Description() const { return describe_ ? describe_() : QString(); }
     // Tells assistive technology that what the description says has changed.
     void DescriptionChanged();
 
-signals:
+  signals:
     void userEvent();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     const Surface* image_;
     std::function<QString()> describe_;
 };
@@ -170,7 +170,7 @@ private:
 // The lines of a list view as raw Windows-1252 bytes; shown with control characters
 // made visible. A plain vector keeps a million lines cheap.
 class ByteLineModel : public QAbstractListModel {
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -179,7 +179,7 @@ public:
     int Count() const { return static_cast<int>(lines_.size()); }
     std::string Line(int index) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
@@ -201,13 +201,13 @@ QString LabelText(const QString& text);
 // picked stays as it was when the list is refreshed. The closed field looks as a plain
 // QComboBox does.
 class PortComboBox : public QComboBox {
-public:
+  public:
     explicit PortComboBox(QWidget* parent);
     // Where the adapters are looked for: this machine's /dev and /sys, or a test's tree.
     void SetSystemRoots(const SystemRoots& roots) { roots_ = roots; }
     void showPopup() override;
 
-private:
+  private:
     void RefreshFound();
     SystemRoots roots_;
 };

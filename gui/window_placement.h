@@ -6,7 +6,8 @@ struct Placement {
     int x, y, outerWidth, outerHeight;
 };
 
-inline Placement CentredPlacement(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
+inline Placement CentredPlacement(int screenWidth, int screenHeight, int outerWidth,
+                                  int outerHeight) {
     const int w = outerWidth > screenWidth ? screenWidth : outerWidth;
     const int h = outerHeight > screenHeight ? screenHeight : outerHeight;
     return {(screenWidth - w) / 2, (screenHeight - h) / 2, w, h};

@@ -75,7 +75,7 @@ bool HasOpen(const SystemRoots& roots, unsigned pid, const std::string& device) 
 // "1: FLOCK  ADVISORY  WRITE 4711 00:1a:3 0 EOF" names the pid, the device of the file
 // system in hex and the inode.
 std::vector<unsigned> LockingPids(const SystemRoots& roots, const std::string& devicePath) {
-    struct stat st{};
+    struct stat st {};
     if (stat(devicePath.c_str(), &st) != 0) return {};
     char wanted[64];
     std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
@@ -169,7 +169,7 @@ PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& e
 
     switch (error.kind) {
         case Kind::Permission: {
-            struct stat st{};
+            struct stat st {};
             if (stat(InDevRoot(roots, d.device).c_str(), &st) != 0) return d;
             d.group = account.groupName ? account.groupName(st.st_gid) : std::to_string(st.st_gid);
             d.owner = account.userName ? account.userName(st.st_uid) : std::to_string(st.st_uid);

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "link/serial_facility.h"
 #include "link/serial_discovery.h"
+#include "link/serial_facility.h"
 
 // Who asks: the user, the groups this login has, and the groups the account has in the
 // group database (joined since the login, they are not in the login's yet).
 struct Account {
     std::string user;
-    std::vector<unsigned> loginGroups;    // getgroups() and the effective group
-    std::vector<unsigned> accountGroups;  // what getgrouplist() gives for the user
+    std::vector<unsigned> loginGroups;                   // getgroups() and the effective group
+    std::vector<unsigned> accountGroups;                 // what getgrouplist() gives for the user
     std::function<std::string(unsigned gid)> groupName;  // the number as text if unknown
     std::function<std::string(unsigned uid)> userName;
     unsigned pid = 0;  // this process, which never counts as a holder
@@ -46,8 +46,8 @@ struct PortDiagnosis {
     PortCause cause = PortCause::Unknown;
     std::string device;  // the device path the name leads to, links resolved (/dev/ttyUSB0)
     std::string user;
-    std::string group;  // the device's group
-    std::string owner;  // the device's owner
+    std::string group;                 // the device's group
+    std::string owner;                 // the device's owner
     std::vector<ProcessInfo> holders;  // its lock's holders, or else all that have it open
     std::vector<AdapterWithoutTty> adaptersWithoutTty;
     bool brlttyRuns = false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/port_diagnosis_text.h"
 
-
 #include "core/encoding.h"
 
 namespace {
@@ -30,8 +29,9 @@ PortDiagnosisWords HeldWords(const PortDiagnosis& d) {
     }
     PortDiagnosisWords words{d.device + " ist belegt von " + Joined(names, ", "), ""};
     if (modemManager)
-        words.fix = "ModemManager prüft den Adapter als Modem: sudo systemctl disable --now "
-                    "ModemManager";
+        words.fix =
+            "ModemManager prüft den Adapter als Modem: sudo systemctl disable --now "
+            "ModemManager";
     else
         words.fix = (d.holders.size() == 1 ? "das Programm beenden" : "die Programme beenden") +
                     std::string(" oder dort den Port schließen");
@@ -40,11 +40,13 @@ PortDiagnosisWords HeldWords(const PortDiagnosis& d) {
 
 PortDiagnosisWords AdapterWithoutTtyWords(const PortDiagnosis& d) {
     std::vector<std::string> adapters;
-    for (const AdapterWithoutTty& a : d.adaptersWithoutTty) adapters.push_back(AdapterName(a.adapter));
-    std::string cause = (adapters.size() == 1 ? "der USB-Seriell-Adapter " : "die USB-Seriell-Adapter ") +
-                        Joined(adapters, ", ") +
-                        (adapters.size() == 1 ? " ist angesteckt, hat aber" : " sind angesteckt, haben aber") +
-                        " kein Gerät in /dev";
+    for (const AdapterWithoutTty& a : d.adaptersWithoutTty)
+        adapters.push_back(AdapterName(a.adapter));
+    std::string cause =
+        (adapters.size() == 1 ? "der USB-Seriell-Adapter " : "die USB-Seriell-Adapter ") +
+        Joined(adapters, ", ") +
+        (adapters.size() == 1 ? " ist angesteckt, hat aber" : " sind angesteckt, haben aber") +
+        " kein Gerät in /dev";
     const std::string brlttyFix = "sudo apt-get remove brltty (wer keine Braillezeile nutzt)";
     const std::string modemFix = "sudo systemctl disable --now ModemManager";
     const std::string replug = ", dann den Adapter neu einstecken";
@@ -66,10 +68,11 @@ PortDiagnosisWords AdapterWithoutTtyWords(const PortDiagnosis& d) {
 PortDiagnosisWords WordsFor(const PortDiagnosis& d) {
     switch (d.cause) {
         case PortCause::JoinGroup:
-            return {d.device + " gehört der Gruppe " + d.group + ", in der " + d.user + " nicht ist",
-                    "sudo usermod -aG " + d.group + " " + d.user +
-                        ", dann ab- und wieder anmelden (erst eine neue Anmeldung bringt die "
-                        "Gruppe)"};
+            return {
+                d.device + " gehört der Gruppe " + d.group + ", in der " + d.user + " nicht ist",
+                "sudo usermod -aG " + d.group + " " + d.user +
+                    ", dann ab- und wieder anmelden (erst eine neue Anmeldung bringt die "
+                    "Gruppe)"};
         case PortCause::LoginAgain:
             return {d.user + " ist in der Gruppe " + d.group + " von " + d.device +
                         ", diese Anmeldung aber noch nicht",
@@ -79,15 +82,17 @@ PortDiagnosisWords WordsFor(const PortDiagnosis& d) {
         case PortCause::HeldBy:
             return HeldWords(d);
         case PortCause::HeldByUnseen:
-            return {"welches Programm " + d.device + " offen hat, zeigt das System diesem "
-                                                     "Benutzer nicht",
+            return {"welches Programm " + d.device +
+                        " offen hat, zeigt das System diesem "
+                        "Benutzer nicht",
                     "sudo fuser -v " + d.device + " zeigt es"};
         case PortCause::AdapterWithoutTty:
             return AdapterWithoutTtyWords(d);
         case PortCause::OtherPortsPresent:
-            return {"vorhanden " + std::string(d.presentPorts.size() == 1 ? "ist " : "sind ") +
-                        Joined(d.presentPorts, ", "),
-                    d.presentPorts.size() == 1 ? "diesen Port nehmen" : "einen davon als Port nehmen"};
+            return {
+                "vorhanden " + std::string(d.presentPorts.size() == 1 ? "ist " : "sind ") +
+                    Joined(d.presentPorts, ", "),
+                d.presentPorts.size() == 1 ? "diesen Port nehmen" : "einen davon als Port nehmen"};
         case PortCause::NoAdapter:
             return {"kein USB-Seriell-Adapter zu sehen", "den Adapter einstecken"};
         case PortCause::Unknown:

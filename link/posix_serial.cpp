@@ -81,9 +81,15 @@ bool SizeFor(int dataBits, tcflag_t& size) {
 // value outside the three is refused like any other setting the line cannot take.
 bool ParityFlags(LineSettings::Parity parity, tcflag_t& flags) {
     switch (parity) {
-        case LineSettings::Parity::None: flags = 0; return true;
-        case LineSettings::Parity::Odd: flags = PARENB | PARODD; return true;
-        case LineSettings::Parity::Even: flags = PARENB; return true;
+        case LineSettings::Parity::None:
+            flags = 0;
+            return true;
+        case LineSettings::Parity::Odd:
+            flags = PARENB | PARODD;
+            return true;
+        case LineSettings::Parity::Even:
+            flags = PARENB;
+            return true;
     }
     return false;
 }
@@ -111,8 +117,8 @@ bool ApplyLineSettings(int fd, const LineSettings& line) {
     // software flow control, so every byte of a reply reaches the program as it came.
     tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF | IXANY);
-    // Input parity checking on, so that a line set up with a parity bit drops bad bytes; without one it checks
-    // nothing.
+    // Input parity checking on, so that a line set up with a parity bit drops bad bytes; without
+    // one it checks nothing.
     tio.c_iflag |= INPCK;
     tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

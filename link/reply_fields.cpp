@@ -27,9 +27,12 @@ ReplyFields ParseReadReply(const std::string& reply, int cv) {
     fields.value = FieldNumber(reply, markers.dez + 4);
     // A value field outside a byte's range is garbage, not a CV value: taking its low
     // eight bits would store a plausible but wrong value and call the read a success.
-    if (fields.number != cv) fields.problem = ReplyProblem::OtherCv;
-    else if (fields.value < 0 || fields.value > 255) fields.problem = ReplyProblem::ValueOutOfRange;
-    else fields.problem = ReplyProblem::None;
+    if (fields.number != cv)
+        fields.problem = ReplyProblem::OtherCv;
+    else if (fields.value < 0 || fields.value > 255)
+        fields.problem = ReplyProblem::ValueOutOfRange;
+    else
+        fields.problem = ReplyProblem::None;
     fields.ok = fields.problem == ReplyProblem::None;
     return fields;
 }
@@ -40,10 +43,14 @@ ReplyFields ParseWriteReply(const std::string& reply, int cv, int expectedValue)
     const int dezPos = FindText(reply, "Dez:", 1);
     fields.number = FieldNumber(reply, cvPos + 3);
     fields.value = FieldNumber(reply, dezPos + 4);
-    if (cvPos == 0 || dezPos == 0) fields.problem = ReplyProblem::NoMarkers;
-    else if (fields.number != cv) fields.problem = ReplyProblem::OtherCv;
-    else if (fields.value != expectedValue) fields.problem = ReplyProblem::OtherValue;
-    else fields.problem = ReplyProblem::None;
+    if (cvPos == 0 || dezPos == 0)
+        fields.problem = ReplyProblem::NoMarkers;
+    else if (fields.number != cv)
+        fields.problem = ReplyProblem::OtherCv;
+    else if (fields.value != expectedValue)
+        fields.problem = ReplyProblem::OtherValue;
+    else
+        fields.problem = ReplyProblem::None;
     fields.ok = fields.problem == ReplyProblem::None;
     return fields;
 }

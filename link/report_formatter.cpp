@@ -12,10 +12,13 @@ std::string Handle(std::int32_t port) { return NumberText(port); }
 
 using Lines = std::vector<std::string>;
 
-Lines Format(const Event::ProbeStarted& e) { return {std::string(37, '='), "Lok an " + e.portName + " suchen"}; }
+Lines Format(const Event::ProbeStarted& e) {
+    return {std::string(37, '='), "Lok an " + e.portName + " suchen"};
+}
 
 Lines Format(const Event::PortOpened& e) {
-    Lines lines = {"Suche Port an " + e.portName + " mit Zugriffsnummer: " + Handle(e.port) + "..."};
+    Lines lines = {"Suche Port an " + e.portName + " mit Zugriffsnummer: " + Handle(e.port) +
+                   "..."};
     if (e.port == 0) {
         lines.push_back("nicht gefunden...");
         if (e.diagnosis) {
@@ -89,7 +92,8 @@ std::vector<std::string> SummaryLines(int errorCount) {
         return {frame, " Der Zugriff auf den Lokfahrtregler war erfolgreich...", frame};
     }
     const std::string frame(54, '#');
-    return {frame, "Achtung, es " + Verb(errorCount) + NumberText(errorCount) + " Fehler aufgetreten...",
+    return {frame,
+            "Achtung, es " + Verb(errorCount) + NumberText(errorCount) + " Fehler aufgetreten...",
             frame};
 }
 
@@ -98,7 +102,8 @@ std::vector<std::string> UnreadLines(const TransferResult& result) {
     return {"Nicht gelesen: CV " + RangesText(result.failedCvs)};
 }
 
-std::vector<std::string> TransferReport(const TransferResult& result, const std::vector<std::string>& runLines) {
+std::vector<std::string> TransferReport(const TransferResult& result,
+                                        const std::vector<std::string>& runLines) {
     std::vector<std::string> lines = SummaryLines(result);
     lines.insert(lines.end(), runLines.begin(), runLines.end());
     return lines;

@@ -103,7 +103,8 @@ std::optional<UsbAdapter> AdapterOfTty(const SystemRoots& roots, const std::stri
     // ftdi_sio shows the latency timer on the port; other drivers have none.
     const std::string latency = Attribute(device / "latency_timer");
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!latency.empty() && latency.size() < 6 && std::all_of(latency.begin(), latency.end(), digit))
+    if (!latency.empty() && latency.size() < 6 &&
+        std::all_of(latency.begin(), latency.end(), digit))
         adapter.latencyTimerMs = std::stoi(latency);
     return adapter;
 }

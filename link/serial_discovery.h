@@ -27,7 +27,7 @@ struct UsbAdapter {
     std::string manufacturer;
     std::string product;
     std::string serial;
-    std::string driver;    // "ftdi_sio", "cp210x", "ch341", "pl2303", "cdc_acm"; empty: none
+    std::string driver;       // "ftdi_sio", "cp210x", "ch341", "pl2303", "cdc_acm"; empty: none
     int latencyTimerMs = -1;  // FTDI adapters only; -1 where sysfs shows none
 };
 
@@ -72,7 +72,7 @@ std::vector<std::string> CompletablePortNames(const PortScan& scan);
 // A USB device in sysfs that is a serial adapter (a known USB-serial chip, or a CDC ACM
 // interface) but has no tty: a program took it from its driver, or no driver took it.
 struct AdapterWithoutTty {
-    UsbAdapter adapter;  // driver: that of its interface now ("usbfs" when a program holds it)
+    UsbAdapter adapter;     // driver: that of its interface now ("usbfs" when a program holds it)
     std::string sysfsName;  // "1-2"
 };
 std::vector<AdapterWithoutTty> AdaptersWithoutTty(const SystemRoots& roots = {});

@@ -102,8 +102,8 @@ struct Drained {
 };
 }  // namespace Event
 
-using SessionEvent = std::variant<Event::ProbeStarted, Event::PortOpened, Event::Exchanged,
-                                  Event::ProbeAnswered, Event::AccessBegins, Event::CvStarting,
-                                  Event::CvRead, Event::CvWritten, Event::CvFailed,
-                                  Event::RetryStarting, Event::Drained>;
+using SessionEvent =
+    std::variant<Event::ProbeStarted, Event::PortOpened, Event::Exchanged, Event::ProbeAnswered,
+                 Event::AccessBegins, Event::CvStarting, Event::CvRead, Event::CvWritten,
+                 Event::CvFailed, Event::RetryStarting, Event::Drained>;
 using SessionSink = std::function<void(const SessionEvent&)>;

@@ -8,11 +8,15 @@ namespace {
 CvFailure FailureOf(const ExchangeReply& reply, ReplyProblem problem) {
     if (reply.text.empty()) return CvFailure::NoReply;
     switch (problem) {
-        case ReplyProblem::NoMarkers: return CvFailure::NoMarkers;
-        case ReplyProblem::OtherCv: return CvFailure::OtherCv;
-        case ReplyProblem::ValueOutOfRange: return CvFailure::ValueOutOfRange;
+        case ReplyProblem::NoMarkers:
+            return CvFailure::NoMarkers;
+        case ReplyProblem::OtherCv:
+            return CvFailure::OtherCv;
+        case ReplyProblem::ValueOutOfRange:
+            return CvFailure::ValueOutOfRange;
         case ReplyProblem::OtherValue:
-        case ReplyProblem::None: break;
+        case ReplyProblem::None:
+            break;
     }
     return CvFailure::VerifyMismatch;
 }
@@ -171,14 +175,16 @@ std::vector<int> TransferSession::WritePass(const std::vector<int>& cvs, const C
 
 std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,
                                        std::stop_token stop, int retries) {
-    return Retrying(LinkPass::Reading, ReadPass(cvs, image, stop, false), retries,
-                    [&](const std::vector<int>& again) { return ReadPass(again, image, stop, true); });
+    return Retrying(
+        LinkPass::Reading, ReadPass(cvs, image, stop, false), retries,
+        [&](const std::vector<int>& again) { return ReadPass(again, image, stop, true); });
 }
 
 std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvImage& image,
                                         std::stop_token stop, int retries) {
-    return Retrying(LinkPass::Writing, WritePass(cvs, image, stop, false), retries,
-                    [&](const std::vector<int>& again) { return WritePass(again, image, stop, true); });
+    return Retrying(
+        LinkPass::Writing, WritePass(cvs, image, stop, false), retries,
+        [&](const std::vector<int>& again) { return WritePass(again, image, stop, true); });
 }
 
 TransferResult TransferSession::Finish() {
@@ -187,7 +193,8 @@ TransferResult TransferSession::Finish() {
         result_.status = TransferStatus::PortNotOpened;
     else if (!result_.probe.found)
         result_.status = TransferStatus::NoController;
-    else if (result_.status != TransferStatus::Stopped && result_.status != TransferStatus::LineLost)
+    else if (result_.status != TransferStatus::Stopped &&
+             result_.status != TransferStatus::LineLost)
         result_.status = TransferStatus::Done;
     return result_;
 }
@@ -233,7 +240,8 @@ ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& 
         for (const int cv : ValidCvs(chosen)) {
             const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
             if (unknown) changed.unreadCvs.push_back(cv);
-            if (unknown || changed.before.Read(cv) != wanted.Read(cv)) changed.writtenCvs.push_back(cv);
+            if (unknown || changed.before.Read(cv) != wanted.Read(cv))
+                changed.writtenCvs.push_back(cv);
         }
     }
     std::vector<int> failed = session.Write(changed.writtenCvs, wanted, stop, retries);

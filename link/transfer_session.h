@@ -49,9 +49,7 @@ struct TransferResult {
     bool LineLost() const { return status == TransferStatus::LineLost; }
     // The failures as the report's summary counts them: one for a port that did not open
     // or a controller that did not answer, else one per failed CV.
-    int ErrorCount() const {
-        return Reached() ? static_cast<int>(failedCvs.size()) : 1;
-    }
+    int ErrorCount() const { return Reached() ? static_cast<int>(failedCvs.size()) : 1; }
 };
 
 // Finds out why a port would not open (DiagnosePort on this machine).
@@ -106,8 +104,7 @@ class TransferSession {
     std::vector<int> WritePass(const std::vector<int>& cvs, const CvImage& image,
                                std::stop_token stop, bool retry);
     template <typename OnePass>
-    std::vector<int> Retrying(LinkPass pass, std::vector<int> failed, int retries,
-                              OnePass onePass);
+    std::vector<int> Retrying(LinkPass pass, std::vector<int> failed, int retries, OnePass onePass);
     // Reads and drops what waits in the input queue; gives how many bytes that was.
     int Drain();
     ExchangeReply Send(const std::string& command);
@@ -142,11 +139,11 @@ TransferResult WriteCvs(TransferSession& session, const std::string& portName,
 // Brings the controller to the wanted values of the chosen CVs with as little traffic as
 // possible: one probe, a read of all CVs, then a write with verify of those chosen CVs
 // whose value differs or could not be read, on the port opened once. With retries, the
-// read asks its failed CVs again before the choice, and the write retries its own. The report is that
-// of a read followed by the write's lines. failedCvs counts the write's failures alone: a
-// CV that could not be read is written, and its verify tells.
-// `allow`, when given, sees the controller's values as read and the CVs that could not be
-// read, between the read and the write; false writes nothing.
+// read asks its failed CVs again before the choice, and the write retries its own. The report is
+// that of a read followed by the write's lines. failedCvs counts the write's failures alone: a CV
+// that could not be read is written, and its verify tells. `allow`, when given, sees the
+// controller's values as read and the CVs that could not be read, between the read and the write;
+// false writes nothing.
 struct ChangedWriteResult {
     TransferResult transfer;
     std::vector<int> unreadCvs;   // chosen CVs whose read failed

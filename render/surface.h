@@ -10,9 +10,10 @@ struct Rgb {
 };
 
 class Surface {
-public:
+  public:
     Surface(int width, int height, Rgb fill = {255, 255, 255})
-        : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height),
+        : width_(width < 0 ? 0 : width),
+          height_(height < 0 ? 0 : height),
           pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -24,9 +25,10 @@ public:
     }
     const std::vector<Rgb>& Pixels() const { return pixels_; }
 
-private:
+  private:
     std::size_t Offset(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
     }
     int width_, height_;
     std::vector<Rgb> pixels_;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how close each transfer of the real ravelta-cli comes to the floor set by the
 // fixed 100 ms pauses: 129 for a read or a verify, 385 for a write of all CVs, and 129 + 3
-// per CV for a write of only the changed ones, k + 1 for a read of k CVs. The wall time runs from the spawn of the
-// program to its reaped exit, so it holds the program's start and end as a user feels
-// them. Against the emulator on a pseudo-terminal. A figure printer, not a test: it never
+// per CV for a write of only the changed ones, k + 1 for a read of k CVs. The wall time runs from
+// the spawn of the program to its reaped exit, so it holds the program's start and end as a user
+// feels them. Against the emulator on a pseudo-terminal. A figure printer, not a test: it never
 // fails.
 //   cli_bench
 #include <cstdio>
@@ -32,8 +32,9 @@ std::string Save(const std::filesystem::path& path, const CvImage& image) {
 // One line per transfer; the exit code shows a run whose figure means little.
 void Print(const char* what, int pauses, const CliResult& r) {
     const double floor = pauses * 0.1;
-    std::printf("%-22s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses, rest %.3f s, exit %d\n",
-                what, r.seconds, floor, r.seconds / floor, pauses, r.seconds - floor, r.exitCode);
+    std::printf(
+        "%-22s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses, rest %.3f s, exit %d\n", what,
+        r.seconds, floor, r.seconds / floor, pauses, r.seconds - floor, r.exitCode);
     if (r.exitCode != 0) std::printf("    | %s", r.err.c_str());
 }
 

@@ -104,7 +104,6 @@ std::vector<std::string> ReadCommands() {
     return commands;
 }
 
-
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -128,7 +127,8 @@ class CliEndToEnd : public ::testing::Test {
         setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
         unsetenv("RAVELTA_HISTORY");
     }
-    const std::string stateHome = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    const std::string stateHome =
+        std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
     std::string File(const char* name) const { return dir.filePath(name).toStdString(); }
 
     // The emulator's starting CVs, in a layout of its own (no spaces, LF, backwards), so
@@ -155,9 +155,15 @@ TEST_F(CliEndToEnd, ProbeFindsTheControllerOrSaysWhyNot) {
     };
     const Case cases[] = {
         {"a controller", {}, 0, "Lokfahrtregler an DEV gefunden.\n", ""},
-        {"silence", {"--fault", "silent"}, 1, "",
+        {"silence",
+         {"--fault", "silent"},
+         1,
+         "",
          "ravelta-cli: kein Lokfahrtregler an DEV: keine Antwort auf die Abfrage von CV 0\n"},
-        {"an answer without markers", {"--fault", "no-markers"}, 1, "",
+        {"an answer without markers",
+         {"--fault", "no-markers"},
+         1,
+         "",
          "ravelta-cli: kein Lokfahrtregler an DEV: Antwort ohne \"CV:\" und \"Dez:\""},
     };
     for (const Case& c : cases) {
@@ -196,7 +202,8 @@ TEST_F(CliEndToEnd, ReadSavesTheControllersListAndTheWindowsReport) {
     window.controls().SetText(Id::PortCombo, emulator.path);
     ReadClicked(window.window());
     window.Settle();
-    ASSERT_EQ(window.controls().ItemText(Id::ReportList, 1), " Der Zugriff auf den Lokfahrtregler war erfolgreich...");
+    ASSERT_EQ(window.controls().ItemText(Id::ReportList, 1),
+              " Der Zugriff auf den Lokfahrtregler war erfolgreich...");
     std::vector<std::string> lines;
     for (int i = 0; i < window.controls().CountItems(Id::ReportList); ++i)
         lines.push_back(window.controls().ItemText(Id::ReportList, i));
@@ -208,8 +215,8 @@ TEST_F(CliEndToEnd, ReadSavesTheControllersListAndTheWindowsReport) {
 // with wrong values later.
 TEST_F(CliEndToEnd, ReadThatLosesCvsWritesNoList) {
     // Command 120 is the read of CV 118: CVs 118 to 127 get values out of range.
-    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--fault", "out-of-range",
-                              "--fault-from", "120"});
+    EmulatorProcess emulator(
+        {"--cvs", ControllerList(controllerCvs), "--fault", "out-of-range", "--fault-from", "120"});
     ASSERT_FALSE(emulator.path.empty());
 
     const CliResult r = RunCli(
@@ -228,8 +235,7 @@ TEST_F(CliEndToEnd, ReadThatLosesCvsWritesNoList) {
 // One controller for the write and three verifies: the first against the list just
 // written, then against a list with one CV changed, in words and as JSON.
 TEST_F(CliEndToEnd, WriteThenVerify) {
-    EmulatorProcess emulator(
-        {"--cvs", ControllerList(controllerCvs), "--save", File("saved.txt")});
+    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--save", File("saved.txt")});
     ASSERT_FALSE(emulator.path.empty());
     const CvImage wanted = Pattern(-3, 255);
     WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
@@ -327,18 +333,19 @@ std::vector<int> EditedCvs(const std::vector<std::string>& commands, std::size_t
 // without them it fails; and a history that cannot be written costs one warning line and
 // changes neither the exit code nor the report. Reads of CVs 0-30 keep it short.
 TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
-    const std::vector<std::string> flaky = {"--cvs", ControllerList(controllerCvs), "--fault",
-                                            "drop-first", "--fault-cvs", "10,20"};
+    const std::vector<std::string> flaky = {
+        "--cvs", ControllerList(controllerCvs), "--fault", "drop-first", "--fault-cvs", "10,20"};
     const std::string state = File("state");
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     {
         EmulatorProcess emulator(flaky);
         ASSERT_FALSE(emulator.path.empty());
-        const CliResult r = RunCli({"read", "-p", emulator.path, "--cvs", "0-30", "--retries",
-                                    "0", "-o", File("none.txt")},
+        const CliResult r = RunCli({"read", "-p", emulator.path, "--cvs", "0-30", "--retries", "0",
+                                    "-o", File("none.txt")},
                                    kReadMs);
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_NE(r.err.find("2 CVs ließen sich nicht lesen (CV 10, 20)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("2 CVs ließen sich nicht lesen (CV 10, 20)"), std::string::npos)
+            << r.err;
         EXPECT_FALSE(fs::exists(File("none.txt")));
     }
     EmulatorProcess emulator(flaky);
@@ -355,12 +362,15 @@ TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
     EXPECT_EQ(FileBytes(File("read.txt")), CvListFileBytes(controllerCvs, asked));
     const std::string report = FileBytes(File("cured.txt"));
     EXPECT_TRUE(report.starts_with(ReportFileBytes(SummaryLines(0)))) << report;
-    EXPECT_NE(report.find("\r-----  Wiederholung 1 von 2: 2 CVs erneut lesen  -----\rEingang geleert: "),
-              std::string::npos);
+    EXPECT_NE(
+        report.find("\r-----  Wiederholung 1 von 2: 2 CVs erneut lesen  -----\rEingang geleert: "),
+        std::string::npos);
     EXPECT_EQ(report.find("Wiederholung 2"), std::string::npos);
-    const std::string warning = "ravelta-cli: Warnung: Historie nicht geschrieben: " + File("blocked");
+    const std::string warning =
+        "ravelta-cli: Warnung: Historie nicht geschrieben: " + File("blocked");
     EXPECT_TRUE(cured.err.starts_with(warning)) << cured.err;
-    EXPECT_EQ(std::count(cured.err.begin(), cured.err.end(), '\n'), 2) << cured.err;  // and the note
+    EXPECT_EQ(std::count(cured.err.begin(), cured.err.end(), '\n'), 2)
+        << cured.err;  // and the note
 
     // The same read, history blocked and history written: same exit code, same report.
     std::string reports[2];
@@ -398,7 +408,8 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
         if (cv != 3 && cv != 4) wanted.Store(cv, controllerCvs.Read(cv) ^ 0x33);
     WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
 
-    const CliResult write = RunCli({"write", "-p", emulator.path, "--cvs", "0-9", File("wanted.txt")}, kWriteMs);
+    const CliResult write =
+        RunCli({"write", "-p", emulator.path, "--cvs", "0-9", File("wanted.txt")}, kWriteMs);
     ASSERT_EQ(write.exitCode, 0) << write.err;
     const std::size_t afterWrite = Commands(FileBytes(File("received.bin"))).size();
     EXPECT_EQ(afterWrite, 1u + 10u * 3u);
@@ -433,7 +444,10 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
     other.Store(5, controllerCvs.Read(5) ^ 0x0F);
     WriteBytes(File("other.txt"), CvListFileBytes(other));
     setenv("RAVELTA_HISTORY", "off", 1);
-    ASSERT_EQ(RunCli({"write", "-q", "-p", emulator.path, "--cvs", "5", File("other.txt")}, kWriteMs).exitCode, 0);
+    ASSERT_EQ(
+        RunCli({"write", "-q", "-p", emulator.path, "--cvs", "5", File("other.txt")}, kWriteMs)
+            .exitCode,
+        0);
     unsetenv("RAVELTA_HISTORY");
     // The emulator's log may lag behind the write's end: wait for its last value command.
     std::vector<std::string> logged;
@@ -463,7 +477,8 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
 // was asked for, and the message says how far the read got, which the emulator's log and
 // the report confirm.
 TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
-    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--log", File("received.bin")});
+    EmulatorProcess emulator(
+        {"--cvs", ControllerList(controllerCvs), "--log", File("received.bin")});
     ASSERT_FALSE(emulator.path.empty());
     const std::set<std::string> before = Entries(dir.path().toStdString());
 
@@ -512,13 +527,17 @@ TEST_F(CliEndToEnd, CtrlCStopsTheReadAndFreesThePort) {
 // A line that goes dead (the emulator hangs up as the command for CV 40 comes) ends the read
 // at once, and the message says what to check.
 TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
-    EmulatorProcess emulator({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=41"});
+    EmulatorProcess emulator(
+        {"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=41"});
     ASSERT_FALSE(emulator.path.empty());
     const auto start = std::chrono::steady_clock::now();
     const CliResult r = RunCli({"read", "-p", emulator.path, "-o", File("read.txt")}, kReadMs);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Verbindung zu " + emulator.path + " verloren nach CV 40"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Verbindung zu " + emulator.path + " verloren nach CV 40"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("Kabel"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(File("read.txt")));
     // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of

@@ -88,16 +88,17 @@ class CliUsage : public ::testing::Test {
         // CV 0 to 63, as a backup cut short leaves it.
         half = (folder.path / "half.txt").string();
         std::string firstHalf;
-        for (int cv = 0; cv < 64; ++cv) firstHalf += FormatCvListLine(cv, VariedCvs().Read(cv)) + "\r\n";
+        for (int cv = 0; cv < 64; ++cv)
+            firstHalf += FormatCvListLine(cv, VariedCvs().Read(cv)) + "\r\n";
         WriteBytes(half, firstHalf);
     }
 
     // Puts the fixture's paths in for the words that stand for them.
     std::string Filled(std::string text) const {
         const std::pair<std::string, std::string> words[] = {
-            {"$DIR", dir}, {"$LIST", list}, {"$PARTIAL", partial}, {"$PLAIN", plain},
-            {"$MISSING", missing}, {"$NOPORT", kMissingPort}, {"$EMPTY", empty},
-            {"$HALF", half}};
+            {"$DIR", dir},     {"$LIST", list},       {"$PARTIAL", partial},
+            {"$PLAIN", plain}, {"$MISSING", missing}, {"$NOPORT", kMissingPort},
+            {"$EMPTY", empty}, {"$HALF", half}};
         for (const auto& [word, value] : words)
             for (std::size_t at = text.find(word); at != std::string::npos;
                  at = text.find(word, at + value.size()))
@@ -139,71 +140,111 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
          {"read", "--frob", "-p", "$NOPORT", "-o", "$DIR/out.txt"},
          {"read:", "unbekannte Option --frob"}},
         {"unknown short option", {"show", "-x", "$LIST"}, {"show:", "unbekannte Option -x"}},
-        {"an option another command has", {"show", "-p", "$NOPORT", "$LIST"},
+        {"an option another command has",
+         {"show", "-p", "$NOPORT", "$LIST"},
          {"show:", "unbekannte Option -p"}},
-        {"--only-changed is for write alone", {"verify", "--only-changed", "-p", "$NOPORT", "$LIST"},
+        {"--only-changed is for write alone",
+         {"verify", "--only-changed", "-p", "$NOPORT", "$LIST"},
          {"verify:", "unbekannte Option --only-changed"}},
         {"read without -p", {"read", "-o", "$DIR/out.txt"}, {"read:", "-p/--port fehlt"}},
         {"write without -p", {"write", "$LIST"}, {"write:", "-p/--port fehlt"}},
         {"read without -o", {"read", "-p", "$NOPORT"}, {"read:", "-o/--output fehlt"}},
         {"empty port name", {"probe", "-p", ""}, {"probe:", "Portname ist leer"}},
         {"empty output name", {"read", "-p", "$NOPORT", "-o", ""}, {"read:", "nach -o ist leer"}},
-        {"empty report name", {"probe", "-p", "$NOPORT", "--report", ""},
+        {"empty report name",
+         {"probe", "-p", "$NOPORT", "--report", ""},
          {"probe:", "nach --report ist leer"}},
         {"show without a file", {"show"}, {"show:", "CV-Liste fehlt"}},
         {"diff with one file", {"diff", "$LIST"}, {"diff:", "zwei CV-Listen fehlen"}},
         {"show with two files", {"show", "$LIST", "$LIST"}, {"show:", "zu viele Argumente"}},
         {"missing port", {"probe", "-p", "$NOPORT"}, {"Port $NOPORT:", "nicht vorhanden"}},
-        {"missing port on read", {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt"},
+        {"missing port on read",
+         {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt"},
          {"Port $NOPORT:", "nicht vorhanden"}},
-        {"a plain file as port", {"probe", "-p", "$PLAIN"},
+        {"a plain file as port",
+         {"probe", "-p", "$PLAIN"},
          {"Port $PLAIN:", "keine serielle Schnittstelle"}},
         {"show of a missing list", {"show", "$MISSING"}, {"$MISSING:", "nicht vorhanden"}},
-        {"diff, first list missing", {"diff", "$MISSING", "$LIST"}, {"$MISSING:", "nicht vorhanden"}},
-        {"diff, second list missing", {"diff", "$LIST", "$MISSING"}, {"$MISSING:", "nicht vorhanden"}},
-        {"write of a missing list", {"write", "-p", "$NOPORT", "$MISSING"},
-         {"$MISSING:", "nicht vorhanden"}, "Port "},
-        {"verify of a missing list", {"verify", "-p", "$NOPORT", "$MISSING"},
-         {"$MISSING:", "nicht vorhanden"}, "Port "},
+        {"diff, first list missing",
+         {"diff", "$MISSING", "$LIST"},
+         {"$MISSING:", "nicht vorhanden"}},
+        {"diff, second list missing",
+         {"diff", "$LIST", "$MISSING"},
+         {"$MISSING:", "nicht vorhanden"}},
+        {"write of a missing list",
+         {"write", "-p", "$NOPORT", "$MISSING"},
+         {"$MISSING:", "nicht vorhanden"},
+         "Port "},
+        {"verify of a missing list",
+         {"verify", "-p", "$NOPORT", "$MISSING"},
+         {"$MISSING:", "nicht vorhanden"},
+         "Port "},
         {"a folder as list", {"show", "$DIR"}, {"$DIR:", "ist ein Ordner"}},
-        {"a folder as list to write", {"write", "-p", "$NOPORT", "$DIR"}, {"$DIR:", "ist ein Ordner"}, "Port "},
-        {"output folder missing", {"read", "-p", "$NOPORT", "-o", "$DIR/missing-subdir/x.txt"},
-         {"$DIR/missing-subdir/x.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
-        {"a folder as output", {"read", "-p", "$NOPORT", "-o", "$DIR"},
-         {"$DIR:", "nicht schreiben", "ist ein Ordner"}, "Port "},
-        {"a value missing at the end", {"read", "-p", "$NOPORT", "-o"}, {"read:", "nach -o fehlt DATEI"}},
+        {"a folder as list to write",
+         {"write", "-p", "$NOPORT", "$DIR"},
+         {"$DIR:", "ist ein Ordner"},
+         "Port "},
+        {"output folder missing",
+         {"read", "-p", "$NOPORT", "-o", "$DIR/missing-subdir/x.txt"},
+         {"$DIR/missing-subdir/x.txt:", "nicht schreiben", "nicht vorhanden"},
+         "Port "},
+        {"a folder as output",
+         {"read", "-p", "$NOPORT", "-o", "$DIR"},
+         {"$DIR:", "nicht schreiben", "ist ein Ordner"},
+         "Port "},
+        {"a value missing at the end",
+         {"read", "-p", "$NOPORT", "-o"},
+         {"read:", "nach -o fehlt DATEI"}},
         {"the port missing at the end", {"probe", "-p"}, {"probe:", "nach -p fehlt PORT"}},
-        {"a long option without its value", {"verify", "$LIST", "--report"},
+        {"a long option without its value",
+         {"verify", "$LIST", "--report"},
          {"verify:", "nach --report fehlt DATEI"}},
-        {"a compacted option without its value", {"read", "-o", "$DIR/out.txt", "-qp"},
+        {"a compacted option without its value",
+         {"read", "-o", "$DIR/out.txt", "-qp"},
          {"read:", "nach -p fehlt PORT"}},
-        {"a value for a switch", {"show", "--json=ja", "$LIST"},
+        {"a value for a switch",
+         {"show", "--json=ja", "$LIST"},
          {"show:", "--json nimmt keinen Wert (--json=ja)"}},
-        {"a path through a file", {"probe", "-p", "$PLAIN/tty"},
+        {"a path through a file",
+         {"probe", "-p", "$PLAIN/tty"},
          {"Port $PLAIN/tty:", "nicht vorhanden (ein Teil des Pfades ist kein Ordner)"}},
         // A list that names no CV is no list to compare with or write from.
         {"show of an empty list", {"show", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"}},
         {"diff with an empty list", {"diff", "$LIST", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"}},
-        {"verify of an empty list", {"verify", "-p", "$NOPORT", "$EMPTY"},
-         {"$EMPTY:", "nennt keine CV"}, "Port "},
-        {"write of an empty list", {"write", "-p", "$NOPORT", "$EMPTY"},
-         {"$EMPTY:", "nennt keine CV"}, "Port "},
+        {"verify of an empty list",
+         {"verify", "-p", "$NOPORT", "$EMPTY"},
+         {"$EMPTY:", "nennt keine CV"},
+         "Port "},
+        {"write of an empty list",
+         {"write", "-p", "$NOPORT", "$EMPTY"},
+         {"$EMPTY:", "nennt keine CV"},
+         "Port "},
         {"write --only-changed of an empty list",
-         {"write", "--only-changed", "-p", "$NOPORT", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"},
+         {"write", "--only-changed", "-p", "$NOPORT", "$EMPTY"},
+         {"$EMPTY:", "nennt keine CV"},
          "Port "},
         {"report folder missing",
          {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"},
-         {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "nicht vorhanden"}, "Port "},
-        {"--cvs beyond 127", {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--cvs", "1,200"},
+         {"$DIR/missing-subdir/r.txt:", "nicht schreiben", "nicht vorhanden"},
+         "Port "},
+        {"--cvs beyond 127",
+         {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--cvs", "1,200"},
          {"read:", "--cvs braucht CVs von 0 bis 127", "(nicht 1,200)"}},
-        {"--retries not a number", {"verify", "-p", "$NOPORT", "--retries", "x", "$LIST"},
+        {"--retries not a number",
+         {"verify", "-p", "$NOPORT", "--retries", "x", "$LIST"},
          {"verify:", "--retries braucht eine Zahl von 0 bis 99"}},
-        {"--loco not a number", {"history", "--loco", "x"}, {"history:", "--loco braucht eine Loknummer"}},
-        {"write --cvs of CVs the list lacks", {"write", "-p", "$NOPORT", "--cvs", "19-21", "$PARTIAL"},
-         {"$PARTIAL:", "nennt nicht alle CVs von --cvs", "2 CVs", "20-21"}, "Port "},
+        {"--loco not a number",
+         {"history", "--loco", "x"},
+         {"history:", "--loco braucht eine Loknummer"}},
+        {"write --cvs of CVs the list lacks",
+         {"write", "-p", "$NOPORT", "--cvs", "19-21", "$PARTIAL"},
+         {"$PARTIAL:", "nennt nicht alle CVs von --cvs", "2 CVs", "20-21"},
+         "Port "},
         // Writing all CVs from a list that lacks some would put 0 into those.
-        {"write of a partial list", {"write", "-p", "$NOPORT", "$PARTIAL"},
-         {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20-29"}, "Port "},
+        {"write of a partial list",
+         {"write", "-p", "$NOPORT", "$PARTIAL"},
+         {"$PARTIAL:", "nennt nicht alle 128 CVs", "10 CVs", "20-29"},
+         "Port "},
     };
     const std::set<std::string> before = Entries(folder.path);
     for (const Case& c : cases) {
@@ -211,8 +252,8 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         const CliResult r = RunCli(Filled(c.args));
         ExpectOneErrorLine(r);
         for (const std::string& words : Filled(c.says))
-            EXPECT_NE(r.err.find(words), std::string::npos) << "missing \"" << words << "\" in "
-                                                            << r.err;
+            EXPECT_NE(r.err.find(words), std::string::npos)
+                << "missing \"" << words << "\" in " << r.err;
         if (!c.neverSays.empty()) {
             EXPECT_EQ(r.err.find(c.neverSays), std::string::npos) << r.err;
         }
@@ -236,13 +277,21 @@ TEST_F(CliUsage, NothingIsSentWhenAnOutputCannotBeWritten) {
     const Case cases[] = {
         {"read, output folder missing", {"read", "-o", "$DIR/missing-subdir/x.txt"}, 2, ""},
         {"read, report folder missing",
-         {"read", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
-        {"write, report folder missing", {"write", "$LIST", "--report", "$DIR/missing-subdir/r.txt"},
-         2, ""},
+         {"read", "-o", "$DIR/out.txt", "--report", "$DIR/missing-subdir/r.txt"},
+         2,
+         ""},
+        {"write, report folder missing",
+         {"write", "$LIST", "--report", "$DIR/missing-subdir/r.txt"},
+         2,
+         ""},
         {"write --only-changed, report folder missing",
-         {"write", "--only-changed", "$LIST", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
+         {"write", "--only-changed", "$LIST", "--report", "$DIR/missing-subdir/r.txt"},
+         2,
+         ""},
         {"verify, report folder missing",
-         {"verify", "$LIST", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
+         {"verify", "$LIST", "--report", "$DIR/missing-subdir/r.txt"},
+         2,
+         ""},
         {"probe, report folder missing", {"probe", "--report", "$DIR/missing-subdir/r.txt"}, 2, ""},
         {"probe on the silent line", {"probe"}, 1, "000\r"},
     };
@@ -279,9 +328,10 @@ TEST_F(CliUsage, VersionAndHelp) {
 
     // Each command's help is its own: it starts with that command's usage.
     for (const char* command : {"ports", "probe", "read", "write", "verify", "diff", "show"}) {
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command},
-              {"--help", command}}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
+                                                     {command, "-h"},
+                                                     {"help", command},
+                                                     {"--help", command}}) {
             SCOPED_TRACE(args[0] + " " + args[1]);
             const CliResult help = RunCli(args);
             EXPECT_EQ(help.exitCode, 0);
@@ -322,7 +372,8 @@ TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {
     ASSERT_EQ(differences.size(), 1);
     const QJsonObject d = differences[0].toObject();
     EXPECT_EQ(d["cv"].toInt(-1), 17);
-    EXPECT_EQ(d["meaning"].toString(), QString::fromStdString(Windows1252ToUtf8(CvMeaningName(17))));
+    EXPECT_EQ(d["meaning"].toString(),
+              QString::fromStdString(Windows1252ToUtf8(CvMeaningName(17))));
     EXPECT_EQ(d["a"].toInt(-1), VariedCvs().Read(17));
     EXPECT_EQ(d["b"].toInt(-1), changed.Read(17));
 
@@ -422,8 +473,8 @@ TEST_F(CliUsage, ArgumentsAreBytes) {
 TEST_F(CliUsage, ListLinesThatReadingChangedAreWarned) {
     const std::string odd = (folder.path / "odd.txt").string();
     std::string bytes = CvListFileBytes(VariedCvs());
-    bytes.replace(bytes.find(" 3 , "), bytes.find("\r\n", bytes.find(" 3 , ")) - bytes.find(" 3 , "),
-                  " 3 , 300 ");
+    bytes.replace(bytes.find(" 3 , "),
+                  bytes.find("\r\n", bytes.find(" 3 , ")) - bytes.find(" 3 , "), " 3 , 300 ");
     WriteBytes(odd, bytes + "130 , 5\r\n");
     const CliResult r = RunCli({"show", odd});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -431,14 +482,16 @@ TEST_F(CliUsage, ListLinesThatReadingChangedAreWarned) {
               "Warnung: " + odd +
                   ", Zeile 4: \" 3 , 300 \" gelesen als CV 3 = 44 (der Wert 300 liegt nicht in 0 "
                   "bis 255 und wird modulo 256 zu 44)\n"
-                  "Warnung: " + odd +
+                  "Warnung: " +
+                  odd +
                   ", Zeile 129: \"130 , 5\" übergangen (CV 130 gibt es nicht, nur 0 bis 127)\n");
     EXPECT_NE(r.out.find("Trägheit:             44"), std::string::npos) << r.out;
 
     // The same for every command that reads it; the file is checked before the port.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"diff", odd, list}, {"show", "--json", odd},
-          {"verify", "-p", kMissingPort, odd}, {"write", "-p", kMissingPort, odd}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"diff", odd, list},
+                                                 {"show", "--json", odd},
+                                                 {"verify", "-p", kMissingPort, odd},
+                                                 {"write", "-p", kMissingPort, odd}}) {
         SCOPED_TRACE(args[0]);
         const CliResult again = RunCli(args);
         EXPECT_TRUE(again.err.starts_with("Warnung: " + odd + ", Zeile 4: ")) << again.err;
@@ -460,7 +513,8 @@ TEST_F(CliUsage, ListLinesThatReadingChangedAreWarned) {
 // A list that names fewer than 128 CVs is said before a verify, a restore or a compare
 // trusts it: a backup cut short would otherwise pass without a word.
 TEST_F(CliUsage, ShortListsAreWarnedBeforeTheyAreTrusted) {
-    const std::string warning = "Warnung: " + half + " nennt nur 64 von 128 CVs (es fehlen CV 64-127); ";
+    const std::string warning =
+        "Warnung: " + half + " nennt nur 64 von 128 CVs (es fehlen CV 64-127); ";
     struct Case {
         std::vector<std::string> args;  // a silent line follows for those with "-p"
         std::string effect;

@@ -38,8 +38,8 @@ TEST(CliDifferences, ComparesWhatEitherSideNames) {
     a.Store(1, 5);
     b.Store(1, 7);  // differs
     a.Store(3, 20);
-    b.Store(3, 20);  // equal
-    a.Store(64, 9);  // only a names 64
+    b.Store(3, 20);   // equal
+    a.Store(64, 9);   // only a names 64
     b.Store(100, 0);  // only b names 100, with the value an unnamed CV would have
     const auto diffs = Differences(a, Named({1, 3, 64}), b, Named({1, 3, 100}));
     ASSERT_EQ(diffs.size(), 3u);
@@ -71,17 +71,19 @@ TEST(CliDifferences, ComparesWhatEitherSideNames) {
 TEST(CliShow, CvListInWordsAndAsJson) {
     CvImage image;
     const std::pair<int, int> cvs[] = {
-        {Cv::LocoUnits, 3}, {Cv::LocoTens, 25}, {Cv::Inertia, 20}, {Cv::Pwm, 3},
-        {Cv::StartLightMode, 2}, {Cv::FirstLightMode, 0x82},  // bit 7: box 0, bit 1: box 6
-        {Cv::FirstFunctionTime, 25}, {Cv::FirstFunctionTime + 1, 255}, {Cv::CurveFirst, 7},
-        {Cv::CurveLast, 200}};
+        {Cv::LocoUnits, 3},          {Cv::LocoTens, 25},
+        {Cv::Inertia, 20},           {Cv::Pwm, 3},
+        {Cv::StartLightMode, 2},     {Cv::FirstLightMode, 0x82},  // bit 7: box 0, bit 1: box 6
+        {Cv::FirstFunctionTime, 25}, {Cv::FirstFunctionTime + 1, 255},
+        {Cv::CurveFirst, 7},         {Cv::CurveLast, 200}};
     for (const auto& [cv, value] : cvs) image.Store(cv, value);
 
     const auto lines = ShowLines(image);
     EXPECT_EQ(lines[0], "Loknummer:            253");
     EXPECT_EQ(lines[1], "Trägheit:             20");
     EXPECT_EQ(lines[2], "PWM-Frequenz:         450 Hz");
-    EXPECT_EQ(lines[4], "Lichtmodus 1 (Taste 8, Schalter nach vorn), CV 6 = 130: W links, W rechts");
+    EXPECT_EQ(lines[4],
+              "Lichtmodus 1 (Taste 8, Schalter nach vorn), CV 6 = 130: W links, W rechts");
     EXPECT_EQ(lines[5], "Lichtmodus 2 (Taste 8, Schalter nach hinten), CV 7 = 0: keine Lampe");
     EXPECT_EQ(lines[8], "Funktion 1: Aus 250 ms, Ein 2550 ms");
     EXPECT_EQ(lines[12], "  0:   7   0   0   0   0   0   0   0   0   0");
@@ -130,12 +132,14 @@ TEST(CliShow, CvListInWordsAndAsJson) {
 }
 
 TEST(CliProgress, BarCountsAndTimeLeft) {
-    EXPECT_EQ(ProgressText(LinkPass::Reading, 0, 128, 12.8), "Lesen     [....................] 0/128 CVs, noch 13 s");
+    EXPECT_EQ(ProgressText(LinkPass::Reading, 0, 128, 12.8),
+              "Lesen     [....................] 0/128 CVs, noch 13 s");
     EXPECT_EQ(ProgressText(LinkPass::Writing, 64, 128, 19.2),
               "Schreiben [##########..........] 64/128 CVs, noch 20 s");
     EXPECT_EQ(ProgressText(LinkPass::Writing, 1, 128, 38.1 + 60),
               "Schreiben [....................] 1/128 CVs, noch 1:39 min");
-    EXPECT_EQ(ProgressText(LinkPass::Reading, 5, 5, -1), "Lesen     [####################] 5/5 CVs");
+    EXPECT_EQ(ProgressText(LinkPass::Reading, 5, 5, -1),
+              "Lesen     [####################] 5/5 CVs");
 }
 
 // A bar in the last column or beyond makes the terminal wrap, and every update then
@@ -212,7 +216,8 @@ class CliPorts : public ::testing::Test {
         tree.AddBuiltIn("ttyS0", 4);
         tree.AddBuiltIn("ttyS1", 0);
         for (const char* name : {"tty0", "null"}) std::ofstream(tree.roots.dev + "/" + name);
-        std::filesystem::create_symlink("../../ttyUSB7", tree.roots.dev + "/serial/by-id/usb-gone-if00");
+        std::filesystem::create_symlink("../../ttyUSB7",
+                                        tree.roots.dev + "/serial/by-id/usb-gone-if00");
         account.user = "anna";
         account.groupName = [](unsigned) { return std::string("dialout"); };
         account.userName = [](unsigned) { return std::string("root"); };
@@ -243,10 +248,10 @@ TEST_F(CliPorts, ListsAdaptersWithWhatSysfsSaysAndHowComNamesMap) {
     };
     EXPECT_EQ(PortsLines(ScanPorts(tree.roots), tree.roots, account), expected);
     EXPECT_EQ(PortNameLines(tree.roots),
-              (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "/dev/ttyS0", "/dev/ttyUSB2",
-                                        "/dev/ttyUSB10",
-                                        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
-                                        "/dev/serial/by-id/usb-gone-if00"}));
+              (std::vector<std::string>{
+                  "COM1", "COM2", "COM3", "COM4", "/dev/ttyS0", "/dev/ttyUSB2", "/dev/ttyUSB10",
+                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+                  "/dev/serial/by-id/usb-gone-if00"}));
 }
 
 TEST_F(CliPorts, HintsNameTheGroupOfADeviceTheUserMayNotOpenAndAnAdapterWithoutTty) {
@@ -267,18 +272,22 @@ TEST_F(CliPorts, HintsNameTheGroupOfADeviceTheUserMayNotOpenAndAnAdapterWithoutT
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(has("Hinweis: der USB-Seriell-Adapter Silicon Labs CP2102 USB to UART Bridge "
-                    "Controller (10c4:ea60) ist angesteckt, hat aber kein Gerät in /dev; brltty "
-                    "läuft, das solche Adapter für Braillezeilen an sich nimmt; Abhilfe: sudo "
-                    "apt-get remove brltty (wer keine Braillezeile nutzt), dann den Adapter neu "
-                    "einstecken"));
+    EXPECT_TRUE(
+        has("Hinweis: der USB-Seriell-Adapter Silicon Labs CP2102 USB to UART Bridge "
+            "Controller (10c4:ea60) ist angesteckt, hat aber kein Gerät in /dev; brltty "
+            "läuft, das solche Adapter für Braillezeilen an sich nimmt; Abhilfe: sudo "
+            "apt-get remove brltty (wer keine Braillezeile nutzt), dann den Adapter neu "
+            "einstecken"));
     EXPECT_TRUE(has("  /dev/ttyUSB10 (kein Zugriff)"));
-    EXPECT_TRUE(has("Hinweis: /dev/ttyUSB10 gehört der Gruppe dialout, in der anna nicht ist; "
-                    "Abhilfe: sudo usermod -aG dialout anna, dann ab- und wieder anmelden (erst "
-                    "eine neue Anmeldung bringt die Gruppe)"));
+    EXPECT_TRUE(
+        has("Hinweis: /dev/ttyUSB10 gehört der Gruppe dialout, in der anna nicht ist; "
+            "Abhilfe: sudo usermod -aG dialout anna, dann ab- und wieder anmelden (erst "
+            "eine neue Anmeldung bringt die Gruppe)"));
     // Without a refused device and an adapter without tty, neither hint.
-    const std::vector<std::string> plain = PortsLines(ScanPorts(tree.roots), SystemRoots::Under("/nonexistent"), account);
-    for (const std::string& line : plain) EXPECT_EQ(line.rfind("Hinweis", 0), std::string::npos) << line;
+    const std::vector<std::string> plain =
+        PortsLines(ScanPorts(tree.roots), SystemRoots::Under("/nonexistent"), account);
+    for (const std::string& line : plain)
+        EXPECT_EQ(line.rfind("Hinweis", 0), std::string::npos) << line;
 }
 
 }  // namespace

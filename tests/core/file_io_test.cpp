@@ -46,9 +46,13 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> all;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
-        if (entry.is_symlink()) all[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory()) all[name] = "<folder>";
-        else all[name] = Bytes(entry.path()) + " mode " + std::to_string(static_cast<int>(Mode(entry.path())));
+        if (entry.is_symlink())
+            all[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            all[name] = "<folder>";
+        else
+            all[name] = Bytes(entry.path()) + " mode " +
+                        std::to_string(static_cast<int>(Mode(entry.path())));
     }
     return all;
 }
@@ -78,16 +82,19 @@ Outcome WithoutRootRights(const fs::path& folder, const std::function<Outcome()>
         if (access(folder.c_str(), X_OK) != 0) _exit(11);
         const Outcome outcome = act();
         const std::string message = (outcome.ok ? "1"s : "0"s) + outcome.reason;
-        const bool sent = write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        const bool sent = write(channel[1], message.data(), message.size()) ==
+                          static_cast<ssize_t>(message.size());
         _exit(sent ? 0 : 12);  // no destructors: they belong to the parent
     }
     close(channel[1]);
     std::string message;
     char buffer[256];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
     close(channel[0]);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty())
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || message.empty())
         return {false, "the child without rights failed, status " + std::to_string(status)};
     return {message[0] == '1', message.substr(1)};
 }
@@ -124,7 +131,7 @@ struct FailedSave {
     std::function<std::string(const fs::path& folder)> prepare;
     const char* reason;  // Windows-1252
     bool withoutRootRights = false;
-    rlim_t sizeLimit = 0;  // 0: none
+    rlim_t sizeLimit = 0;     // 0: none
     bool probeSeesIt = true;  // CanWriteFileAtomically refuses it too (a full disk it cannot see)
 };
 
@@ -197,9 +204,11 @@ TEST(FileOutput, FailedSaveChangesNothingAndSaysWhy) {
         const Outcome saved = c.withoutRootRights ? WithoutRootRights(folder.path, save) : save();
         EXPECT_FALSE(saved.ok);
         EXPECT_EQ(saved.reason, c.reason);
-        EXPECT_EQ(Snapshot(folder.path), before) << "the old file changed or a temporary file was left";
+        EXPECT_EQ(Snapshot(folder.path), before)
+            << "the old file changed or a temporary file was left";
 
-        const Outcome probed = c.withoutRootRights ? WithoutRootRights(folder.path, probe) : probe();
+        const Outcome probed =
+            c.withoutRootRights ? WithoutRootRights(folder.path, probe) : probe();
         EXPECT_EQ(probed.ok, !c.probeSeesIt);
         if (c.probeSeesIt) {
             EXPECT_EQ(probed.reason, c.reason);
@@ -322,7 +331,8 @@ TEST(FileInput, FailedReadGivesNoBytesAndSaysWhy) {
         bool withoutRootRights = false;
     };
     const Case cases[] = {
-        {"a missing file", [](const fs::path& f) { return (f / "fehlt.txt").string(); }, "nicht vorhanden"},
+        {"a missing file", [](const fs::path& f) { return (f / "fehlt.txt").string(); },
+         "nicht vorhanden"},
         {"a folder", [](const fs::path& f) { return f.string(); }, "ist ein Ordner"},
         {"a path through a file",
          [](const fs::path& f) {

@@ -47,8 +47,9 @@ TEST(Meanings, TableOfEveryCv) {
 }
 
 TEST(Meanings, PwmStepsAndNothingFromBeyondTheTable) {
-    const std::pair<int, const char*> texts[] = {{0, ""},           {1, "28,8 kHz"}, {2, "3,6 kHz"}, {3, "450 Hz"},
-                                                 {4, "112 Hz"},     {5, ""},         {255, ""},       {-1, ""}};
+    const std::pair<int, const char*> texts[] = {{0, ""},       {1, "28,8 kHz"}, {2, "3,6 kHz"},
+                                                 {3, "450 Hz"}, {4, "112 Hz"},   {5, ""},
+                                                 {255, ""},     {-1, ""}};
     for (const auto& [step, text] : texts) EXPECT_EQ(PwmText(step), text) << step;
     EXPECT_DOUBLE_EQ(PwmKilohertz(1), 28.8);
     EXPECT_DOUBLE_EQ(PwmKilohertz(3), 0.45);

@@ -13,11 +13,29 @@ TEST(ParseNumber, Table) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"  12 ", 12},   {"12abc", 12},  {"+7", 7},         {"-5", -5},        {"- 5", 0},
-        {"$1F", 31},     {"$1f", 31},    {"-$10", -16},     {"%101", 5},       {"%102", 2},
-        {"abc", 0},      {"", 0},        {"005", 5},        {"5\r\n", 5},      {"\t 42", 42},
-        {"+-5", 0},      {"--5", 0},     {"$", 0},          {"%", 0},          {"$G", 0},
-        {"  5D", 5},     {"$7F", 127},   {"-0", 0},
+        {"  12 ", 12},
+        {"12abc", 12},
+        {"+7", 7},
+        {"-5", -5},
+        {"- 5", 0},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"-$10", -16},
+        {"%101", 5},
+        {"%102", 2},
+        {"abc", 0},
+        {"", 0},
+        {"005", 5},
+        {"5\r\n", 5},
+        {"\t 42", 42},
+        {"+-5", 0},
+        {"--5", 0},
+        {"$", 0},
+        {"%", 0},
+        {"$G", 0},
+        {"  5D", 5},
+        {"$7F", 127},
+        {"-0", 0},
         // wraps like a signed 64-bit integer
         {"9223372036854775807", INT64_MAX},
         {"9223372036854775808", INT64_MIN},
@@ -44,13 +62,13 @@ TEST(FindText, Table) {
     const Case cases[] = {
         {"CV:005 Dez:017", "Dez:", 1, 8},
         {"Dez:017 CV:005", "Dez:", 2, 0},  // only before the start
-        {"Dez:017", "Dez:", 0, 1},          // start below 1 counts as 1
+        {"Dez:017", "Dez:", 0, 1},         // start below 1 counts as 1
         {"Dez:017", "Dez:", -3, 1},
         {"abc", "", 1, 0},
         {"", "a", 1, 0},
         {"abc", "c", 3, 3},
-        {"abc", "c", 4, 0},   // start beyond the last character
-        {"abc", "bcd", 1, 0}, // must lie wholly inside
+        {"abc", "c", 4, 0},      // start beyond the last character
+        {"abc", "bcd", 1, 0},    // must lie wholly inside
         {"dez:", "Dez:", 1, 0},  // case-sensitive
         {"CV:CV:", "CV:", 2, 4},
     };
@@ -65,12 +83,13 @@ TEST(CutText, Table) {
         std::string expected;
     };
     const Case cases[] = {
-        {"abcd", 3, 3, "cd"}, {"", 3, 3, ""},       {"abcd", 0, 2, "ab"}, {"abcd", -5, 2, "ab"},
-        {"abcd", 5, 1, ""},   {"abcd", 2, 0, ""},   {"abcd", 2, -1, ""},  {"abcd", 4, 1, "d"},
-        {"abcd", 1, 99, "abcd"},
+        {"abcd", 3, 3, "cd"},  {"", 3, 3, ""},      {"abcd", 0, 2, "ab"},
+        {"abcd", -5, 2, "ab"}, {"abcd", 5, 1, ""},  {"abcd", 2, 0, ""},
+        {"abcd", 2, -1, ""},   {"abcd", 4, 1, "d"}, {"abcd", 1, 99, "abcd"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CutText(c.text, c.start, c.count), c.expected) << c.text << ' ' << c.start << ' ' << c.count;
+        EXPECT_EQ(CutText(c.text, c.start, c.count), c.expected)
+            << c.text << ' ' << c.start << ' ' << c.count;
 }
 
 TEST(LastChars, Table) {
@@ -109,7 +128,8 @@ TEST(ParseCvSet, Table) {
         {"1,2,64-114", curve},
         {"64-114, 2 ,1,70", curve},  // any order, repeats once, blanks around
         {"5", std::vector<int>{5}},
-        {"0-127", [] {
+        {"0-127",
+         [] {
              std::vector<int> all(128);
              for (int i = 0; i < 128; ++i) all[static_cast<std::size_t>(i)] = i;
              return all;

@@ -116,7 +116,8 @@ TEST_F(CvListFileTest, FailedSaveNamesTheFileAndTheReason) {
     const auto messages = h.dialogs.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Fehler beim Speichern der CV-Liste");
-    EXPECT_EQ(messages[0].text, "Die CV-Liste konnte nicht in die Datei " + path + " gespeichert werden: nicht vorhanden");
+    EXPECT_EQ(messages[0].text, "Die CV-Liste konnte nicht in die Datei " + path +
+                                    " gespeichert werden: nicht vorhanden");
 }
 
 TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {

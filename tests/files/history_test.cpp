@@ -64,13 +64,16 @@ TEST_F(History, FolderFollowsTheStateHomeAndCanBeTurnedOff) {
     };
     for (const Case& c : cases) {
         const auto set = [](const char* name, const char* value) {
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
         };
         set("XDG_STATE_HOME", c.xdg);
         set("HOME", c.home);
         set("RAVELTA_HISTORY", c.history);
-        EXPECT_EQ(HistoryFolder(), c.folder) << (c.xdg ? c.xdg : "-") << " " << (c.history ? c.history : "-");
+        EXPECT_EQ(HistoryFolder(), c.folder)
+            << (c.xdg ? c.xdg : "-") << " " << (c.history ? c.history : "-");
     }
 }
 
@@ -120,9 +123,11 @@ TEST_F(History, AReadAndAWriteLeaveListsThatNameOnlyWhatIsKnown) {
 
     // The time in ISO 8601 with the local offset, matching the stamp.
     const std::string iso = SnapshotTimeIso(list[0]);
-    EXPECT_TRUE(std::regex_match(iso, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)"))) << iso;
+    EXPECT_TRUE(std::regex_match(iso, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+        << iso;
     EXPECT_EQ(iso.substr(0, 10), stamp.substr(0, 10));
-    EXPECT_EQ(iso.substr(11, 8), stamp.substr(11, 2) + ":" + stamp.substr(14, 2) + ":" + stamp.substr(17, 2));
+    EXPECT_EQ(iso.substr(11, 8),
+              stamp.substr(11, 2) + ":" + stamp.substr(14, 2) + ":" + stamp.substr(17, 2));
 }
 
 TEST_F(History, AReadThatGotNothingLeavesNothingAndOtherFilesAreLeftAlone) {
@@ -139,8 +144,9 @@ TEST_F(History, KeepsTheNewestThousand) {
     fs::create_directories(folder);
     const auto start = Clock::now() - std::chrono::hours(1);
     for (int i = 0; i < kHistoryKept + 4; ++i)
-        std::ofstream(fs::path(folder) / SnapshotFileName(HistoryStamp(start + std::chrono::seconds(i)), 3,
-                                                          SnapshotKind::Read))
+        std::ofstream(
+            fs::path(folder) /
+            SnapshotFileName(HistoryStamp(start + std::chrono::seconds(i)), 3, SnapshotKind::Read))
             << " 1 , 3 \r\n";
     const auto now = Clock::now();
     HistoryWriter read(folder, now);

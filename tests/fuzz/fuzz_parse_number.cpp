@@ -23,7 +23,8 @@ namespace {
 // The digits of a value in a base, lower or upper case, by the standard library.
 std::string Digits(std::uint64_t value, int base, bool upper) {
     std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, base);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, base);
     FUZZ_CHECK(error == std::errc());
     std::string digits(buffer.data(), end);
     if (upper)
@@ -67,15 +68,18 @@ Written NumberFrom(const std::uint8_t* data, std::size_t size) {
         digits = std::string(head[9] % 4, base == 16 ? (upper ? 'F' : 'f') : '1') + digits;
     }
     const std::string marker = base == 16 ? "$" : base == 2 ? "%" : "";
-    const std::string rest(reinterpret_cast<const char*>(data) + (size < 10 ? size : 10), size < 10 ? 0 : size - 10);
+    const std::string rest(reinterpret_cast<const char*>(data) + (size < 10 ? size : 10),
+                           size < 10 ? 0 : size - 10);
     static constexpr const char* kEnds[] = {",", " ", "\t", "x"};
     const std::string number = std::string(zeros, '0') + digits + kEnds[head[9] / 8 % 4] + rest;
     Written n;
     n.text = blanks + (sign + marker) + number;
     n.value = static_cast<std::int64_t>(sign[0] == '-' ? 0 - magnitude : magnitude);
     const bool afterSign = sign[0] != '\0' && (marker.empty() || head[9] / 4 % 2 == 0);
-    if (afterSign) n.broken = blanks + (sign + std::string(" ") + marker) + number;
-    else if (!marker.empty()) n.broken = blanks + (sign + marker + " ") + number;
+    if (afterSign)
+        n.broken = blanks + (sign + std::string(" ") + marker) + number;
+    else if (!marker.empty())
+        n.broken = blanks + (sign + marker + " ") + number;
     // The sign stands before the base marker, never behind it.
     if (!marker.empty()) n.misplaced = blanks + marker + (sign[0] != '\0' ? sign : "-") + number;
     return n;
@@ -88,7 +92,8 @@ bool OneMorePlace(std::int64_t before, std::int64_t after, int digit) {
     const auto b = static_cast<std::uint64_t>(before);
     const auto d = static_cast<std::uint64_t>(digit);
     for (std::uint64_t base : {2u, 10u, 16u})
-        if (static_cast<std::uint64_t>(after) == b * base + d || static_cast<std::uint64_t>(after) == b * base - d)
+        if (static_cast<std::uint64_t>(after) == b * base + d ||
+            static_cast<std::uint64_t>(after) == b * base - d)
             return true;
     return false;
 }
@@ -104,10 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::int64_t number = ParseNumber(text);
     // Nothing that is no digit of any base can continue a number.
-    for (const char* after : {",", " ", "\r\n", "x", "-", "$"}) FUZZ_CHECK(ParseNumber(text + after) == number);
+    for (const char* after : {",", " ", "\r\n", "x", "-", "$"})
+        FUZZ_CHECK(ParseNumber(text + after) == number);
     FUZZ_CHECK(ParseNumber(text + '\0' + "9") == number);
     FUZZ_CHECK(ParseNumber(" \t " + text) == number);
-    for (int digit : {0, 1, 7, 9}) FUZZ_CHECK(OneMorePlace(number, ParseNumber(text + char('0' + digit)), digit));
+    for (int digit : {0, 1, 7, 9})
+        FUZZ_CHECK(OneMorePlace(number, ParseNumber(text + char('0' + digit)), digit));
     // Every number the program writes reads back as itself, the most negative included.
     FUZZ_CHECK(ParseNumber(NumberText(number)) == number);
     FUZZ_CHECK(ParseNumber(NumberText(written.value)) == written.value);

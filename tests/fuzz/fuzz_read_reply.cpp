@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReplyFields fields = ParseReadReply(reply, cv);
 
     const std::size_t cvAt = reply.find("CV:");
-    const std::size_t dezAt = cvAt == std::string::npos ? reply.find("Dez:") : reply.find("Dez:", cvAt + 1);
+    const std::size_t dezAt =
+        cvAt == std::string::npos ? reply.find("Dez:") : reply.find("Dez:", cvAt + 1);
     const bool bothMarkers = cvAt != std::string::npos && dezAt != std::string::npos;
     // Without both markers nothing is parsed and nothing may be stored.
     const bool parsed = fields.problem != ReplyProblem::NoMarkers;
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The reply the controller gives for exactly this CV and value is always accepted.
     if (fields.value >= 0 && fields.value <= 255) {
-        const std::string clean = "CV:" + ThreeDigits(cv) + " Dez:" + ThreeDigits(fields.value) + "\r\n";
+        const std::string clean =
+            "CV:" + ThreeDigits(cv) + " Dez:" + ThreeDigits(fields.value) + "\r\n";
         const ReplyFields again = ParseReadReply(clean, cv);
         FUZZ_CHECK(again.ok && again.number == cv && again.value == fields.value);
     }

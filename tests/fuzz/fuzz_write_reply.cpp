@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fields.value == FieldAt(reply, dezPos + 4));
     // Verified only with both markers, the CV written and exactly the value written.
     if (fields.ok) FUZZ_CHECK(fields.number == cv && fields.value == expected);
-    FUZZ_CHECK(fields.ok == (cvPos != 0 && dezPos != 0 && fields.number == cv && fields.value == expected));
+    FUZZ_CHECK(fields.ok ==
+               (cvPos != 0 && dezPos != 0 && fields.number == cv && fields.value == expected));
 
     // The verify reply of a controller that stored the value is always accepted, and one
     // that shows any other value is not.

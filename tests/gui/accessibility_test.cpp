@@ -37,13 +37,15 @@ std::vector<QWidget*> FocusStops(GuiHarness& h, int page) {
 }
 
 class Accessibility : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window = h.Window();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
-    QAccessibleInterface* Interface(ControlId id) { return QAccessible::queryAccessibleInterface(h.Widget(id)); }
+    QAccessibleInterface* Interface(ControlId id) {
+        return QAccessible::queryAccessibleInterface(h.Widget(id));
+    }
     GuiHarness h;
     QWidget* window = nullptr;
 };
@@ -53,8 +55,10 @@ TEST_F(Accessibility, EveryFocusStopOfEveryPageHasAUniqueName) {
         QSet<QString> names;
         const auto stops = FocusStops(h, page);
         for (QWidget* focus : stops) {
-            EXPECT_FALSE(focus->accessibleName().isEmpty()) << "page " << page << ": " << focus->metaObject()->className();
-            EXPECT_FALSE(names.contains(focus->accessibleName())) << focus->accessibleName().toStdString();
+            EXPECT_FALSE(focus->accessibleName().isEmpty())
+                << "page " << page << ": " << focus->metaObject()->className();
+            EXPECT_FALSE(names.contains(focus->accessibleName()))
+                << focus->accessibleName().toStdString();
             names.insert(focus->accessibleName());
         }
         EXPECT_GT(names.size(), 1) << page;
@@ -76,7 +80,8 @@ TEST_F(Accessibility, NamesComeFromTheLabelsAround) {
         {Id::PortCombo, "Port"},
         {Id::ProgressBar, "Fortschritt"},
     };
-    for (const auto& c : cases) EXPECT_EQ(h.Widget(c.id)->accessibleName(), QString::fromUtf8(c.name)) << c.id;
+    for (const auto& c : cases)
+        EXPECT_EQ(h.Widget(c.id)->accessibleName(), QString::fromUtf8(c.name)) << c.id;
 }
 
 // After a keyboard move the focused control looks different from the same control
@@ -90,7 +95,8 @@ TEST_F(Accessibility, TheKeyboardFocusShowsOnEveryStop) {
             const QImage focused = stop->grab().toImage();
             QTest::keyClick(stop, Qt::Key_Tab);
             ASSERT_NE(QApplication::focusWidget(), stop);
-            EXPECT_NE(stop->grab().toImage(), focused) << "page " << page << ": " << stop->accessibleName().toStdString();
+            EXPECT_NE(stop->grab().toImage(), focused)
+                << "page " << page << ": " << stop->accessibleName().toStdString();
         }
     }
 }
@@ -101,12 +107,14 @@ TEST_F(Accessibility, CtrlTabAndCtrlShiftTabSwitchPagesFromEveryFocusStop) {
             h.controls().SetState(Id::MainTabs, page);
             stop->setFocus(Qt::TabFocusReason);
             QTest::keyClick(stop, Qt::Key_Tab, Qt::ControlModifier);
-            EXPECT_EQ(h.controls().GetState(Id::MainTabs), (page + 1) % 4) << stop->accessibleName().toStdString();
+            EXPECT_EQ(h.controls().GetState(Id::MainTabs), (page + 1) % 4)
+                << stop->accessibleName().toStdString();
             h.ProcessEvents();
             h.controls().SetState(Id::MainTabs, page);
             stop->setFocus(Qt::TabFocusReason);
             QTest::keyClick(stop, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-            EXPECT_EQ(h.controls().GetState(Id::MainTabs), (page + 3) % 4) << stop->accessibleName().toStdString();
+            EXPECT_EQ(h.controls().GetState(Id::MainTabs), (page + 3) % 4)
+                << stop->accessibleName().toStdString();
             h.ProcessEvents();
         }
     }
@@ -120,8 +128,10 @@ TEST_F(Accessibility, SpinBoxesAreSpinButtons) {
     LoadControlsFromCvs(h.app());
     std::vector<ControlId> spins;
     for (ControlId id = Id::FirstStepSpin; id <= Id::LastValueSpin; ++id) spins.push_back(id);
-    for (ControlId id : {Id::LocoNumberSpin, Id::InertiaSpin, Id::PwmSpin, Id::StartLightModeSpin}) spins.push_back(id);
-    for (ControlId id = Id::FirstFunctionTimeSpin; id <= Id::LastFunctionTimeSpin; ++id) spins.push_back(id);
+    for (ControlId id : {Id::LocoNumberSpin, Id::InertiaSpin, Id::PwmSpin, Id::StartLightModeSpin})
+        spins.push_back(id);
+    for (ControlId id = Id::FirstFunctionTimeSpin; id <= Id::LastFunctionTimeSpin; ++id)
+        spins.push_back(id);
     for (ControlId id : spins) {
         auto* spin = dynamic_cast<TextSpinBox*>(h.Widget(id));
         QAccessibleInterface* a = Interface(id);
@@ -143,7 +153,8 @@ TEST_F(Accessibility, SpinBoxesAreSpinButtons) {
     // The texts are what the field shows: PWM in words, function times in milliseconds.
     EXPECT_EQ(Interface(Id::PwmSpin)->text(QAccessible::Value), "450 Hz");
     EXPECT_EQ(Interface(Id::FirstFunctionTimeSpin + 1)->text(QAccessible::Value), "250");
-    EXPECT_EQ(Interface(Id::FirstFunctionTimeSpin + 1)->valueInterface()->currentValue().toInt(), 25);
+    EXPECT_EQ(Interface(Id::FirstFunctionTimeSpin + 1)->valueInterface()->currentValue().toInt(),
+              25);
 }
 
 TEST_F(Accessibility, ASpinButtonsActionsAndValueWorkAsTheArrowsDo) {
@@ -188,13 +199,16 @@ TEST_F(Accessibility, TheChartsAndLightPicturesAreImagesDescribedInWords) {
         {{}, 110, "Lok mit Pfeil zum Schornstein. Lampen links: aus, Mitte links: aus."},
         {{120, 123}, 110, "Lok mit Pfeil zum Schornstein. Lampen links: weiß, Mitte links: rot."},
         {{120, 123}, 114, "Lok mit Pfeil zum Führerhaus. Lampen Mitte rechts: aus, rechts: aus."},
-        {{156, 157}, 117, "Lok mit Pfeil zum Führerhaus. Lampen Mitte rechts: aus, rechts: weiß und rot."},
+        {{156, 157},
+         117,
+         "Lok mit Pfeil zum Führerhaus. Lampen Mitte rechts: aus, rechts: weiß und rot."},
         {{156, 157}, 116, "Lok mit Pfeil zum Führerhaus. Lampen Mitte rechts: aus, rechts: aus."},
     };
     for (const auto& c : cases) {
         for (ControlId box = 120; box <= 157; ++box) h.controls().SetState(box, 0);
         for (ControlId box : c.ticked) h.controls().SetState(box, 1);
-        EXPECT_EQ(Interface(c.view)->text(QAccessible::Description), QString::fromUtf8(c.lamps)) << c.view;
+        EXPECT_EQ(Interface(c.view)->text(QAccessible::Description), QString::fromUtf8(c.lamps))
+            << c.view;
     }
 }
 

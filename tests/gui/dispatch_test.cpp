@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Control events reach the handler of their control's id, and only that one.
+#include "gui/dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "gui/dispatch.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -41,8 +42,9 @@ TEST(Dispatch, IdsWithoutAHandlerChangeNothing) {
     h.controls().ClearItems(Id::CvValueList);  // a handler that refreshes would refill it
     h.controls().SetText(63, "typed");
     const Snapshot before = Take(h);
-    for (ControlId id : {0, 1, 3, 4, 7, 8, 9, 23, 24, 26, 28, 40, 43, 50, 52, 59, 72, 79, 83, 99, 101, 105, 110, 117,
-                         119, 128, 129, 138, 158, 161, 169, 176, 999, -1})
+    for (ControlId id :
+         {0,  1,  3,  4,   7,   8,   9,   23,  24,  26,  28,  40,  43,  50,  52,  59,  72,
+          79, 83, 99, 101, 105, 110, 117, 119, 128, 129, 138, 158, 161, 169, 176, 999, -1})
         Dispatch(h, id);
     EXPECT_EQ(Take(h), before);
 }
@@ -71,9 +73,12 @@ TEST(Dispatch, EachIdReachesItsHandler) {
         int cv;
         int expected;
     } edits[] = {
-        {Id::LocoNumberSpin, 47, Cv::LocoTens, 4}, {Id::InertiaSpin, 20, Cv::Inertia, 20},
-        {Id::PwmSpin, 3, Cv::Pwm, 3},              {Id::StartLightModeSpin, 2, Cv::StartLightMode, 2},
-        {127, 1, 6, 1},                            {150, 1, 9, 128},
+        {Id::LocoNumberSpin, 47, Cv::LocoTens, 4},
+        {Id::InertiaSpin, 20, Cv::Inertia, 20},
+        {Id::PwmSpin, 3, Cv::Pwm, 3},
+        {Id::StartLightModeSpin, 2, Cv::StartLightMode, 2},
+        {127, 1, 6, 1},
+        {150, 1, 9, 128},
         {173, 12, 13, 12},
     };
     for (const auto& e : edits) {

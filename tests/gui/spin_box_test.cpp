@@ -51,11 +51,12 @@ TEST(TypedPosition, ReadsNumbersMillisecondsAndPwmTexts) {
         {Id::PwmSpin, "9", 9},
         {Id::PwmSpin, "kHz", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(TypedPosition(c.id, QString::fromUtf8(c.typed)), c.position) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedPosition(c.id, QString::fromUtf8(c.typed)), c.position) << c.typed;
 }
 
 class TypedNumbers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.Window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(h.Window()));
@@ -119,15 +120,20 @@ TEST_F(TypedNumbers, EnterTabOrLeavingTheFieldCommitsAndTheHandlerRuns) {
         {Id::PwmSpin, "4", Commit::Enter, 4, "112 Hz", Cv::Pwm, 4},
         {Id::StartLightModeSpin, "9", Commit::Enter, 4, "4", Cv::StartLightMode, 4},
         {Id::FirstFunctionTimeSpin, "2005", Commit::Enter, 201, "2010", Cv::FirstFunctionTime, 201},
-        {Id::FirstFunctionTimeSpin + 3, "2000 ms", Commit::Click, 200, "2000", Cv::FirstFunctionTime + 3, 200},
-        {Id::FirstFunctionTimeSpin + 5, "99999", Commit::Tab, 255, "2550", Cv::FirstFunctionTime + 5, 255},
+        {Id::FirstFunctionTimeSpin + 3, "2000 ms", Commit::Click, 200, "2000",
+         Cv::FirstFunctionTime + 3, 200},
+        {Id::FirstFunctionTimeSpin + 5, "99999", Commit::Tab, 255, "2550",
+         Cv::FirstFunctionTime + 5, 255},
         {Id::FirstValueSpin + 2, "200", Commit::Enter, 200, "200", -1, 0},
     };
     for (const auto& c : cases) {
         TextSpinBox* spin = TypeInto(c.id, c.typed);
-        if (c.commit == Commit::Enter) QTest::keyClick(spin, Qt::Key_Return);
-        else if (c.commit == Commit::Tab) QTest::keyClick(spin, Qt::Key_Tab);
-        else h.Widget(Id::ComputeCurveButton)->setFocus(Qt::MouseFocusReason);
+        if (c.commit == Commit::Enter)
+            QTest::keyClick(spin, Qt::Key_Return);
+        else if (c.commit == Commit::Tab)
+            QTest::keyClick(spin, Qt::Key_Tab);
+        else
+            h.Widget(Id::ComputeCurveButton)->setFocus(Qt::MouseFocusReason);
         h.ProcessEvents();
         EXPECT_EQ(spin->Value(), c.position) << c.typed;
         EXPECT_EQ(h.controls().GetText(c.id), c.shown) << c.typed;
@@ -147,7 +153,9 @@ TEST_F(TypedNumbers, TextThatIsNoNumberGivesTheHeldTextBack) {
         ControlId id;
         const char* typed;
         const char* held;
-    } cases[] = {{Id::InertiaSpin, "zwanzig", "12"}, {Id::PwmSpin, "schnell", "450 Hz"}, {Id::PwmSpin, "", "450 Hz"}};
+    } cases[] = {{Id::InertiaSpin, "zwanzig", "12"},
+                 {Id::PwmSpin, "schnell", "450 Hz"},
+                 {Id::PwmSpin, "", "450 Hz"}};
     for (const auto& c : cases) {
         TextSpinBox* spin = TypeInto(c.id, c.typed);
         if (!*c.typed) QTest::keyClick(spin, Qt::Key_Delete);
@@ -176,8 +184,8 @@ TEST_F(TypedNumbers, PageUpAndPageDownStepByTenAndTheArrowsTakeTypedTextFirst) {
     const struct {
         Qt::Key key;
         int position;
-    } steps[] = {{Qt::Key_PageUp, 15}, {Qt::Key_PageUp, 25}, {Qt::Key_Up, 26}, {Qt::Key_PageDown, 16},
-                 {Qt::Key_PageDown, 6}, {Qt::Key_PageDown, 5}};
+    } steps[] = {{Qt::Key_PageUp, 15},   {Qt::Key_PageUp, 25},  {Qt::Key_Up, 26},
+                 {Qt::Key_PageDown, 16}, {Qt::Key_PageDown, 6}, {Qt::Key_PageDown, 5}};
     for (const auto& s : steps) {
         QTest::keyClick(spin, s.key);
         h.ProcessEvents();

@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::printf("application object: %.1f ms; window to idle: %.1f ms; total %.1f ms; peak memory %ld KiB\n",
-                ms(appReady - start), ms(idle - appReady), ms(idle - start), usage.ru_maxrss);
+    std::printf(
+        "application object: %.1f ms; window to idle: %.1f ms; total %.1f ms; peak memory %ld "
+        "KiB\n",
+        ms(appReady - start), ms(idle - appReady), ms(idle - start), usage.ru_maxrss);
     return 0;
 }

@@ -25,9 +25,10 @@
 
 namespace {
 
-
 struct EventLog {
-    explicit EventLog(GuiHarness& h) { h.program().gate().observer = [this](ControlId id) { ids.push_back(id); }; }
+    explicit EventLog(GuiHarness& h) {
+        h.program().gate().observer = [this](ControlId id) { ids.push_back(id); };
+    }
     std::vector<ControlId> ids;
 };
 
@@ -87,7 +88,8 @@ TEST(StartUp, ANewCanvasIsWhite) {
     for (const Rgb& p : canvas.Picture().Pixels()) ASSERT_EQ(p, (Rgb{255, 255, 255}));
 }
 
-std::vector<QWidget*> FocusWalk(QWidget* window, QWidget* start, Qt::KeyboardModifiers modifiers, int steps) {
+std::vector<QWidget*> FocusWalk(QWidget* window, QWidget* start, Qt::KeyboardModifiers modifiers,
+                                int steps) {
     std::vector<QWidget*> seen;
     start->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < steps; ++i) {
@@ -117,15 +119,17 @@ TEST(Focus, TabWalksTheVisiblePageInOrderOfCreationAndWraps) {
         {1, {20, 21, 22, 24, 25, 27, 28}},
         {0, {2, 4, 5, 6}},
         {2, {51, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 80, 81, 82}},
-        {3, {100, 120, 121, 122, 123, 124, 125, 126, 127, 130, 131, 132, 133, 134, 135, 136, 137, 140, 141, 142,
-             143, 144, 145, 146, 147, 150, 151, 152, 153, 154, 155, 156, 157, 170, 171, 172, 173, 174, 175}},
+        {3, {100, 120, 121, 122, 123, 124, 125, 126, 127, 130, 131, 132, 133,
+             134, 135, 136, 137, 140, 141, 142, 143, 144, 145, 146, 147, 150,
+             151, 152, 153, 154, 155, 156, 157, 170, 171, 172, 173, 174, 175}},
     };
     for (const PageCase& pc : pages) {
         h.controls().SetState(Id::MainTabs, pc.page);
         std::vector<QWidget*> expected;
         for (ControlId id : pc.order) expected.push_back(FocusTarget(h.Widget(id)));
         expected.push_back(tabBar);
-        EXPECT_EQ(FocusWalk(window, tabBar, Qt::NoModifier, static_cast<int>(expected.size())), expected)
+        EXPECT_EQ(FocusWalk(window, tabBar, Qt::NoModifier, static_cast<int>(expected.size())),
+                  expected)
             << "page " << pc.page;
         // Shift+Tab from the tab bar goes to the last control of the page.
         const auto back = FocusWalk(window, tabBar, Qt::ShiftModifier, 1);
@@ -141,7 +145,8 @@ TEST(ReportList, ShowsTheLineJustAdded) {
     const auto inView = [view](int row) {
         return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
     };
-    for (int i = 0; i < 200; ++i) h.controls().AddItem(Id::ReportList, "Zeile " + std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        h.controls().AddItem(Id::ReportList, "Zeile " + std::to_string(i));
     h.ProcessEvents();
     EXPECT_TRUE(inView(199));
     EXPECT_FALSE(inView(0));
@@ -240,7 +245,7 @@ void OnWindowThread(QObject* context, const std::function<void()>& act) {
 
 // A serial facility whose open asks the window to close.
 class CloseDuringOpen : public NoPorts {
-public:
+  public:
     QWidget* window = nullptr;
     std::int32_t SerialOpen(const std::string&, const LineSettings&) override {
         OnWindowThread(window, [this] { window->close(); });
@@ -266,13 +271,13 @@ TEST(Close, ARequestDuringATransferWaitsUntilItEnds) {
 
 // A port that opens, and a pause during which the user clicks a light box.
 class OpenPort : public NoPorts {
-public:
+  public:
     std::int32_t SerialOpen(const std::string&, const LineSettings&) override { return 7; }
     int SerialIsOpen(std::int32_t port) override { return port == 7; }
 };
 
 class ClickDuringPause : public PauseFacility {
-public:
+  public:
     QWidget* button = nullptr;
     int clicks = 0;
     void Pause(int) override {

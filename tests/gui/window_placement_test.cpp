@@ -11,8 +11,8 @@ TEST(CentredPlacement, Table) {
     const Case cases[] = {
         {1920, 1080, 706, 630, {607, 225, 706, 630}},
         {1024, 768, 701, 601, {161, 83, 701, 601}},  // halves truncate
-        {640, 480, 706, 630, {0, 0, 640, 480}},     // smaller screen: its size, position 0
-        {640, 1080, 706, 630, {0, 225, 640, 630}},  // one dimension only
+        {640, 480, 706, 630, {0, 0, 640, 480}},      // smaller screen: its size, position 0
+        {640, 1080, 706, 630, {0, 225, 640, 630}},   // one dimension only
         {700, 600, 700, 600, {0, 0, 700, 600}},
     };
     for (const auto& c : cases) {

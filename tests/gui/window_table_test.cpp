@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -229,14 +228,17 @@ TEST(WindowTable, LampOfEachLightBitIsTheBoxThatCarriesIt) {
     GuiHarness h;
     for (int g = 0; g < LightModeCount; ++g) {
         std::vector<int> columns;
-        for (int b = 0; b < 8; b += 2) columns.push_back(h.Widget(Id::FirstLightBox + 10 * g + b)->x());
+        for (int b = 0; b < 8; b += 2)
+            columns.push_back(h.Widget(Id::FirstLightBox + 10 * g + b)->x());
         for (int k = 0; k < 8; ++k) {
             auto* box = qobject_cast<QCheckBox*>(h.Widget(LightBoxId(g, k)));
             ASSERT_NE(box, nullptr);
             const LightLamp lamp = LampOfBit(k);
             EXPECT_EQ(box->text(), lamp.white ? "W" : "R") << "mode " << g + 1 << " bit " << k;
-            EXPECT_EQ(box->toolTip(), lamp.white ? "wei\u00DFes Licht" : "rotes Licht") << "mode " << g + 1 << " bit " << k;
-            EXPECT_EQ(box->x(), columns[static_cast<std::size_t>(lamp.place)]) << "mode " << g + 1 << " bit " << k;
+            EXPECT_EQ(box->toolTip(), lamp.white ? "wei\u00DFes Licht" : "rotes Licht")
+                << "mode " << g + 1 << " bit " << k;
+            EXPECT_EQ(box->x(), columns[static_cast<std::size_t>(lamp.place)])
+                << "mode " << g + 1 << " bit " << k;
         }
     }
 }

@@ -48,7 +48,9 @@ class EmulatorProcess {
         return WaitOrKill(5000);
     }
     // Waits for the emulator to end by itself; its exit code, or -1 if it still runs.
-    int WaitForExit(int timeoutMs) { return child_.WaitForExit(timeoutMs) ? child_.Ended().exitCode : -1; }
+    int WaitForExit(int timeoutMs) {
+        return child_.WaitForExit(timeoutMs) ? child_.Ended().exitCode : -1;
+    }
     // What the emulator printed after its path, up to the end of its output (call it
     // once it has ended); at most 1 s is waited for more.
     std::string MoreOutput() { return child_.ReadOutput(1000); }

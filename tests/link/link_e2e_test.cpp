@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 
+#include "core/text_ops.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
 #include "gui/controller_handlers.h"
@@ -23,7 +24,6 @@
 #include "gui/transfer_runner.h"
 #include "link/exchange.h"
 #include "link/posix_serial.h"
-#include "core/text_ops.h"
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
@@ -56,7 +56,6 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-
 // The real pause, with a look at the world at a chosen pause.
 class ObservingPause : public PauseFacility {
   public:
@@ -75,8 +74,7 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (int i = 0; i < CvCount; ++i)
-            controllerCvs.Store(i, (i * 37 + 11) & 0xFF);
+        for (int i = 0; i < CvCount; ++i) controllerCvs.Store(i, (i * 37 + 11) & 0xFF);
         std::ofstream(File("cvs.txt"), std::ios::binary) << CvListFileBytes(controllerCvs);
         h = std::make_unique<GuiHarness>(&serial, &pause);
     }
@@ -135,9 +133,11 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
     // probe, and one exchange per CV with the emulator's reply.
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 3u + 14u + 2u * 128u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, std::string(37, '=')}));
-    EXPECT_EQ(lines.back().substr(0, 15), "CV:127 Dez:" + LastChars("00" + std::to_string(controllerCvs.Read(127)), 3) + " ");
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin(), lines.begin() + 4),
+        std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, std::string(37, '=')}));
+    EXPECT_EQ(lines.back().substr(0, 15),
+              "CV:127 Dez:" + LastChars("00" + std::to_string(controllerCvs.Read(127)), 3) + " ");
     std::string received = "000\r";
     for (int i = 0; i < CvCount; ++i) received += NumberCommand(i);
     for (int i = 0; i < CvCount; ++i)
@@ -181,13 +181,15 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
               std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule}));
     std::string received = "000\r";
     for (int i = 0; i < CvCount; ++i) {
-        for (const std::string& command : {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
+        for (const std::string& command :
+             {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
             received += command;
-        EXPECT_EQ(lines[16 + 8 * static_cast<std::size_t>(i) + 6], "............................Verify ok...") << i;
+        EXPECT_EQ(lines[16 + 8 * static_cast<std::size_t>(i) + 6],
+                  "............................Verify ok...")
+            << i;
     }
     EXPECT_TRUE(h->dialogs.Messages().empty());
-    for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(h->app().cvImage.Read(i), written.Read(i));
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), written.Read(i));
 
     EXPECT_EQ(emulator.StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("received.bin")), received);
@@ -216,7 +218,8 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
     }
     const auto verified = [&] {
         const std::vector<std::string> lines = Log();
-        return static_cast<int>(std::count(lines.begin(), lines.end(), std::string(28, '.') + "Verify ok..."));
+        return static_cast<int>(
+            std::count(lines.begin(), lines.end(), std::string(28, '.') + "Verify ok..."));
     };
 
     WriteClicked(h->window());
@@ -250,7 +253,8 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
     EXPECT_EQ(emulator.StopByEof(), 0);
     std::string received = "000\r";
     for (int i = 0; i < done; ++i)
-        for (const std::string& command : {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
+        for (const std::string& command :
+             {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
             received += command;
     EXPECT_EQ(FileBytes(File("received.bin")), received);
     CvImage controller = controllerCvs;
@@ -284,8 +288,7 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     EXPECT_LT(seconds, 20.0);
     // Thirteen seconds of waiting on a line that is gone must not be spent spinning.
     EXPECT_LT(cpu, 3.0);
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
     for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
     const auto log = Log();
     ASSERT_GE(log.size(), 2u);
@@ -327,7 +330,8 @@ TEST_F(EndToEnd, BabbleDoesNotHang) {
         const double seconds = SecondsSince(start);
         EXPECT_LT(seconds, c.limit);
         EXPECT_EQ(Log()[1], c.errors == 1 ? "Achtung, es ist 1 Fehler aufgetreten..."
-                                           : "Achtung, es sind " + std::to_string(c.errors) + " Fehler aufgetreten...");
+                                          : "Achtung, es sind " + std::to_string(c.errors) +
+                                                " Fehler aufgetreten...");
         EXPECT_NE(Handle(), 0);
         EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
         std::size_t longest = 0;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProgressBar>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <fstream>
@@ -51,7 +51,8 @@ class LinkHandlers : public ::testing::Test {
             // window's thread, which has shown every event before this one, looks.
             auto* bar = static_cast<QProgressBar*>(h.Widget(Id::ProgressBar));
             QMetaObject::invokeMethod(
-                bar, [this, bar] { progressAtCommand.push_back(bar->value()); }, Qt::BlockingQueuedConnection);
+                bar, [this, bar] { progressAtCommand.push_back(bar->value()); },
+                Qt::BlockingQueuedConnection);
             // The controller takes every command, so it stays in step even where a test
             // puts another reply on the line.
             ScriptedReply reply = controller(command);
@@ -229,7 +230,8 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     // The summary on top of the session's lines: the probe, the opening and 128 exchanges.
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u + 9u + 5u + 2u * 128u);
-    EXPECT_EQ(LogFrom(0, 4), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
+    EXPECT_EQ(LogFrom(0, 4),
+              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
     EXPECT_EQ(log.back(), ModelController::Show(127, controller.Cv(127)));
 
     std::vector<std::string> list;
@@ -243,7 +245,8 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     EXPECT_EQ(c().ToolTip(Id::FileCvList), "Vom Lokfahrtregler eingelesene CVs");
     // The progress bar stood at CV i while CV i was asked for, and is back at 0.
     ASSERT_EQ(progressAtCommand.size(), 129u);
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
+    for (int i = 0; i < CvCount; ++i)
+        EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
     EXPECT_FALSE(serial.IsOpenNow());
     EXPECT_EQ(serial.closes, 1);
@@ -260,7 +263,8 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
 
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u + 9u + 4u + 8u * 128u);
-    EXPECT_EQ(LogFrom(0, 4), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
+    EXPECT_EQ(LogFrom(0, 4),
+              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
     EXPECT_EQ(log[log.size() - 2], kVerifyOk);
     EXPECT_EQ(serial.written.size(), 1u + 3u * 128u);
     for (int i = 0; i < CvCount; ++i) {
@@ -376,10 +380,13 @@ TEST_F(LinkHandlers, FailureTable) {
             const std::string count = std::to_string(row.errors);
             EXPECT_EQ(LogFrom(0, 3),
                       std::vector<std::string>(
-                          {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...", kFailureRule}));
+                          {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...",
+                           kFailureRule}));
             // A read that reached the CVs says which it could not read, right under the summary.
             const bool partialRead = row.op == Read && row.commandsSent == 129;
-            EXPECT_EQ(LogFrom(3, 1)[0].rfind(partialRead ? "Nicht gelesen: CV " : kProbeRule, 0), 0u) << LogFrom(3, 1)[0];
+            EXPECT_EQ(LogFrom(3, 1)[0].rfind(partialRead ? "Nicht gelesen: CV " : kProbeRule, 0),
+                      0u)
+                << LogFrom(3, 1)[0];
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, kMessageTitle);
             EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
@@ -419,7 +426,8 @@ TEST_F(LinkHandlers, FailedOpenNamesItsCauseAfterNotFound) {
     std::vector<std::string> asked;
     h.program().transfers().DiagnoseFailedOpens(
         [&asked, group](const std::string& name, const SerialOpenError& error) {
-            asked.push_back(name + (error.kind == SerialOpenError::Kind::Missing ? " missing" : " other"));
+            asked.push_back(name +
+                            (error.kind == SerialOpenError::Kind::Missing ? " missing" : " other"));
             return group;
         });
     const std::string line = DiagnosisReportLine(group);
@@ -467,11 +475,11 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
     const std::string both = "CV:003 Dez:010\r\n" + ModelController::Show(4, 31);
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<long>(cv3),
                                        log.begin() + static_cast<long>(cv3 + 4)),
-              std::vector<std::string>({"sende [003\r] 0 Bytes empfangen...", "",
-                                        "sende [004\r] " + std::to_string(both.size()) + " Bytes empfangen...",
-                                        both}));
-    EXPECT_EQ(LogFrom(1, 3), std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten...", kFailureRule,
-                                                       "Nicht gelesen: CV 3-4"}));
+              std::vector<std::string>(
+                  {"sende [003\r] 0 Bytes empfangen...", "",
+                   "sende [004\r] " + std::to_string(both.size()) + " Bytes empfangen...", both}));
+    EXPECT_EQ(LogFrom(1, 3), std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten...",
+                                                       kFailureRule, "Nicht gelesen: CV 3-4"}));
     EXPECT_EQ(Items(Id::FileCvList)[3], "3,99");
 }
 
@@ -575,8 +583,8 @@ TEST_F(ReportFile, FailedSaveNamesTheFileAndTheReason) {
     const auto messages = h.dialogs.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Reportliste speichern");
-    EXPECT_EQ(messages[0].text,
-              "Die Reportliste konnte nicht in die Datei \"" + inside + "\" geschrieben werden:\nnicht vorhanden");
+    EXPECT_EQ(messages[0].text, "Die Reportliste konnte nicht in die Datei \"" + inside +
+                                    "\" geschrieben werden:\nnicht vorhanden");
 }
 
 }  // namespace

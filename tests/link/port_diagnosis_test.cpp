@@ -19,8 +19,8 @@
 #include "link/transfer_session.h"
 #include "tests/link/pty_support.h"
 #include "tests/link/scripted_serial.h"
-#include "tests/support/test_doubles.h"
 #include "tests/support/system_tree.h"
+#include "tests/support/test_doubles.h"
 
 namespace {
 
@@ -67,7 +67,9 @@ Account Anna(std::vector<unsigned> login, std::vector<unsigned> account) {
     a.loginGroups = std::move(login);
     a.accountGroups = std::move(account);
     const unsigned dialout = getegid();
-    a.groupName = [dialout](unsigned gid) { return gid == dialout ? "dialout" : std::to_string(gid); };
+    a.groupName = [dialout](unsigned gid) {
+        return gid == dialout ? "dialout" : std::to_string(gid);
+    };
     a.userName = [](unsigned uid) { return uid == getuid() ? "root" : std::to_string(uid); };
     a.pid = 999999;
     return a;
@@ -92,11 +94,12 @@ TEST(SerialDiscovery, AdaptersWithWhatSysfsSaysOfThem) {
     const PortScan scan = ScanPorts(tree.roots);
     std::vector<std::string> paths;
     for (const SerialDevice& d : scan.devices) paths.push_back(d.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{
-                         "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1",
-                         "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
-                         "/dev/serial/by-id/usb-Arduino__www.arduino.cc__0043_8573531303335151E0E1-if00",
-                         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{
+                  "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1",
+                  "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
+                  "/dev/serial/by-id/usb-Arduino__www.arduino.cc__0043_8573531303335151E0E1-if00",
+                  "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}));
 
     ASSERT_TRUE(scan.devices[2].adapter);
     const UsbAdapter& ftdi = *scan.devices[2].adapter;
@@ -115,36 +118,38 @@ TEST(SerialDiscovery, AdaptersWithWhatSysfsSaysOfThem) {
     EXPECT_EQ(scan.devices[0].adapter->serial, "8573531303335151E0E1");
     EXPECT_FALSE(scan.devices[1].adapter);  // a built-in port has none
     EXPECT_EQ(scan.devices.back().target, "/dev/ttyUSB0");
-    EXPECT_EQ(StableNamesOf(scan, "/dev/ttyUSB0"),
-              std::vector<std::string>{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"});
+    EXPECT_EQ(
+        StableNamesOf(scan, "/dev/ttyUSB0"),
+        std::vector<std::string>{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"});
 
     // The window offers the USB and ACM adapters, each with its stable name.
     const std::vector<OfferedPort> offered = OfferedPorts(scan);
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[0].device, "/dev/ttyACM0");
     EXPECT_EQ(offered[1].device, "/dev/ttyUSB0");
-    EXPECT_EQ(offered[1].stableName, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    EXPECT_EQ(offered[1].stableName,
+              "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     EXPECT_EQ(offered[2].stableName, "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0");
 
     // The shell completes every name a port field takes, the long stable names too: they
     // are used whole.
     EXPECT_EQ(CompletablePortNames(scan),
               (std::vector<std::string>{
-                  "COM1", "COM2", "COM3", "COM4", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1",
-                  "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
+                  "COM1", "COM2", "COM3", "COM4", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0",
+                  "/dev/ttyUSB1", "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0",
                   "/dev/serial/by-id/usb-Arduino__www.arduino.cc__0043_8573531303335151E0E1-if00",
                   "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}));
 }
 
 TEST(SerialDiscovery, AdaptersWithoutTtyAreSerialChipsAndAcmInterfacesOnly) {
     SystemTree tree;
-    tree.AddAdapter("ttyUSB0", Ftdi());                         // has its tty
-    tree.AddAdapterWithoutTty(Ch340("1-3", "usbfs"));           // taken by a program
-    tree.AddAdapterWithoutTty(Arduino("1-4"));                  // ACM, no tty
+    tree.AddAdapter("ttyUSB0", Ftdi());                // has its tty
+    tree.AddAdapterWithoutTty(Ch340("1-3", "usbfs"));  // taken by a program
+    tree.AddAdapterWithoutTty(Arduino("1-4"));         // ACM, no tty
     SystemTree::Usb mouse = Ch340("1-5", "usbhid");
     mouse.vendorId = "046d";
     mouse.productId = "c077";
-    tree.AddAdapterWithoutTty(mouse);                           // no serial adapter at all
+    tree.AddAdapterWithoutTty(mouse);  // no serial adapter at all
 
     const std::vector<AdapterWithoutTty> found = AdaptersWithoutTty(tree.roots);
     ASSERT_EQ(found.size(), 2u);
@@ -172,7 +177,8 @@ TEST(PortDiagnosis, NoPermissionNamesTheGroupAndTheCommand) {
          "/dev/ttyUSB0 gehört der Gruppe dialout, in der anna nicht ist; Abhilfe: sudo usermod "
          "-aG dialout anna, dann ab- und wieder anmelden (erst eine neue Anmeldung bringt die "
          "Gruppe)"},
-        {"joined, but not in this login", 0660, Anna({kOther}, {kOther, dialout}), PortCause::LoginAgain,
+        {"joined, but not in this login", 0660, Anna({kOther}, {kOther, dialout}),
+         PortCause::LoginAgain,
          "anna ist in der Gruppe dialout von /dev/ttyUSB0, diese Anmeldung aber noch nicht; "
          "Abhilfe: ab- und wieder anmelden"},
         {"the group may not", 0600, Anna({kOther}, {kOther}), PortCause::OwnerOnly,
@@ -207,8 +213,8 @@ TEST(PortDiagnosis, BusyNamesTheProgramsThatHoldThePort) {
 
     // The lock's holder is the one that refuses the open; another that has the port open
     // as well is not named.
-    PortDiagnosis d =
-        DiagnosePort("/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0", kBusy, tree.roots, anna);
+    PortDiagnosis d = DiagnosePort("/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0", kBusy,
+                                   tree.roots, anna);
     EXPECT_EQ(d.cause, PortCause::HeldBy);
     ASSERT_EQ(d.holders.size(), 1u);
     EXPECT_EQ(d.holders[0].pid, 4711u);
@@ -220,7 +226,8 @@ TEST(PortDiagnosis, BusyNamesTheProgramsThatHoldThePort) {
     // Without a lock, every program that has it open, the asking process never; the name
     // the kernel cut after 15 characters is completed from the command line.
     tree.AddProcess(301, "ravelta-emulato", {"/dev/ttyUSB1"});
-    std::ofstream(tree.roots.proc + "/301/cmdline") << std::string("/usr/bin/ravelta-emulator\0--cvs\0a.txt\0", 38);
+    std::ofstream(tree.roots.proc + "/301/cmdline")
+        << std::string("/usr/bin/ravelta-emulator\0--cvs\0a.txt\0", 38);
     d = DiagnosePort("ttyUSB1", kBusy, tree.roots, anna);
     ASSERT_EQ(d.holders.size(), 2u);
     EXPECT_FALSE(d.holders[0].locks);
@@ -246,22 +253,49 @@ TEST(PortDiagnosis, MissingLooksForAnAdapterWithoutTtyAndWhoTookIt) {
         std::vector<std::string> says;
     };
     const Case cases[] = {
-        {"brltty took a CH340", true, {"brltty"}, false, PortCause::AdapterWithoutTty,
-         {"der USB-Seriell-Adapter USB Serial (1a86:7523) ist angesteckt, hat aber kein Gerät in /dev",
-          "brltty läuft", "Abhilfe: sudo apt-get remove brltty (wer keine Braillezeile nutzt), dann "
-                          "den Adapter neu einstecken"}},
-        {"ModemManager", true, {"ModemManager"}, true, PortCause::AdapterWithoutTty,
-         {"ModemManager läuft", "Abhilfe: sudo systemctl disable --now ModemManager, dann den "
-                                "Adapter neu einstecken"}},
-        {"both", true, {"ModemManager", "brltty"}, false, PortCause::AdapterWithoutTty,
+        {"brltty took a CH340",
+         true,
+         {"brltty"},
+         false,
+         PortCause::AdapterWithoutTty,
+         {"der USB-Seriell-Adapter USB Serial (1a86:7523) ist angesteckt, hat aber kein Gerät in "
+          "/dev",
+          "brltty läuft",
+          "Abhilfe: sudo apt-get remove brltty (wer keine Braillezeile nutzt), dann "
+          "den Adapter neu einstecken"}},
+        {"ModemManager",
+         true,
+         {"ModemManager"},
+         true,
+         PortCause::AdapterWithoutTty,
+         {"ModemManager läuft",
+          "Abhilfe: sudo systemctl disable --now ModemManager, dann den "
+          "Adapter neu einstecken"}},
+        {"both",
+         true,
+         {"ModemManager", "brltty"},
+         false,
+         PortCause::AdapterWithoutTty,
          {"brltty und ModemManager laufen",
           "sudo apt-get remove brltty (wer keine Braillezeile nutzt) und sudo systemctl disable "
           "--now ModemManager"}},
-        {"neither", true, {"bash"}, false, PortCause::AdapterWithoutTty,
+        {"neither",
+         true,
+         {"bash"},
+         false,
+         PortCause::AdapterWithoutTty,
          {"kein Treiber hat ihn angenommen", "sudo dmesg"}},
-        {"another adapter is there", false, {"brltty"}, true, PortCause::OtherPortsPresent,
+        {"another adapter is there",
+         false,
+         {"brltty"},
+         true,
+         PortCause::OtherPortsPresent,
          {"vorhanden ist /dev/ttyUSB1; Abhilfe: diesen Port nehmen"}},
-        {"no adapter at all", false, {}, false, PortCause::NoAdapter,
+        {"no adapter at all",
+         false,
+         {},
+         false,
+         PortCause::NoAdapter,
          {"kein USB-Seriell-Adapter zu sehen; Abhilfe: den Adapter einstecken"}},
     };
     for (const Case& c : cases) {
@@ -309,12 +343,15 @@ TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
     const PortDiagnoser onTree = [&tree](const std::string& name, const SerialOpenError& error) {
         return DiagnosePort(name, error, tree.roots, Anna({}, {}));
     };
-    const std::string brltty = DiagnosisReportLine(DiagnosePort("ttyUSB0", kMissing, tree.roots, Anna({}, {})));
+    const std::string brltty =
+        DiagnosisReportLine(DiagnosePort("ttyUSB0", kMissing, tree.roots, Anna({}, {})));
     ASSERT_TRUE(Has(brltty, "brltty l\xE4uft")) << brltty;
     const Case cases[] = {
         {"no diagnoser", nullptr, {}},
         {"on the made-up machine", onTree, {brltty}},
-        {"cause unknown", [](const std::string&, const SerialOpenError&) { return PortDiagnosis{}; }, {}},
+        {"cause unknown",
+         [](const std::string&, const SerialOpenError&) { return PortDiagnosis{}; },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,7 +20,8 @@
 namespace {
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -49,7 +50,8 @@ bool Capture(const Scenario& s, const std::string& folder) {
     for (int i = 0; i < harness.controls().CountItems(Id::ReportList); ++i)
         lines.push_back(harness.controls().ItemText(Id::ReportList, i));
     std::string bytes = Replaced(ReportFileBytes(lines), emulator.path, "PORT");
-    for (const auto& call : harness.dialogs.Messages()) bytes += "\nMESSAGE " + call.title + " | " + call.text;
+    for (const auto& call : harness.dialogs.Messages())
+        bytes += "\nMESSAGE " + call.title + " | " + call.text;
     std::ofstream(folder + "/" + s.name + ".txt", std::ios::binary) << bytes;
     std::printf("%s: %zu lines\n", s.name, lines.size());
     return true;

@@ -28,7 +28,8 @@ struct Recorder {
             events.push_back(e);
             report.Add(e);
             if (onEvent) onEvent(e);
-            if (const auto* s = std::get_if<Event::CvStarting>(&e); s && s->done + 1 == stopAt) stop.request_stop();
+            if (const auto* s = std::get_if<Event::CvStarting>(&e); s && s->done + 1 == stopAt)
+                stop.request_stop();
         };
     }
     template <typename T>
@@ -84,14 +85,20 @@ TEST(Exchange, ReportsTheCountAfterThePauseButCollectsWhatFollows) {
     ScriptedSerial serial;
     InstantPause pause;
     serial.respond = [](const std::string&) {
-        return ScriptedReply{std::string("CV:0\0", 5), std::string("05 Dez:\0" "017\r\n", 13), ""};
+        return ScriptedReply{std::string("CV:0\0", 5),
+                             std::string("05 Dez:\0"
+                                         "017\r\n",
+                                         13),
+                             ""};
     };
-    const ExchangeReply reply = Exchange(serial, pause, serial.SerialOpen("COM1", kControllerLine), "005\r");
+    const ExchangeReply reply =
+        Exchange(serial, pause, serial.SerialOpen("COM1", kControllerLine), "005\r");
     EXPECT_EQ(reply.text, "CV:005 Dez:017\r\n");
     EXPECT_EQ(reply.received, 5);
     EXPECT_EQ(pause.total, 100);
-    EXPECT_EQ(ReportLines(Event::Exchanged{"005\r", reply.received, reply.text}),
-              std::vector<std::string>({"sende [005\r] 5 Bytes empfangen...", "CV:005 Dez:017\r\n"}));
+    EXPECT_EQ(
+        ReportLines(Event::Exchanged{"005\r", reply.received, reply.text}),
+        std::vector<std::string>({"sende [005\r] 5 Bytes empfangen...", "CV:005 Dez:017\r\n"}));
     // On a port that is not open nothing is sent and nothing comes back.
     const ExchangeReply closed = Exchange(serial, pause, 0, "d");
     EXPECT_TRUE(closed.text.empty());
@@ -134,11 +141,12 @@ TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
         EXPECT_EQ(result.ErrorCount(), 1);
         EXPECT_TRUE(port.written.empty());
         const std::string name = c.holdPortFirst ? "COM1" : "COM9";
-        EXPECT_EQ(recorder.Lines(), std::vector<std::string>({std::string(37, '='), "Lok an " + name + " suchen",
-                                                              "Suche Port an " + name + " mit Zugriffsnummer: 0...",
-                                                              "nicht gefunden...",
-                                                              "-----  Lokfahrtregler auslesen  -----",
-                                                              "Portname: >" + name + "<, Zugriffsnummer 0"}));
+        EXPECT_EQ(
+            recorder.Lines(),
+            std::vector<std::string>({std::string(37, '='), "Lok an " + name + " suchen",
+                                      "Suche Port an " + name + " mit Zugriffsnummer: 0...",
+                                      "nicht gefunden...", "-----  Lokfahrtregler auslesen  -----",
+                                      "Portname: >" + name + "<, Zugriffsnummer 0"}));
     }
 }
 
@@ -150,8 +158,9 @@ TEST_F(Session, ReadOfAllCvsFillsTheImageAndReportsEveryExchange) {
     const TransferResult result = ReadCvs(session, "COM1", AllCvs(), image);
 
     std::vector<std::string> expected = FoundProbe();
-    for (const char* line : {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
-                             "Zugriff erfolgt auf COM1:7", ""})
+    for (const char* line :
+         {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
+          "Zugriff erfolgt auf COM1:7", ""})
         expected.push_back(line);
     std::vector<std::tuple<int, int, int>> progress;
     for (int i = 0; i < CvCount; ++i) {
@@ -168,7 +177,8 @@ TEST_F(Session, ReadOfAllCvsFillsTheImageAndReportsEveryExchange) {
     ASSERT_EQ(read.size(), 128u);
     for (int i = 0; i < CvCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        EXPECT_EQ(std::tie(starting[k].done, starting[k].total, starting[k].cv), std::make_tuple(i, 128, i));
+        EXPECT_EQ(std::tie(starting[k].done, starting[k].total, starting[k].cv),
+                  std::make_tuple(i, 128, i));
         EXPECT_EQ(read[k].value, Old(i));
     }
     EXPECT_EQ(result.status, TransferStatus::Done);
@@ -189,7 +199,8 @@ TEST_F(Session, WriteOfAllCvsVerifiesEachAndTellsWhatItReplaced) {
     ASSERT_EQ(written.size(), 128u);
     for (int i = 0; i < CvCount; ++i) {
         const int v = (i * 5 + 1) & 0xFF;
-        for (const std::string& s : {NumberCommand(i), std::string("d"), NumberCommand(v)}) sent.push_back(s);
+        for (const std::string& s : {NumberCommand(i), std::string("d"), NumberCommand(v)})
+            sent.push_back(s);
         EXPECT_EQ(controller.Cv(i), v) << i;
         const Event::CvWritten& w = written[static_cast<std::size_t>(i)];
         EXPECT_EQ(std::tie(w.cv, w.value, w.verified), std::make_tuple(i, v, true));
@@ -200,7 +211,8 @@ TEST_F(Session, WriteOfAllCvsVerifiesEachAndTellsWhatItReplaced) {
     // The write has no title line; each CV is its three exchanges, its verify line and an
     // empty line.
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 13),
-              std::vector<std::string>({"Portname: >COM1<, Zugriffsnummer 7", "", "Zugriff erfolgt auf COM1:7", ""}));
+              std::vector<std::string>(
+                  {"Portname: >COM1<, Zugriffsnummer 7", "", "Zugriff erfolgt auf COM1:7", ""}));
     ASSERT_EQ(lines.size(), 13u + 128u * 8u);
     EXPECT_EQ(lines[13 + 2], "sende [d] 24 Bytes empfangen...");
     EXPECT_EQ(lines[13 + 3], "Wert fuer 000 eingeben\r\n");
@@ -224,13 +236,14 @@ TEST_F(Session, FailedCvsAreListedWithTheirReasonAndCounted) {
     std::vector<std::pair<int, CvFailure>> why;
     for (const auto& f : seen.All<Event::CvFailed>()) why.emplace_back(f.cv, f.why);
     EXPECT_EQ(why, (std::vector<std::pair<int, CvFailure>>{{10, CvFailure::ValueOutOfRange},
-                                                          {11, CvFailure::OtherCv},
-                                                          {12, CvFailure::NoMarkers},
-                                                          {13, CvFailure::NoReply}}));
+                                                           {11, CvFailure::OtherCv},
+                                                           {12, CvFailure::NoMarkers},
+                                                           {13, CvFailure::NoReply}}));
     EXPECT_EQ(image.Read(10), (10 * 5 + 1) & 0xFF);
-    EXPECT_EQ(SummaryLines(read), std::vector<std::string>({std::string(54, '#'),
-                                                            "Achtung, es sind 4 Fehler aufgetreten...",
-                                                            std::string(54, '#')}));
+    EXPECT_EQ(
+        SummaryLines(read),
+        std::vector<std::string>({std::string(54, '#'), "Achtung, es sind 4 Fehler aufgetreten...",
+                                  std::string(54, '#')}));
     EXPECT_EQ(ErrorMessageText(read.ErrorCount()), "Es sind 4 Fehler aufgetreten.");
     EXPECT_EQ(ErrorMessageText(1), "Es ist 1 Fehler aufgetreten.");
 }
@@ -238,7 +251,8 @@ TEST_F(Session, FailedCvsAreListedWithTheirReasonAndCounted) {
 TEST_F(Session, VerifyErrorShowsTheCutFieldsAndTheOldValueStaysKnown) {
     // The verify reply names the next CV with another value.
     override = [](const std::string& command, ScriptedReply& reply) {
-        if (command == "042\r" && reply.now.find("CV:005") != std::string::npos) reply.now = "CV:006 Dez:043\r\n";
+        if (command == "042\r" && reply.now.find("CV:005") != std::string::npos)
+            reply.now = "CV:006 Dez:043\r\n";
     };
     image.Store(5, 42);
     const TransferResult result = WriteCvs(session, "COM1", {5}, image);
@@ -249,7 +263,8 @@ TEST_F(Session, VerifyErrorShowsTheCutFieldsAndTheOldValueStaysKnown) {
     EXPECT_EQ(written[0].before, Old(5));
     const std::vector<std::string>& lines = seen.Lines();
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
-              std::vector<std::string>({std::string(28, '.') + "Verify Error...", "5 , 6", "42 , 43", ""}));
+              std::vector<std::string>(
+                  {std::string(28, '.') + "Verify Error...", "5 , 6", "42 , 43", ""}));
     EXPECT_EQ(seen.All<Event::CvFailed>().at(0).why, CvFailure::OtherCv);
 }
 
@@ -268,8 +283,8 @@ TEST_F(Session, StopAfterCv40ClosesThePortAndLeavesTheRestUntouched) {
         recorder.stopAt = 41;  // CVs 0..40 done
         TransferSession s(port, pause, recorder.Sink());
         const std::stop_token stop = recorder.stop.get_token();
-        const TransferResult result =
-            write ? WriteCvs(s, "COM1", AllCvs(), local, stop) : ReadCvs(s, "COM1", AllCvs(), local, stop);
+        const TransferResult result = write ? WriteCvs(s, "COM1", AllCvs(), local, stop)
+                                            : ReadCvs(s, "COM1", AllCvs(), local, stop);
         EXPECT_EQ(result.status, TransferStatus::Stopped);
         EXPECT_EQ(result.cvsDone, 41);
         EXPECT_EQ(result.lastCv, 40);
@@ -319,12 +334,15 @@ TEST_F(Session, WriteOfChosenCvsSendsThoseAlone) {
 
     std::vector<std::string> sent = {"000\r"};
     for (const int cv : {3, 17, 64})
-        for (const std::string& s : {NumberCommand(cv), std::string("d"), NumberCommand(image.Read(cv))})
+        for (const std::string& s :
+             {NumberCommand(cv), std::string("d"), NumberCommand(image.Read(cv))})
             sent.push_back(s);
     EXPECT_EQ(serial.written, sent);
     std::vector<std::tuple<int, int, int>> progress;
-    for (const auto& s : seen.All<Event::CvStarting>()) progress.emplace_back(s.done, s.total, s.cv);
-    EXPECT_EQ(progress, (std::vector<std::tuple<int, int, int>>{{0, 3, 3}, {1, 3, 17}, {2, 3, 64}}));
+    for (const auto& s : seen.All<Event::CvStarting>())
+        progress.emplace_back(s.done, s.total, s.cv);
+    EXPECT_EQ(progress,
+              (std::vector<std::tuple<int, int, int>>{{0, 3, 3}, {1, 3, 17}, {2, 3, 64}}));
     for (int i = 0; i < CvCount; ++i) {
         const bool chosen = i == 3 || i == 17 || i == 64;
         EXPECT_EQ(controller.Cv(i), chosen ? image.Read(i) : Old(i)) << i;
@@ -359,7 +377,8 @@ TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
     std::vector<std::string> tail(serial.written.begin() + 129, serial.written.end());
     std::vector<std::string> expected;
     for (const int cv : {5, 6, 20, 64, 127})
-        for (const std::string& s : {NumberCommand(cv), std::string("d"), NumberCommand(wanted.Read(cv))})
+        for (const std::string& s :
+             {NumberCommand(cv), std::string("d"), NumberCommand(wanted.Read(cv))})
             expected.push_back(s);
     EXPECT_EQ(tail, expected);
     EXPECT_EQ(pause.calls, 144);
@@ -380,7 +399,8 @@ TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
     Recorder recorder;
     recorder.stopAt = 10;
     TransferSession s(port, pause, recorder.Sink());
-    const ChangedWriteResult stopped = WriteChangedCvs(s, "COM1", wanted, chosen, recorder.stop.get_token());
+    const ChangedWriteResult stopped =
+        WriteChangedCvs(s, "COM1", wanted, chosen, recorder.stop.get_token());
     EXPECT_EQ(stopped.transfer.status, TransferStatus::Stopped);
     EXPECT_TRUE(stopped.writtenCvs.empty());
     EXPECT_EQ(port.written.size(), 1u + 10u);
@@ -409,7 +429,9 @@ struct FlakyLine {
 };
 
 std::vector<std::string> ReadLinesOf(int cv, const std::string& reply) {
-    return {"sende [" + NumberCommand(cv) + "] " + std::to_string(reply.size()) + " Bytes empfangen...", reply};
+    return {
+        "sende [" + NumberCommand(cv) + "] " + std::to_string(reply.size()) + " Bytes empfangen...",
+        reply};
 }
 
 TEST(Retries, AReadAsksTheFailedCvsAgainAfterDrainingTheQueue) {
@@ -426,18 +448,25 @@ TEST(Retries, AReadAsksTheFailedCvsAgainAfterDrainingTheQueue) {
 
     const std::vector<std::string>& lines = line.recorder.Lines();
     // The first pass reads as ever: CV 10 got no reply.
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 14 + 20, lines.begin() + 14 + 22), ReadLinesOf(10, ""));
-    std::vector<std::string> expectedTail = {"-----  Wiederholung 1 von 2: 2 CVs erneut lesen  -----",
-                                             "Eingang geleert: 5 Bytes verworfen"};
-    for (const std::string& l : ReadLinesOf(10, ModelController::Show(10, 11))) expectedTail.push_back(l);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 14 + 20, lines.begin() + 14 + 22),
+              ReadLinesOf(10, ""));
+    std::vector<std::string> expectedTail = {
+        "-----  Wiederholung 1 von 2: 2 CVs erneut lesen  -----",
+        "Eingang geleert: 5 Bytes verworfen"};
+    for (const std::string& l : ReadLinesOf(10, ModelController::Show(10, 11)))
+        expectedTail.push_back(l);
     expectedTail.push_back("Eingang geleert: 0 Bytes verworfen");
-    for (const std::string& l : ReadLinesOf(20, ModelController::Show(20, 21))) expectedTail.push_back(l);
+    for (const std::string& l : ReadLinesOf(20, ModelController::Show(20, 21)))
+        expectedTail.push_back(l);
     ASSERT_EQ(lines.size(), 14u + 256u + expectedTail.size());
-    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expectedTail.size()), lines.end()),
-              expectedTail);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - static_cast<long>(expectedTail.size()), lines.end()),
+        expectedTail);
     std::vector<std::tuple<LinkPass, int, int, int>> retries;
-    for (const auto& r : line.recorder.All<Event::RetryStarting>()) retries.emplace_back(r.pass, r.attempt, r.of, r.cvs);
-    EXPECT_EQ(retries, (std::vector<std::tuple<LinkPass, int, int, int>>{{LinkPass::Reading, 1, 2, 2}}));
+    for (const auto& r : line.recorder.All<Event::RetryStarting>())
+        retries.emplace_back(r.pass, r.attempt, r.of, r.cvs);
+    EXPECT_EQ(retries,
+              (std::vector<std::tuple<LinkPass, int, int, int>>{{LinkPass::Reading, 1, 2, 2}}));
 }
 
 TEST(Retries, WithoutThemOrWithoutAFailureTheReportIsTheSameAsEver) {
@@ -458,8 +487,9 @@ TEST(Retries, WithoutThemOrWithoutAFailureTheReportIsTheSameAsEver) {
         for (const int retries : {0, 2}) {
             FlakyLine clean(std::vector<int>{});
             CvImage local;
-            const TransferResult result = write ? WriteCvs(clean.session, "COM1", AllCvs(), local, {}, retries)
-                                                : ReadCvs(clean.session, "COM1", AllCvs(), local, {}, retries);
+            const TransferResult result =
+                write ? WriteCvs(clean.session, "COM1", AllCvs(), local, {}, retries)
+                      : ReadCvs(clean.session, "COM1", AllCvs(), local, {}, retries);
             EXPECT_EQ(result.ErrorCount(), 0);
             EXPECT_EQ(clean.pause.calls, write ? 385 : 129);
             reports[retries == 0 ? 0 : 1] = clean.recorder.Lines();
@@ -480,7 +510,8 @@ TEST(Retries, ACvThatNeverAnswersUsesEveryPassAndCountsOnce) {
     EXPECT_EQ(result.ErrorCount(), 1);
     EXPECT_EQ(line.recorder.All<Event::RetryStarting>().size(), 3u);
     EXPECT_EQ(line.pause.calls, 129 + 3);
-    EXPECT_EQ(line.recorder.Lines()[14 + 256], "-----  Wiederholung 1 von 3: 1 CV erneut lesen  -----");
+    EXPECT_EQ(line.recorder.Lines()[14 + 256],
+              "-----  Wiederholung 1 von 3: 1 CV erneut lesen  -----");
     EXPECT_EQ(SummaryLines(result)[1], "Achtung, es ist 1 Fehler aufgetreten...");
 }
 
@@ -501,7 +532,8 @@ TEST(Retries, AWriteWritesAFailedCvAgainWithItsVerify) {
     EXPECT_TRUE(result.failedCvs.empty());
     EXPECT_EQ(line.controller.Cv(5), 42);
     const std::vector<std::string> sent(line.port.written.begin() + 1, line.port.written.end());
-    EXPECT_EQ(sent, std::vector<std::string>({"005\r", "d", "042\r", "006\r", "d", "043\r", "005\r", "d", "042\r"}));
+    EXPECT_EQ(sent, std::vector<std::string>(
+                        {"005\r", "d", "042\r", "006\r", "d", "043\r", "005\r", "d", "042\r"}));
     const auto written = line.recorder.All<Event::CvWritten>();
     ASSERT_EQ(written.size(), 3u);
     // The retry's reply shows what the first try already put there.
@@ -518,7 +550,8 @@ TEST(Retries, AStopBeforeARetryPassLeavesItsCvsFailed) {
         if (std::holds_alternative<Event::RetryStarting>(e)) stop.request_stop();
     };
     CvImage image;
-    const TransferResult result = ReadCvs(line.session, "COM1", AllCvs(), image, stop.get_token(), 2);
+    const TransferResult result =
+        ReadCvs(line.session, "COM1", AllCvs(), image, stop.get_token(), 2);
     EXPECT_EQ(result.status, TransferStatus::Stopped);
     EXPECT_EQ(result.failedCvs, std::vector<int>({10, 20}));
     EXPECT_EQ(line.pause.calls, 129);
@@ -544,11 +577,12 @@ TEST(ChangedWrite, ACheckBetweenReadAndWriteCanRefuseTheWrite) {
     CvImage wanted;
     for (int i = 0; i < CvCount; ++i) wanted.Store(i, i + 2);
     CvImage seen;
-    const ChangedWriteResult refused = WriteChangedCvs(
-        line.session, "COM1", wanted, AllCvs(), {}, 0, [&](const CvImage& read, const std::vector<int>&) {
-            seen = read;
-            return false;
-        });
+    const ChangedWriteResult refused =
+        WriteChangedCvs(line.session, "COM1", wanted, AllCvs(), {}, 0,
+                        [&](const CvImage& read, const std::vector<int>&) {
+                            seen = read;
+                            return false;
+                        });
     EXPECT_TRUE(refused.refused);
     EXPECT_TRUE(refused.writtenCvs.empty());
     EXPECT_EQ(seen.Read(100), 101);
@@ -558,7 +592,8 @@ TEST(ChangedWrite, ACheckBetweenReadAndWriteCanRefuseTheWrite) {
 
     FlakyLine again(std::vector<int>{});
     const ChangedWriteResult allowed =
-        WriteChangedCvs(again.session, "COM1", wanted, {5, 6}, {}, 0, [](const CvImage&, const std::vector<int>&) { return true; });
+        WriteChangedCvs(again.session, "COM1", wanted, {5, 6}, {}, 0,
+                        [](const CvImage&, const std::vector<int>&) { return true; });
     EXPECT_FALSE(allowed.refused);
     EXPECT_EQ(allowed.writtenCvs, std::vector<int>({5, 6}));
     EXPECT_EQ(again.controller.Cv(5), 7);

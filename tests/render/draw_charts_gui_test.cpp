@@ -65,7 +65,8 @@ TEST(DrawChartsOnTheWindow, FillsBothCanvasesAndRefreshesTheList) {
 TEST(LightPicturesOnTheWindow, LeftViewsShowVariantAAndRightViewsVariantB) {
     GuiHarness h;
     for (int view = Id::FirstLightPictureView; view < Id::FirstLightPictureView + 8; ++view) {
-        const auto variant = view < Id::FirstLightPictureView + 4 ? LightPictureVariant::A : LightPictureVariant::B;
+        const auto variant =
+            view < Id::FirstLightPictureView + 4 ? LightPictureVariant::A : LightPictureVariant::B;
         Surface drawn(165, 112);
         DrawLightModePicture(drawn, variant);
         QWidget* widget = h.Widget(view);

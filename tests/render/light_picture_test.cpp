@@ -45,7 +45,8 @@ TEST(LightPicture, OnlyItsFourColoursAndNothingOutsideTheImage) {
             for (int x = 0; x < s.Width(); ++x) {
                 const Rgb c = s.At(x, y);
                 if (x >= Width || y >= Height) {
-                    ASSERT_EQ(c, Sentinel) << (image == LightPictureVariant::A ? "A" : "B") << " at " << x << "," << y;
+                    ASSERT_EQ(c, Sentinel)
+                        << (image == LightPictureVariant::A ? "A" : "B") << " at " << x << "," << y;
                 } else {
                     ASSERT_TRUE(c == L::Paper || c == L::Black || c == L::Red || c == L::Grey)
                         << (image == LightPictureVariant::A ? "A" : "B") << " at " << x << "," << y;

@@ -59,8 +59,10 @@ class ChildProcess {
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (streams.in == ChildInput::Pipe) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (streams.in == ChildInput::Pipe)
+            posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        else
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         Direct(actions, 1, streams.out, out[1]);
         Direct(actions, 2, streams.err, err[1]);
         // A test run from a background shell inherits an ignored SIGINT; the child must meet
@@ -174,14 +176,16 @@ class ChildProcess {
         }
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         while (out_ >= 0 || err_ >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) break;
             pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
             if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
             Drain(fds[0], out_, end_.out);
             Drain(fds[1], err_, end_.err);
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (!WaitForExit(static_cast<int>(std::max<long long>(left.count(), 0)))) {
             end_.timedOut = true;
             Kill();
@@ -196,8 +200,10 @@ class ChildProcess {
 
   private:
     static void Direct(posix_spawn_file_actions_t& actions, int fd, ChildOutput how, int pipeEnd) {
-        if (how == ChildOutput::Capture) posix_spawn_file_actions_adddup2(&actions, pipeEnd, fd);
-        else if (how == ChildOutput::Discard) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+        if (how == ChildOutput::Capture)
+            posix_spawn_file_actions_adddup2(&actions, pipeEnd, fd);
+        else if (how == ChildOutput::Discard)
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
     }
     static void CloseFd(int& fd) {
         if (fd >= 0) close(fd);
@@ -233,7 +239,8 @@ class ChildProcess {
 };
 
 // The arguments with the program in front.
-inline std::vector<std::string> WithProgram(std::string program, std::vector<std::string> arguments) {
+inline std::vector<std::string> WithProgram(std::string program,
+                                            std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), std::move(program));
     return arguments;
 }

@@ -9,7 +9,8 @@
 #include "gui/transfer_runner.h"
 
 GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
-    : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause, &dialogs)) {
+    : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause,
+                                         &dialogs)) {
     program_->Start();
     ProcessEvents();
 }
@@ -25,7 +26,8 @@ Program& GuiHarness::program() { return *program_; }
 
 void GuiHarness::Settle() {
     // The worker posts its events and its end; each post wakes the wait.
-    while (program_->transfers().Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (program_->transfers().Running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ProcessEvents();
 }
 

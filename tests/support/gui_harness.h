@@ -13,7 +13,7 @@
 class Program;
 
 class GuiHarness {
-public:
+  public:
     // serial and pause may be nullptr: then NoPorts and InstantPause are used.
     explicit GuiHarness(SerialFacility* serial = nullptr, PauseFacility* pause = nullptr);
     ~GuiHarness();
@@ -33,6 +33,6 @@ public:
     NoPorts noPorts;
     InstantPause instantPause;
 
-private:
+  private:
     std::unique_ptr<Program> program_;
 };

@@ -30,8 +30,8 @@ class SystemTree {
     };
 
     SystemTree() : roots(SystemRoots::Under(dir.path().toStdString())) {
-        for (const std::string& folder : {roots.dev, roots.sys + "/class/tty", roots.proc,
-                                          roots.sys + "/bus/usb/devices"})
+        for (const std::string& folder :
+             {roots.dev, roots.sys + "/class/tty", roots.proc, roots.sys + "/bus/usb/devices"})
             std::filesystem::create_directories(folder);
     }
 
@@ -44,7 +44,8 @@ class SystemTree {
         if (!acm) {
             Mkdir(port);
             Link("../../../../../../../bus/usb-serial/drivers/" + usb.driver, port + "/driver");
-            if (usb.latencyTimerMs >= 0) Write(port + "/latency_timer", std::to_string(usb.latencyTimerMs) + "\n");
+            if (usb.latencyTimerMs >= 0)
+                Write(port + "/latency_timer", std::to_string(usb.latencyTimerMs) + "\n");
         }
         const std::string ttyFolder = port + "/tty/" + tty;
         Mkdir(ttyFolder);
@@ -70,7 +71,8 @@ class SystemTree {
     }
 
     // A process with its name and descriptors that lead to these paths ("/dev/ttyUSB0").
-    void AddProcess(unsigned pid, const std::string& name, const std::vector<std::string>& open = {}) {
+    void AddProcess(unsigned pid, const std::string& name,
+                    const std::vector<std::string>& open = {}) {
         const std::string folder = roots.proc + "/" + std::to_string(pid);
         Mkdir(folder + "/fd");
         Write(folder + "/comm", name + "\n");
@@ -80,7 +82,7 @@ class SystemTree {
 
     // The process holds the flock of a device of the tree ("/dev/ttyUSB0").
     void AddLock(unsigned pid, const std::string& devPath) {
-        struct stat st{};
+        struct stat st {};
         stat(InDevRoot(roots, devPath).c_str(), &st);
         char line[128];
         std::snprintf(line, sizeof line, "%d: FLOCK  ADVISORY  WRITE %u %02x:%02x:%llu 0 EOF\n",
@@ -117,7 +119,9 @@ class SystemTree {
         return path.substr((roots.sys + "/devices/").size());
     }
     static void Mkdir(const std::string& path) { std::filesystem::create_directories(path); }
-    static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path) << text;
+    }
     static void Link(const std::string& target, const std::string& link) {
         std::filesystem::create_symlink(target, link);
     }

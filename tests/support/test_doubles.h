@@ -12,7 +12,7 @@
 
 // Answers dialogs from queues and records every call.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Call {
         std::string kind;  // "open", "save" or "message"
         std::string title, folder, fileName, filter, text;
@@ -38,7 +38,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string Answer(const std::string& kind, const std::string& title, const std::string& folder,
                        const std::string& fileName, const std::string& filter) {
         calls.push_back({kind, title, folder, fileName, filter, ""});
@@ -51,7 +51,7 @@ private:
 
 // Returns at once but counts and sums what it was asked to sleep.
 class InstantPause : public PauseFacility {
-public:
+  public:
     void Pause(int milliseconds) override {
         ++calls;
         total += milliseconds;
@@ -62,7 +62,7 @@ public:
 
 // A serial facility with no ports at all: every open fails.
 class NoPorts : public SerialFacility {
-public:
+  public:
     std::int32_t SerialOpen(const std::string&, const LineSettings&) override { return 0; }
     int SerialIsOpen(std::int32_t) override { return 0; }
     void SerialClose(std::int32_t) override {}

@@ -116,7 +116,8 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
         return;
     }
     shownCv_ = n;
-    if (faulty && settings_.fault == Fault::DropFirst && !dropped_.test(static_cast<std::size_t>(n))) {
+    if (faulty && settings_.fault == Fault::DropFirst &&
+        !dropped_.test(static_cast<std::size_t>(n))) {
         const auto& chosen = settings_.faultCvs;
         if (std::find(chosen.begin(), chosen.end(), n) != chosen.end()) {
             // A reply lost on the line: the CV is shown, but nothing reaches the other end.

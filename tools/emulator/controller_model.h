@@ -24,8 +24,8 @@ enum class Fault {
 
 struct EmulatorSettings {
     Fault fault = Fault::None;
-    int hangupAfter = 0;  // for Fault::HangupAfter
-    int faultFrom = 1;    // the first command (counted from 1) that the fault touches
+    int hangupAfter = 0;        // for Fault::HangupAfter
+    int faultFrom = 1;          // the first command (counted from 1) that the fault touches
     std::vector<int> faultCvs;  // for Fault::DropFirst
 };
 
@@ -64,6 +64,6 @@ class ControllerModel {
     int commandCount_ = 0;
     int shownCv_ = 0;
     bool editing_ = false;
-    bool finished_ = false;  // hung up or babbling: no more answers
+    bool finished_ = false;         // hung up or babbling: no more answers
     std::bitset<CvCount> dropped_;  // for Fault::DropFirst: CVs whose first reply is gone
 };

@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 
-
 #include "core/encoding.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
@@ -170,7 +169,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "ravelta-emulator: unbekannte oder unvollständige Option \"%s\"\n%s",
+            std::fprintf(stderr,
+                         "ravelta-emulator: unbekannte oder unvollständige Option \"%s\"\n%s",
                          arg.c_str(), kUsage);
             return 2;
         }
