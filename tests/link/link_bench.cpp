@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gui/controller_handlers.h"
 #include "link/posix_serial.h"
@@ -26,19 +28,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Counts the pauses and the time they took, to tell the pauses from the rest.
+// Counts the pauses and the time they took, to tell the pauses from the rest, and keeps
+// the gaps between one pause's end and the next one's start: the work of one exchange.
 class TimedPause : public PauseFacility {
   public:
     explicit TimedPause(PauseFacility& inner) : inner_(inner) {}
     void Pause(int milliseconds) override {
         const auto start = Clock::now();
+        if (calls > 0) gaps.push_back(std::chrono::duration<double>(start - lastEnd).count());
         inner_.Pause(milliseconds);
-        slept += std::chrono::duration<double>(Clock::now() - start).count();
+        lastEnd = Clock::now();
+        slept += std::chrono::duration<double>(lastEnd - start).count();
         ++calls;
+    }
+    void Reset() {
+        calls = 0;
+        slept = 0;
+        gaps.clear();
+    }
+    // "median 0.28 ms, 95% 0.41 ms, max 12.3 ms": whether the rest is spread evenly or
+    // lies in a few exchanges that waited for the processor.
+    std::string GapFigures() {
+        if (gaps.empty()) return "no gaps";
+        std::sort(gaps.begin(), gaps.end());
+        const auto at = [this](double share) {
+            return 1000.0 *
+                   gaps[static_cast<std::size_t>(share * static_cast<double>(gaps.size() - 1))];
+        };
+        char text[96];
+        std::snprintf(text, sizeof text, "median %.2f ms, 95%% %.2f ms, max %.2f ms", at(0.5),
+                      at(0.95), 1000.0 * gaps.back());
+        return text;
     }
     PauseFacility& inner_;
     int calls = 0;
     double slept = 0;
+    std::vector<double> gaps;
+    Clock::time_point lastEnd;
 };
 
 // Passes every call on and sums the time spent in the serial facility.
@@ -108,8 +134,7 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
         int pauses;
     };
     for (const Job& job : {Job{"read ", ReadClicked, 129}, Job{"write", WriteClicked, 385}}) {
-        pause.calls = 0;
-        pause.slept = 0;
+        pause.Reset();
         serial.seconds = 0;
         const auto start = Clock::now();
         int errors = 0;
@@ -132,6 +157,7 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
             "rest %.3f s (%.2f ms per exchange; serial calls %.3f s), errors %d\n",
             what, job.name, wall, floor, wall / floor, pause.calls, pause.slept, wall - pause.slept,
             1000.0 * (wall - pause.slept) / pause.calls, serial.seconds, errors);
+        std::printf("%-8s %s: between two pauses %s\n", what, job.name, pause.GapFigures().c_str());
         // A failed run's figure means little: show what went wrong.
         Controls& c = harness.controls();
         for (int i = 3; i < c.CountItems(Id::ReportList); ++i) {
