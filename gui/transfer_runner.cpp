@@ -2,6 +2,27 @@
 #include "gui/transfer_runner.h"
 
 #include <QMetaObject>
+#include <vector>
+
+namespace {
+// Hands the events gathered so far to the window's thread in one call as the worker goes
+// to sleep for a reply. The window then updates while the line is quiet; woken for every
+// event, it competed with the worker and the controller during the exchanges, and on two
+// cores one exchange in ten waited 3 to 10 ms for a processor.
+class DeliveringPause : public PauseFacility {
+  public:
+    DeliveringPause(PauseFacility& inner, std::function<void()> deliver)
+        : inner_(inner), deliver_(std::move(deliver)) {}
+    void Pause(int milliseconds) override {
+        deliver_();
+        inner_.Pause(milliseconds);
+    }
+
+  private:
+    PauseFacility& inner_;
+    std::function<void()> deliver_;
+};
+}  // namespace
 
 TransferRunner::TransferRunner(SerialFacility& serial, PauseFacility& pause)
     : serial_(serial), pause_(pause) {}
@@ -21,12 +42,24 @@ bool TransferRunner::Start(Job job, EventHandler onEvent, DoneHandler onDone) {
     worker_ =
         std::jthread([this, job = std::move(job), onEvent = std::move(onEvent),
                       onDone = std::move(onDone), diagnoser = diagnoser_](std::stop_token stop) {
-            TransferSession session(serial_, pause_, [this, &onEvent](const SessionEvent& event) {
+            std::vector<SessionEvent> pending;
+            const auto deliver = [this, &pending, &onEvent] {
+                if (pending.empty()) return;
                 QMetaObject::invokeMethod(
-                    this, [onEvent, event] { onEvent(event); }, Qt::QueuedConnection);
+                    this,
+                    [onEvent, events = std::move(pending)] {
+                        for (const SessionEvent& e : events) onEvent(e);
+                    },
+                    Qt::QueuedConnection);
+                pending.clear();
+            };
+            DeliveringPause pause(pause_, deliver);
+            TransferSession session(serial_, pause, [&pending](const SessionEvent& event) {
+                pending.push_back(event);
             });
             session.DiagnoseFailedOpen(diagnoser);
             const TransferResult result = job(session, stop);
+            deliver();
             QMetaObject::invokeMethod(
                 this,
                 [this, onDone, result] {

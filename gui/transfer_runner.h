@@ -2,7 +2,8 @@
 #pragma once
 // Runs one transfer session at a time on a worker thread, so the window's thread stays in
 // its event loop: it repaints, moves the progress bar and keeps dropping user input. The
-// session's events and its end reach the window's thread as queued calls, in order.
+// session's events and its end reach the window's thread as queued calls, in order: the
+// events of an exchange as its command waits for the reply, the rest before the end.
 #include <QObject>
 #include <functional>
 #include <stop_token>

@@ -46,13 +46,15 @@ void PutFile(const std::string& path, const std::string& bytes) {
 class LinkHandlers : public ::testing::Test {
   protected:
     LinkHandlers() {
-        serial.respond = [this](const std::string& command) {
-            // What the bar shows when the command goes out: the worker waits while the
-            // window's thread, which has shown every event before this one, looks.
+        h.instantPause.onPause = [this] {
+            // What the bar shows while a command waits for its reply: the worker waits
+            // while the window's thread, which has shown every event before this one, looks.
             auto* bar = static_cast<QProgressBar*>(h.Widget(Id::ProgressBar));
             QMetaObject::invokeMethod(
-                bar, [this, bar] { progressAtCommand.push_back(bar->value()); },
+                bar, [this, bar] { progressInPause.push_back(bar->value()); },
                 Qt::BlockingQueuedConnection);
+        };
+        serial.respond = [this](const std::string& command) {
             // The controller takes every command, so it stays in step even where a test
             // puts another reply on the line.
             ScriptedReply reply = controller(command);
@@ -115,7 +117,7 @@ class LinkHandlers : public ::testing::Test {
     ModelController controller;
     // Lets a test put its own reply on the line; returns false to keep the controller's.
     std::function<bool(const std::string&, ScriptedReply&)> override;
-    std::vector<int> progressAtCommand;
+    std::vector<int> progressInPause;
     GuiHarness h{&serial};
 };
 
@@ -244,9 +246,9 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     EXPECT_EQ(c().GetText(Id::FileStatusText), "Vom Lokfahrtregler eingelesene CVs");
     EXPECT_EQ(c().ToolTip(Id::FileCvList), "Vom Lokfahrtregler eingelesene CVs");
     // The progress bar stood at CV i while CV i was asked for, and is back at 0.
-    ASSERT_EQ(progressAtCommand.size(), 129u);
+    ASSERT_EQ(progressInPause.size(), 129u);
     for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(progressAtCommand[static_cast<std::size_t>(i) + 1], i);
+        EXPECT_EQ(progressInPause[static_cast<std::size_t>(i) + 1], i);
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
     EXPECT_FALSE(serial.IsOpenNow());
     EXPECT_EQ(serial.closes, 1);

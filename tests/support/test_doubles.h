@@ -3,6 +3,7 @@
 // Widget-free stand-ins for the injected facilities: dialogs answered from a queue, a
 // pause that returns at once, and a serial facility without ports.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,11 @@ class InstantPause : public PauseFacility {
     void Pause(int milliseconds) override {
         ++calls;
         total += milliseconds;
+        if (onPause) onPause();
     }
     int calls = 0;
     long long total = 0;
+    std::function<void()> onPause;  // what a test looks at while the line would be quiet
 };
 
 // A serial facility with no ports at all: every open fails.
