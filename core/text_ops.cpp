@@ -5,7 +5,6 @@
 
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 
-namespace {
 int DigitValue(char c, int base) {
     int d = -1;
     if (c >= '0' && c <= '9')
@@ -16,7 +15,6 @@ int DigitValue(char c, int base) {
         d = c - 'a' + 10;
     return d < base ? d : -1;
 }
-}  // namespace
 
 std::int64_t ParseNumber(const std::string& text) {
     std::size_t i = 0;

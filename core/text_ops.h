@@ -12,6 +12,8 @@ std::int64_t ParseNumber(const std::string& text);
 int FindText(const std::string& text, const std::string& pattern, int start);
 std::string CutText(const std::string& text, int start, int count);
 std::string LastChars(const std::string& text, int count);
+// The value of the digit c in base 2, 10 or 16 (either case), or -1 when c is none.
+int DigitValue(char c, int base);
 
 // The digits sent to the controller for a number 0..999: 5 -> "005".
 std::string ThreeDigits(int n);

@@ -88,15 +88,8 @@ NumberScan ScanNumber(const std::string& text) {
     if (i < text.size() && (text[i] == '$' || text[i] == '%')) base = text[i++] == '$' ? 16 : 2;
     std::uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int d = -1;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        if (d < 0 || d >= base) break;
+        const int d = DigitValue(text[i], base);
+        if (d < 0) break;
         scan.digits = true;
         // Capped: only "above 255" matters, and the cap keeps long digit runs from wrapping.
         magnitude = std::min<std::uint64_t>(
