@@ -175,12 +175,20 @@ std::string OpenErrorWords(const SerialOpenError& error) {
 }
 
 std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error) {
-    const std::string sentence = DiagnosisSentence(DiagnosePort(portName, error));
+    return PortNotOpenedWords(portName, error, DiagnosePort(portName, error));
+}
+
+std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error,
+                               const PortDiagnosis& diagnosis) {
+    const std::string sentence = DiagnosisSentence(diagnosis);
     std::string why = OpenErrorWords(error);
     // The diagnosis names the device's own group; the guess at dialout would only confuse.
-    if (!sentence.empty() && error.kind == SerialOpenError::Kind::Permission)
-        why = "keine Berechtigung" +
-              (error.systemMessage.empty() ? "" : " (" + error.systemMessage + ")");
+    // The system's reason is German too, and mostly says the same again.
+    if (!sentence.empty() && error.kind == SerialOpenError::Kind::Permission) {
+        why = "keine Berechtigung";
+        const std::string reason = Utf8(error.systemMessage);
+        if (!reason.empty() && reason != why) why += " (" + reason + ")";
+    }
     return "Port " + PortWords(portName) + ": lässt sich nicht öffnen: " + why +
            (sentence.empty() ? "" : "; " + sentence);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/cv_list_file.h"
+#include "link/port_diagnosis.h"
 #include "link/serial_facility.h"
 #include "link/transfer_session.h"
 
@@ -41,6 +42,9 @@ std::string OpenErrorWords(const SerialOpenError& error);
 // /sys and /proc show them (the device's group, the program that holds it, an adapter
 // that brltty took): one line.
 std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error);
+// The same with the diagnosis given.
+std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error,
+                               const PortDiagnosis& diagnosis);
 // Why the probe found no controller: no answer, or an answer without its markers.
 std::string NotFoundWords(const ProbeResult& probe);
 

@@ -16,6 +16,7 @@
 #include "cli/ports.h"
 #include "cli/terminal.h"
 #include "core/settings.h"
+#include "link/port_diagnosis_text.h"
 #include "tests/support/system_tree.h"
 
 namespace {
@@ -193,6 +194,41 @@ TEST(CliWords, OpenErrorsInGerman) {
         {{Kind::Other, "der Datentr\xE4ger ist voll"}, "der Datenträger ist voll"},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenErrorWords(c.error), c.words);
+}
+
+// With a cause found, the line names it and its fix instead of guessing at dialout, and
+// says "keine Berechtigung" once.
+TEST(CliWords, APortThatDidNotOpenWithItsCause) {
+    using Kind = SerialOpenError::Kind;
+    PortDiagnosis group;
+    group.cause = PortCause::JoinGroup;
+    group.device = "/dev/ttyUSB0";
+    group.user = "anna";
+    group.group = "uucp";
+    const std::string join = "; " + DiagnosisSentence(group);
+    const struct {
+        SerialOpenError error;
+        PortDiagnosis diagnosis;
+        std::string words;
+    } cases[] = {
+        {{Kind::Permission, "keine Berechtigung"},
+         group,
+         "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung" + join},
+        {{Kind::Permission, "Zugriff verweigert"},
+         group,
+         "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung (Zugriff verweigert)" +
+             join},
+        {{Kind::Permission, "keine Berechtigung"},
+         PortDiagnosis{},
+         "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung (ist der Benutzer in der "
+         "Gruppe dialout?)"},
+        {{Kind::Missing, "nicht vorhanden"},
+         PortDiagnosis{},
+         "Port /dev/ttyUSB0: lässt sich nicht öffnen: nicht vorhanden"},
+    };
+    ASSERT_NE(join.find("sudo usermod -aG uucp anna"), std::string::npos) << join;
+    for (const auto& c : cases)
+        EXPECT_EQ(PortNotOpenedWords("/dev/ttyUSB0", c.error, c.diagnosis), c.words);
 }
 
 // A made-up machine: an FTDI adapter with its stable name and latency timer, a CH340
