@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ravelta: configures the Lokfahrtregler over a serial line.
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,9 @@ constexpr const char* kUsage =
     "Mehr in man ravelta.\n";
 
 int main(int argc, char* argv[]) {
+    // A save beyond a file size limit (ulimit -f) then fails with EFBIG and says so, like
+    // a full disk, instead of the signal closing the window with everything in it.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Answered before the application object exists, so they work without a display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

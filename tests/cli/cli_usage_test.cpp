@@ -4,6 +4,7 @@
 // names the thing and why, before anything is written or sent; and the commands that need
 // no controller (diff, show) give what a script parses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -310,6 +311,29 @@ TEST_F(CliUsage, NothingIsSentWhenAnOutputCannotBeWritten) {
         }
     }
     EXPECT_FALSE(fs::exists(folder.path / "out.txt"));
+}
+
+// A file size limit (ulimit -f) makes the report's write fail: one line that says why and
+// exit 2, no temporary file left, instead of SIGXFSZ ending the program (exit 153) unsaid.
+TEST_F(CliUsage, AFileSizeLimitFailsTheWriteAndSaysSo) {
+    PtyPair line;
+    ASSERT_FALSE(line.path.empty());
+    const fs::path report = folder.path / "r.txt";
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 16;  // the report of a probe is some 200 bytes
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CliProcess process({"probe", "-p", line.path, "--report", report.string()});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    const CliResult r = process.Finish(120000);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    ExpectOneErrorLine(r);
+    EXPECT_NE(r.err.find("zu gro\xC3\x9F"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(report));
+    for (const auto& entry : fs::directory_iterator(folder.path))
+        EXPECT_EQ(entry.path().filename().string().rfind(".ravelta-", 0), std::string::npos)
+            << entry.path();
 }
 
 TEST_F(CliUsage, VersionAndHelp) {
