@@ -240,15 +240,7 @@ class CliPorts : public ::testing::Test {
         SystemTree::Usb ftdi;
         ftdi.latencyTimerMs = 1;
         tree.AddAdapter("ttyUSB2", ftdi, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-        SystemTree::Usb ch340;
-        ch340.bus = "1-3";
-        ch340.vendorId = "1a86";
-        ch340.productId = "7523";
-        ch340.manufacturer = "";
-        ch340.product = "USB Serial";
-        ch340.serial = "";
-        ch340.driver = "ch341";
-        tree.AddAdapter("ttyUSB10", ch340);
+        tree.AddAdapter("ttyUSB10", SystemTree::Ch340("1-3", "ch341"));
         tree.AddBuiltIn("ttyS0", 4);
         tree.AddBuiltIn("ttyS1", 0);
         for (const char* name : {"tty0", "null"}) std::ofstream(tree.roots.dev + "/" + name);

@@ -34,18 +34,6 @@ SystemTree::Usb Ftdi() {
     return usb;
 }
 
-SystemTree::Usb Ch340(const std::string& bus, const std::string& driver) {
-    SystemTree::Usb usb;
-    usb.bus = bus;
-    usb.vendorId = "1a86";
-    usb.productId = "7523";
-    usb.manufacturer = "";
-    usb.product = "USB Serial";
-    usb.serial = "";
-    usb.driver = driver;
-    return usb;
-}
-
 SystemTree::Usb Arduino(const std::string& bus) {
     SystemTree::Usb usb;
     usb.bus = bus;
@@ -85,7 +73,7 @@ const SerialOpenError kMissing{SerialOpenError::Kind::Missing, "No such file or 
 TEST(SerialDiscovery, AdaptersWithWhatSysfsSaysOfThem) {
     SystemTree tree;
     tree.AddAdapter("ttyUSB0", Ftdi(), "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-    tree.AddAdapter("ttyUSB1", Ch340("1-3", "ch341"), "usb-1a86_USB_Serial-if00-port0");
+    tree.AddAdapter("ttyUSB1", SystemTree::Ch340("1-3", "ch341"), "usb-1a86_USB_Serial-if00-port0");
     tree.AddAdapter("ttyACM0", Arduino("1-4"),
                     "usb-Arduino__www.arduino.cc__0043_8573531303335151E0E1-if00");
     tree.AddBuiltIn("ttyS0", 4);
@@ -143,10 +131,10 @@ TEST(SerialDiscovery, AdaptersWithWhatSysfsSaysOfThem) {
 
 TEST(SerialDiscovery, AdaptersWithoutTtyAreSerialChipsAndAcmInterfacesOnly) {
     SystemTree tree;
-    tree.AddAdapter("ttyUSB0", Ftdi());                // has its tty
-    tree.AddAdapterWithoutTty(Ch340("1-3", "usbfs"));  // taken by a program
-    tree.AddAdapterWithoutTty(Arduino("1-4"));         // ACM, no tty
-    SystemTree::Usb mouse = Ch340("1-5", "usbhid");
+    tree.AddAdapter("ttyUSB0", Ftdi());                            // has its tty
+    tree.AddAdapterWithoutTty(SystemTree::Ch340("1-3", "usbfs"));  // taken by a program
+    tree.AddAdapterWithoutTty(Arduino("1-4"));                     // ACM, no tty
+    SystemTree::Usb mouse = SystemTree::Ch340("1-5", "usbhid");
     mouse.vendorId = "046d";
     mouse.productId = "c077";
     tree.AddAdapterWithoutTty(mouse);  // no serial adapter at all
@@ -202,7 +190,7 @@ TEST(PortDiagnosis, NoPermissionNamesTheGroupAndTheCommand) {
 TEST(PortDiagnosis, BusyNamesTheProgramsThatHoldThePort) {
     SystemTree tree;
     tree.AddAdapter("ttyUSB0", Ftdi(), "usb-FTDI_FT232R_A50285BI-if00-port0");
-    tree.AddAdapter("ttyUSB1", Ch340("1-3", "ch341"));
+    tree.AddAdapter("ttyUSB1", SystemTree::Ch340("1-3", "ch341"));
     tree.AddProcess(1, "systemd", {"/dev/null"});
     tree.AddProcess(300, "cat", {"/dev/ttyUSB0"});
     tree.AddProcess(4711, "minicom", {"/dev/null", "/dev/ttyUSB0"});
@@ -301,7 +289,7 @@ TEST(PortDiagnosis, MissingLooksForAnAdapterWithoutTtyAndWhoTookIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SystemTree tree;
-        if (c.adapterWithoutTty) tree.AddAdapterWithoutTty(Ch340("1-3", ""));
+        if (c.adapterWithoutTty) tree.AddAdapterWithoutTty(SystemTree::Ch340("1-3", ""));
         if (c.otherAdapter) tree.AddAdapter("ttyUSB1", Ftdi());
         unsigned pid = 100;
         for (const std::string& name : c.processes) tree.AddProcess(pid++, name);
@@ -333,7 +321,7 @@ TEST(PortDiagnosis, OtherKindsAddNothingAndTheReportLineIsWindows1252) {
 // ever, then the cause and its fix in one line; a cause that is not known adds nothing.
 TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
     SystemTree tree;
-    tree.AddAdapterWithoutTty(Ch340("1-3", ""));
+    tree.AddAdapterWithoutTty(SystemTree::Ch340("1-3", ""));
     tree.AddProcess(100, "brltty");
     struct Case {
         const char* what;

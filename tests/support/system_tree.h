@@ -29,6 +29,19 @@ class SystemTree {
         bool acm = false;                 // a CDC ACM interface (class 02, subclass 02)
     };
 
+    // The other adapter users meet most: a CH340, which names neither maker nor serial.
+    static Usb Ch340(const std::string& bus, const std::string& driver) {
+        Usb usb;
+        usb.bus = bus;
+        usb.vendorId = "1a86";
+        usb.productId = "7523";
+        usb.manufacturer = "";
+        usb.product = "USB Serial";
+        usb.serial = "";
+        usb.driver = driver;
+        return usb;
+    }
+
     SystemTree() : roots(SystemRoots::Under(dir.path().toStdString())) {
         for (const std::string& folder :
              {roots.dev, roots.sys + "/class/tty", roots.proc, roots.sys + "/bus/usb/devices"})
