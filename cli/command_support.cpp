@@ -10,6 +10,7 @@
 #include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
+#include "tasks/outcome_words.h"
 
 namespace {
 
@@ -229,10 +230,13 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
     // A stopped run's report is written too: it is the record of what reached the controller.
     const bool reportSaved =
         reportPath.empty() ||
-        SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines)));
+        SaveOrSay(
+            reportPath,
+            ReportFileBytes(WholeReport(
+                result, command == TransferCommand::Read ? TransferKind::Read : TransferKind::Write,
+                reportLines)));
     if (result.Stopped()) {
-        const std::string upTo =
-            result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
+        const std::string upTo = StopPlace(result);
         // After a stopped write the controller holds new values up to the last CV and old
         // ones after it: that is what the user must know, more than that no file was written.
         const std::string state =

@@ -48,10 +48,15 @@ void LoadCvList(WindowContext& window) {
         controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));
         return;
     }
+    ShowCvList(app, load.lines, "Vom PC eingelesene Datei");
+}
+
+void ShowCvList(App& app, const std::vector<std::string>& lines, const std::string& toolTip) {
+    Controls& controls = app.controls;
     controls.ClearItems(Id::FileCvList);
-    for (const std::string& line : load.lines) controls.AddItem(Id::FileCvList, line);
-    ApplyCvListLines(app.cvImage, load.lines);
-    controls.SetToolTip(Id::FileCvList, "Vom PC eingelesene Datei");
+    for (const std::string& line : lines) controls.AddItem(Id::FileCvList, line);
+    ApplyCvListLines(app.cvImage, lines);
+    controls.SetToolTip(Id::FileCvList, toolTip);
 
     LoadControlsFromCvs(app);
     DrawCharts(app);

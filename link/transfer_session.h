@@ -92,6 +92,9 @@ class TransferSession {
     // Looks for the cause when the port does not open, so that the report can name it. The
     // window asks; without a diagnoser the report says only "nicht gefunden...".
     void DiagnoseFailedOpen(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
+    // A second listener beside the sink, for the part of a job that keeps a record of the
+    // transfer (the history) whatever the front end does with the events. Empty: none.
+    void Observe(SessionSink observer) { observer_ = std::move(observer); }
 
     // Closes the port and gives the outcome.
     TransferResult Finish();
@@ -110,12 +113,14 @@ class TransferSession {
     ExchangeReply Send(const std::string& command);
     void Emit(const SessionEvent& event) const {
         if (sink_) sink_(event);
+        if (observer_) observer_(event);
     }
     void Close();
 
     SerialFacility& serial_;
     PauseFacility& pause_;
     SessionSink sink_;
+    SessionSink observer_;
     LineSettings line_;
     bool endOnLineLoss_ = false;
     PortDiagnoser diagnoser_;

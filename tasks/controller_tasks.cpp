@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tasks/controller_tasks.h"
+
+#include <algorithm>
+
+#include "tasks/history_recorder.h"
+
+namespace {
+
+// The recorder listens for the length of one task; the session may outlive it.
+class Recording {
+  public:
+    Recording(TransferSession& session, HistoryRecorder& recorder) : session_(session) {
+        session_.Observe([&recorder](const SessionEvent& event) { recorder.Take(event); });
+        // A dead line is said at once instead of asking every CV left of it.
+        session_.EndOnLineLoss(true);
+    }
+    ~Recording() { session_.Observe({}); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+  private:
+    TransferSession& session_;
+};
+
+std::bitset<CvCount> SetOf(const std::vector<int>& cvs) {
+    std::bitset<CvCount> set;
+    for (const int cv : cvs)
+        if (CvImage::InRange(cv)) set.set(static_cast<std::size_t>(cv));
+    return set;
+}
+
+}  // namespace
+
+TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
+                   const std::vector<int>& cvs, CvImage& image, std::stop_token stop) {
+    HistoryRecorder recorder(options.historyFolder);
+    TaskOutcome outcome;
+    {
+        Recording recording(session, recorder);
+        outcome.transfer = ReadCvs(session, options.port, cvs, image, stop, options.retries);
+    }
+    recorder.Finish();
+    outcome.historyProblem = recorder.Problem();
+    return outcome;
+}
+
+WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
+                         const std::vector<int>& cvs, const CvImage& image, std::stop_token stop) {
+    HistoryRecorder recorder(options.historyFolder, image, SetOf(cvs));
+    WriteAllOutcome outcome;
+    std::bitset<CvCount> changed;
+    {
+        Recording recording(session, recorder);
+        session.Observe([&recorder, &changed](const SessionEvent& event) {
+            recorder.Take(event);
+            // Only the first word on a CV counts: a retry sees the value already written.
+            if (const auto* w = std::get_if<Event::CvWritten>(&event);
+                w && w->before && CvImage::InRange(w->cv) && *w->before != w->value)
+                changed.set(static_cast<std::size_t>(w->cv));
+        });
+        outcome.transfer = WriteCvs(session, options.port, cvs, image, stop, options.retries);
+    }
+    recorder.Finish();
+    for (int cv = 0; cv < CvCount; ++cv)
+        if (changed.test(static_cast<std::size_t>(cv))) outcome.changedCvs.push_back(cv);
+    outcome.historyProblem = recorder.Problem();
+    return outcome;
+}
+
+CompareOutcome Compare(TransferSession& session, const TaskOptions& options,
+                       const std::vector<int>& cvs, const CvImage& wanted,
+                       const std::bitset<CvCount>& named, std::stop_token stop) {
+    CompareOutcome outcome;
+    static_cast<TaskOutcome&>(outcome) = BackUp(session, options, cvs, outcome.controller, stop);
+    // A CV that could not be read is no difference: the front end lists it as failed.
+    std::bitset<CvCount> compared = named & SetOf(cvs);
+    for (const int cv : outcome.transfer.failedCvs)
+        if (CvImage::InRange(cv)) compared.reset(static_cast<std::size_t>(cv));
+    if (outcome.transfer.Reached())
+        outcome.differences = Differences(wanted, compared, outcome.controller, compared);
+    return outcome;
+}
+
+OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOptions& options,
+                                        const CvImage& wanted, const std::vector<int>& chosen,
+                                        const CvImage& recorded,
+                                        const std::bitset<CvCount>& recordedNamed,
+                                        std::stop_token stop, const ChangedWriteCheck& check) {
+    HistoryRecorder recorder(options.historyFolder, recorded, recordedNamed);
+    OnlyChangesOutcome outcome;
+    {
+        Recording recording(session, recorder);
+        ChangedWriteResult changed =
+            WriteChangedCvs(session, options.port, wanted, chosen, stop, options.retries, check);
+        outcome.transfer = std::move(changed.transfer);
+        outcome.writtenCvs = std::move(changed.writtenCvs);
+        outcome.unreadCvs = std::move(changed.unreadCvs);
+        outcome.before = changed.before;
+        outcome.refused = changed.refused;
+    }
+    recorder.Finish();
+    outcome.historyProblem = recorder.Problem();
+    return outcome;
+}
+
+OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
+                                    const CvImage& wanted, const std::vector<int>& chosen,
+                                    std::stop_token stop, const ChangesConfirm& confirm) {
+    const std::bitset<CvCount> set = SetOf(chosen);
+    ChangedWriteCheck check;
+    if (confirm)
+        check = [&](const CvImage& read, const std::vector<int>& unread) {
+            std::bitset<CvCount> readable = set;
+            std::vector<int> unreadChosen;
+            for (const int cv : unread)
+                if (CvImage::InRange(cv) && set.test(static_cast<std::size_t>(cv))) {
+                    readable.reset(static_cast<std::size_t>(cv));
+                    unreadChosen.push_back(cv);
+                }
+            return confirm(Differences(wanted, readable, read, readable), unreadChosen);
+        };
+    return WriteChangesRecorded(session, options, wanted, chosen, wanted, set, stop, check);
+}
