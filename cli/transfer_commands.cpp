@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the controller: probe, read, write and verify. Each runs the
 // protocol of the core on the real port with the real pause; Ctrl+C stops between two CVs.
+#include <algorithm>
+#include <optional>
+
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/cv_report.h"
 #include "cli/terminal.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 #include "link/posix_serial.h"
@@ -54,6 +58,19 @@ void EndTask(Line& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
     if (!outcome.historyProblem.empty())
         PrintError("Warnung: Historie nicht geschrieben: " + Utf8(outcome.historyProblem));
+}
+
+// A write that put another loco number on the controller says so, since that is where a
+// wrong list shows: the user learns which loco the controller was and how to get it back.
+void SayLocoChange(const Invocation& call, std::optional<int> before, int now,
+                   const std::vector<int>& written) {
+    const bool touched = std::any_of(written.begin(), written.end(), [](int cv) {
+        return cv == Cv::LocoUnits || cv == Cv::LocoTens;
+    });
+    if (!touched || !before || *before == now) return;
+    Note(call, "Auf dem Lokfahrtregler war Lok " + NumberText(*before) +
+                   " eingestellt, jetzt Lok " + NumberText(now) +
+                   "; ravelta-cli undo stellt den alten Stand wieder her");
 }
 
 // Says which CVs failed their verify; gives whether any did.
@@ -135,6 +152,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     const WriteAllOutcome outcome =
         WriteAll(line.session, line.options, asked, list.image, line.events.StopToken());
     EndTask(line, outcome);
+    SayLocoChange(call, outcome.locoBefore, LocoNumber(list.image), outcome.changedCvs);
     const TransferResult& result = outcome.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
                                          line.events.Lines(), call.files[0]))
@@ -155,6 +173,8 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     const OnlyChangesOutcome changed =
         WriteOnlyChanges(line.session, line.options, list.image, chosen, line.events.StopToken());
     EndTask(line, changed);
+    if (changed.transfer.Reached())
+        SayLocoChange(call, LocoNumber(changed.before), LocoNumber(list.image), changed.writtenCvs);
     const TransferResult& result = changed.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines(), call.files[0]))

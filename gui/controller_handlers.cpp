@@ -5,9 +5,11 @@
 
 #include "core/encoding.h"
 #include "core/file_output.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
 #include "gui/window_context.h"
+#include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "link/report_formatter.h"
 
@@ -36,6 +38,19 @@ std::string ChangedLine(const std::vector<int>& changed) {
            "ckg\xE4ngig\x93)";
 }
 
+constexpr const char* kWriteTitle = "Lokfahrtregler beschreiben";
+
+std::string OtherLocoQuestion(int controllerLoco, const CvImage& image) {
+    return "Auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
+           " eingestellt, das Fenster h\xE4lt Lok " + NumberText(LocoNumber(image)) +
+           ". Trotzdem schreiben?";
+}
+
+std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
+    return "Nichts geschrieben: auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
+           " eingestellt, das Fenster h\xE4lt Lok " + NumberText(LocoNumber(image)) + ".";
+}
+
 }  // namespace
 
 void TestPortClicked(WindowContext& window) {
@@ -62,7 +77,9 @@ void ReadClicked(WindowContext& window) {
         },
         [&window, image](const TransferResult& result) {
             if (result.Reached()) {
+                KeepEdits(window.app);
                 window.app.cvImage = *image;
+                MarkKept(window.app);
                 ShowReadImage(window.app);
             }
             FinishTransfer(window, result, TransferKind::Read);
@@ -71,21 +88,35 @@ void ReadClicked(WindowContext& window) {
 
 void WriteClicked(WindowContext& window) {
     App& app = window.app;
+    if (!StartImageMayBeWritten(window, kWriteTitle)) return;
     app.controls.ClearItems(Id::ReportList);
     const CvImage image = app.cvImage;
     const TaskOptions options = WindowTaskOptions(window);
-    auto changed = std::make_shared<std::vector<int>>();
+    auto outcome = std::make_shared<WriteAllOutcome>();
     RunTransfer(
         window,
-        [options, image, changed](TransferSession& session, std::stop_token stop) {
-            WriteAllOutcome outcome = WriteAll(session, options, AllCvs(), image, stop);
-            *changed = std::move(outcome.changedCvs);
-            return outcome.transfer;
+        [&window, options, image, outcome](TransferSession& session, std::stop_token stop) {
+            // Another loco on the line: the user says whether its setup is to go.
+            const auto sameLoco = [&](int controllerLoco) {
+                return AskFromJob(window, kWriteTitle, OtherLocoQuestion(controllerLoco, image),
+                                  false);
+            };
+            *outcome = WriteAll(session, options, AllCvs(), image, stop, sameLoco);
+            return outcome->transfer;
         },
-        [&window, changed](const TransferResult& result) {
+        [&window, image, outcome](const TransferResult& result) {
+            std::vector<std::string> above;
             std::vector<std::string> below;
-            if (result.Reached()) below.push_back(ChangedLine(*changed));
-            FinishTransfer(window, result, TransferKind::Write, {}, below);
+            if (outcome->refused)
+                above.push_back(OtherLocoRefusedLine(*outcome->locoBefore, image));
+            else if (result.Reached())
+                below.push_back(ChangedLine(outcome->changedCvs));
+            // The controller holds the edits now. (User input waits while a transfer runs,
+            // so the window still shows the image written.)
+            if (result.status == TransferStatus::Done && result.failedCvs.empty() &&
+                !outcome->refused)
+                MarkKept(window.app);
+            FinishTransfer(window, result, TransferKind::Write, above, below);
         });
 }
 

@@ -10,6 +10,7 @@
 #include "core/text_ops.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/window_context.h"
+#include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
@@ -101,6 +102,8 @@ std::string KindWords(SnapshotKind kind) {
             return "vor dem Schreiben";
         case SnapshotKind::Written:
             return "geschrieben";
+        case SnapshotKind::Window:
+            return "Fenster";
     }
     return "";
 }
@@ -157,6 +160,7 @@ void CompareClicked(WindowContext& window) {
 
 void WriteChangesClicked(WindowContext& window) {
     App& app = window.app;
+    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
     app.controls.ClearItems(Id::ReportList);
     const CvImage image = app.cvImage;
     const TaskOptions options = WindowTaskOptions(window);
@@ -179,6 +183,8 @@ void WriteChangesClicked(WindowContext& window) {
             return outcome.transfer;
         },
         [&window, written, refused](const TransferResult& result) {
+            if (result.status == TransferStatus::Done && result.failedCvs.empty() && !*refused)
+                MarkKept(window.app);
             std::vector<std::string> above =
                 *refused ? std::vector<std::string>{"Nichts geschrieben: die \xC4nderungen "
                                                     "wurden nicht best\xE4tigt."}
@@ -250,6 +256,8 @@ void HistoryClicked(WindowContext& window) {
     const std::string status = "Aus dem Verlauf: Lok " + NumberText(snapshot.locoNumber) + ", " +
                                KindWords(snapshot.kind) + " am " + SnapshotWhen(snapshot);
     App& app = window.app;
+    KeepEdits(app);
     app.controls.SetText(Id::FileStatusText, status);
     ShowCvList(app, loaded.lines, status);
+    MarkKept(app);
 }

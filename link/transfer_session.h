@@ -6,6 +6,7 @@
 // typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -81,6 +82,11 @@ class TransferSession {
     // Gives the failed CVs.
     std::vector<int> Write(const std::vector<int>& cvs, const CvImage& image,
                            std::stop_token stop = {}, int retries = 0);
+
+    // One CV's value on the open port, without a pass: one exchange in the report, no
+    // progress and no failure counted. None when the controller was not found, the
+    // transfer has ended, or the reply did not show the CV.
+    std::optional<int> Look(int cv);
 
     // A pass has met the stop: no further pass goes through CVs.
     bool Stopped() const { return result_.status == TransferStatus::Stopped; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "tasks/history_recorder.h"
 
 namespace {
@@ -46,24 +47,53 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
 }
 
 WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
-                         const std::vector<int>& cvs, const CvImage& image, std::stop_token stop) {
+                         const std::vector<int>& cvs, const CvImage& image, std::stop_token stop,
+                         const LocoCheck& sameLoco) {
     HistoryRecorder recorder(options.historyFolder, image, SetOf(cvs));
     WriteAllOutcome outcome;
     std::bitset<CvCount> changed;
+    CvImage old;
+    std::bitset<CvCount> oldKnown;
+    const auto learn = [&](int cv, int value) {
+        if (!CvImage::InRange(cv) || oldKnown.test(static_cast<std::size_t>(cv))) return;
+        old.Store(cv, value);
+        oldKnown.set(static_cast<std::size_t>(cv));
+    };
     {
         Recording recording(session, recorder);
-        session.Observe([&recorder, &changed](const SessionEvent& event) {
+        session.Observe([&](const SessionEvent& event) {
             recorder.Take(event);
-            // Only the first word on a CV counts: a retry sees the value already written.
-            if (const auto* w = std::get_if<Event::CvWritten>(&event);
-                w && w->before && CvImage::InRange(w->cv) && *w->before != w->value)
-                changed.set(static_cast<std::size_t>(w->cv));
+            // A retry sees the value already written: no change, and no word on the old.
+            if (const auto* w = std::get_if<Event::CvWritten>(&event); w && w->before) {
+                if (CvImage::InRange(w->cv) && *w->before != w->value)
+                    changed.set(static_cast<std::size_t>(w->cv));
+                learn(w->cv, *w->before);
+            }
         });
-        outcome.transfer = WriteCvs(session, options.port, cvs, image, stop, options.retries);
+        session.Begin(options.port, TransferKind::Write);
+        if (sameLoco) {
+            const std::optional<int> units = session.Look(Cv::LocoUnits);
+            const std::optional<int> tens = session.Look(Cv::LocoTens);
+            if (units && tens) {
+                learn(Cv::LocoUnits, *units);
+                learn(Cv::LocoTens, *tens);
+                // The recorder names the before-write snapshot from these too.
+                recorder.Take(Event::CvRead{Cv::LocoUnits, *units});
+                recorder.Take(Event::CvRead{Cv::LocoTens, *tens});
+                const int loco = LocoNumber(old);
+                outcome.refused = loco != LocoNumber(image) && !sameLoco(loco);
+            }
+        }
+        std::vector<int> failed;
+        if (!outcome.refused) failed = session.Write(cvs, image, stop, options.retries);
+        outcome.transfer = session.Finish();
+        outcome.transfer.failedCvs = std::move(failed);
     }
     recorder.Finish();
     for (int cv = 0; cv < CvCount; ++cv)
         if (changed.test(static_cast<std::size_t>(cv))) outcome.changedCvs.push_back(cv);
+    if (oldKnown.test(Cv::LocoUnits) && oldKnown.test(Cv::LocoTens))
+        outcome.locoBefore = LocoNumber(old);
     outcome.historyProblem = recorder.Problem();
     return outcome;
 }

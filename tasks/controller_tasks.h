@@ -7,6 +7,7 @@
 // further passes, the input queue drained before each CV).
 #include <bitset>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -39,13 +40,19 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
 
 // Write all: writes and verifies the CVs of the image, keeping the image about to be
 // written and, CV by CV, what it replaced. `changedCvs` are the CVs whose value before
-// differed from the one written (as far as the controller showed it).
+// differed from the one written (as far as the controller showed it). `sameLoco`, when
+// given, is asked with the controller's loco number (CV 1 and 2, read after the probe)
+// when it is not the one about to be written; false writes nothing (refused).
+using LocoCheck = std::function<bool(int controllerLoco)>;
 struct WriteAllOutcome : TaskOutcome {
     std::vector<int> changedCvs;
+    // The controller's loco number before the write, where it showed CV 1 and 2.
+    std::optional<int> locoBefore;
+    bool refused = false;
 };
 WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
                          const std::vector<int>& cvs, const CvImage& image,
-                         std::stop_token stop = {});
+                         std::stop_token stop = {}, const LocoCheck& sameLoco = {});
 
 // Compare: reads the CVs (kept as a read in the history), then the differences between
 // `wanted` and the controller over the CVs both name and that were read: first the wanted

@@ -2,8 +2,9 @@
 #pragma once
 // The one piece that turns a session's events into the history's snapshots: of a read the
 // CVs it got, of a write the image it is about to write and, CV by CV, what the controller
-// held before. It never changes the transfer; a history that cannot be written only keeps
-// its reason, for the front end to say or not.
+// held before. Each snapshot is named for the loco whose values it holds, and a write that
+// ended early keeps only what it wrote. It never changes the transfer; a history that
+// cannot be written only keeps its reason, for the front end to say or not.
 #include <bitset>
 #include <string>
 
@@ -26,9 +27,15 @@ class HistoryRecorder {
     const std::string& Problem() const { return writer_.Problem(); }
 
   private:
+    // Names the before-write snapshot once CV 1 and 2 of the controller are known.
+    void LearnLoco(int cv, int value);
+
     HistoryWriter writer_;
     bool write_ = false;
     bool begun_ = false;
     CvImage image_;
     std::bitset<CvCount> named_;
+    std::bitset<CvCount> written_;  // the CVs the write reached
+    CvImage old_;                   // the controller's values as they were, where known
+    std::bitset<CvCount> oldKnown_;
 };

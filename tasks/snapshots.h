@@ -21,3 +21,7 @@ LoadedSnapshot LoadSnapshot(const Snapshot& snapshot);
 
 // "2026-12-16 09:10:58": the snapshot's local time, to the second.
 std::string SnapshotWhen(const Snapshot& snapshot);
+
+// Keeps the window's image as a snapshot of its own ("window"), before a read or a load
+// replaces edits it holds. Gives why it could not (Windows-1252), or nothing.
+std::string KeepWindowEdits(const std::string& folder, const CvImage& image);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fstream>
 
 #include "core/settings.h"
 #include "files/history.h"
@@ -33,6 +34,9 @@ class TaskButtons : public ::testing::Test {
             controller.SetCv(i, (i * 7 + 3) & 0xFF);
             h.app().cvImage.Store(i, (i * 7 + 3) & 0xFF);
         }
+        // As if read from that controller: the window holds no edits of its own.
+        h.app().kept = h.app().cvImage;
+        h.app().cvsChosen = true;
     }
     void Click(void (*handler)(WindowContext&)) {
         serial.written.clear();
@@ -163,6 +167,7 @@ TEST_F(TaskButtons, AWriteOfAllSaysWhatItChangedAndUndoPutsItBack) {
 TEST_F(TaskButtons, UndoPutsBackEveryCvTheWrongWriteChanged) {
     const CvImage old = controller.model.cvs;
     Differ({1, 2, 5, 100});
+    h.dialogs.questionAnswers = {true};  // yes, another loco number goes onto it
     Click(WriteClicked);
     Click(UndoClicked);
     EXPECT_EQ(Log().front().rfind("Zur\xFC"
@@ -234,7 +239,11 @@ TEST_F(TaskButtons, EscStopsEachTaskAfterTheCurrentCv) {
         serial.written.clear();
         int pauses = 0;
         h.instantPause.onPause = [&] {
-            if (++pauses == 11) h.program().transfers().RequestStop();
+            // Esc, on the window's thread, during the pause of CV 9.
+            if (++pauses == 11)
+                QMetaObject::invokeMethod(
+                    h.Window(), [this] { h.program().transfers().RequestStop(); },
+                    Qt::BlockingQueuedConnection);
         };
         handler(h.window());
         h.Settle();
@@ -243,6 +252,117 @@ TEST_F(TaskButtons, EscStopsEachTaskAfterTheCurrentCv) {
         EXPECT_EQ(Log().back(), "Zugriff abgebrochen nach CV 9 (10 von 128 CVs)");
         EXPECT_EQ(Edits(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A window as it opens: the all-zero start image, nothing read or loaded.
+class FreshWindow : public TaskButtons {
+  protected:
+    FreshWindow() {
+        h.app().cvImage = CvImage{};
+        h.app().kept = CvImage{};
+        h.app().cvsChosen = false;
+    }
+};
+
+TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
+    for (auto* handler : {WriteClicked, WriteChangesClicked}) {
+        h.dialogs.calls.clear();
+        h.dialogs.questionAnswers = {false};
+        Click(handler);
+        ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+        EXPECT_EQ(h.dialogs.Questions()[0].text,
+                  "Das Fenster h\xE4lt noch keine gelesenen oder geladenen CVs (alle 0). "
+                  "Trotzdem auf den Lokfahrtregler schreiben?");
+        EXPECT_TRUE(serial.written.empty());  // not even the probe
+        EXPECT_TRUE(serial.opens.empty());
+    }
+    // After a read the image is chosen: no such question.
+    Click(ReadClicked);
+    h.dialogs.calls.clear();
+    Click(WriteClicked);
+    EXPECT_TRUE(h.dialogs.Questions().empty());
+    EXPECT_EQ(Edits(), 128);
+}
+
+// Loco 47 on the controller, loco 12 in the window.
+class AnotherLoco : public TaskButtons {
+  protected:
+    AnotherLoco() {
+        controller.SetCv(Cv::LocoUnits, 7);
+        controller.SetCv(Cv::LocoTens, 4);
+        h.app().cvImage.Store(Cv::LocoUnits, 2);
+        h.app().cvImage.Store(Cv::LocoTens, 1);
+        h.app().cvsChosen = true;
+    }
+};
+
+TEST_F(AnotherLoco, AWriteOverAnotherLocoAsksAndNoWritesNothing) {
+    h.dialogs.questionAnswers = {false};
+    Click(WriteClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(h.dialogs.Questions()[0].text,
+              "Auf dem Lokfahrtregler ist Lok 47 eingestellt, das Fenster h\xE4lt Lok 12. "
+              "Trotzdem schreiben?");
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(serial.written, std::vector<std::string>({"000\r", "001\r", "002\r"}));
+    EXPECT_EQ(Log().front(),
+              "Nichts geschrieben: auf dem Lokfahrtregler ist Lok 47 eingestellt, "
+              "das Fenster h\xE4lt Lok 12.");
+    // The two exchanges stand in the report as any exchange does.
+    const auto log = Log();
+    EXPECT_NE(
+        std::find_if(log.begin(), log.end(),
+                     [](const std::string& line) { return line.rfind("sende [001\r] ", 0) == 0; }),
+        log.end());
+
+    h.dialogs.questionAnswers = {true};
+    Click(WriteClicked);
+    EXPECT_EQ(Edits(), 128);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+}
+
+TEST_F(TaskButtons, AReadOverUnsavedEditsKeepsThemAsAWindowSnapshot) {
+    Click(ReadClicked);
+    h.app().cvImage.Store(Cv::Inertia, 30);  // an edit, neither written nor saved
+    const CvImage edited = h.app().cvImage;
+    Click(ReadClicked);
+    const std::vector<Snapshot> kept = ListHistory(HistoryFolder());
+    // Newest first: the edits, kept as the second read replaced them, then both reads.
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].kind, SnapshotKind::Window);
+    h.dialogs.historyChoices = {0};
+    Click(HistoryClicked);
+    EXPECT_EQ(h.dialogs.historyShown[0].line.substr(19, 11), "  Fenster  ");
+    EXPECT_TRUE(Same(h.app().cvImage, edited));
+    // What was just loaded from the history is kept already, and a read right after a
+    // read has no edit to keep: two reads, two snapshots more.
+    Click(ReadClicked);
+    Click(ReadClicked);
+    EXPECT_EQ(ListHistory(HistoryFolder()).size(), 5u);
+}
+
+TEST_F(TaskButtons, ASuspiciousListLoadsWithTheCliWarningsInOneMessage) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("notiz.txt").toStdString();
+    { std::ofstream(path, std::ios::binary) << "3 , 300\r\nLok 12 Dampf\r\n5,7\r\n"; }
+    h.dialogs.answers = {path};
+    Click(LoadCvList);
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    const std::string text = h.dialogs.Messages()[0].text;
+    EXPECT_NE(text.find("Warnung: notiz.txt, Zeile 1: \"3 , 300\" gelesen als CV 3 = 44 (der Wert "
+                        "300 liegt nicht in 0 bis 255 und wird modulo 256 zu 44)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Warnung: notiz.txt nennt nur 3 von 128 CVs (es fehlen CV "),
+              std::string::npos);
+    EXPECT_NE(text.find("; die \xFC"
+                        "brigen behalten ihren Wert"),
+              std::string::npos);
+    EXPECT_EQ(h.app().cvImage.Read(3), 44);  // loaded all the same
 }
 
 }  // namespace

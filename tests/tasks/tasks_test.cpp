@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "files/cv_list_file.h"
 #include "tasks/controller_tasks.h"
 #include "tasks/snapshots.h"
@@ -198,6 +199,107 @@ TEST_F(Tasks, SnapshotsListByLocoAndLoadAsTheirList) {
     for (int cv = 0; cv < CvCount; ++cv)
         EXPECT_EQ(loaded.content.image.Read(cv), controller.Cv(cv));
     EXPECT_EQ(SnapshotWhen(all[0]).size(), 19u);
+}
+
+}  // namespace
+
+namespace {
+
+// Loco 47 on the controller, loco 12 in the window.
+class OtherLoco : public Tasks {
+  protected:
+    OtherLoco() {
+        controller.SetCv(Cv::LocoUnits, 7);
+        controller.SetCv(Cv::LocoTens, 4);
+        window.Store(Cv::LocoUnits, 2);
+        window.Store(Cv::LocoTens, 1);
+    }
+    const Snapshot* Kind(SnapshotKind kind) {
+        kept = Snapshots();
+        for (const Snapshot& s : kept)
+            if (s.kind == kind) return &s;
+        return nullptr;
+    }
+    std::vector<Snapshot> kept;
+};
+
+TEST_F(OtherLoco, SnapshotsAreNamedForTheLocoWhoseValuesTheyHold) {
+    const WriteAllOutcome outcome = WriteAll(session, options, AllCvs(), window);
+    EXPECT_EQ(outcome.locoBefore, 47);
+    ASSERT_NE(Kind(SnapshotKind::BeforeWrite), nullptr);
+    EXPECT_EQ(Kind(SnapshotKind::BeforeWrite)->locoNumber, 47);
+    EXPECT_NE(Kind(SnapshotKind::BeforeWrite)->path.find("_lok47_before-write.txt"),
+              std::string::npos);
+    EXPECT_EQ(Kind(SnapshotKind::Written)->locoNumber, 12);
+    EXPECT_EQ(Kind(SnapshotKind::BeforeWrite)->cvs, 128);
+
+    // Undo's own: before it the controller held loco 12, after it loco 47 again.
+    const UndoPlan plan = FindUndo(options.historyFolder);
+    Undo(session, options, plan, {}, {});
+    const std::vector<Snapshot> all = Snapshots();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].kind, SnapshotKind::Written);
+    EXPECT_EQ(all[0].locoNumber, 47);
+    EXPECT_EQ(all[1].kind, SnapshotKind::BeforeWrite);
+    EXPECT_EQ(all[1].locoNumber, 12);
+    EXPECT_EQ(controller.Cv(Cv::LocoUnits), 7);
+}
+
+TEST_F(OtherLoco, TheLocoCheckReadsCv1And2AndNoWritesNothing) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        serial.written.clear();
+        int asked = -1;
+        const WriteAllOutcome outcome =
+            WriteAll(session, options, AllCvs(), window, {}, [&](int loco) {
+                asked = loco;
+                return yes;
+            });
+        EXPECT_EQ(asked, 47);
+        EXPECT_EQ(outcome.refused, !yes);
+        ASSERT_GE(serial.written.size(), 3u);
+        EXPECT_EQ(serial.written[1], "001\r");
+        EXPECT_EQ(serial.written[2], "002\r");
+        EXPECT_EQ(serial.written.size(), yes ? 3u + 3u * 128u : 3u);
+    }
+    // The same loco on both sides: no question.
+    bool askedAgain = false;
+    WriteAll(session, options, AllCvs(), window, {}, [&](int) { return askedAgain = true; });
+    EXPECT_FALSE(askedAgain);
+}
+
+TEST_F(OtherLoco, AStoppedWriteKeepsWhatItWroteAndUndoPutsBackExactlyThat) {
+    const CvImage old = controller.model.cvs;
+    std::stop_source stop;
+    int exchanges = 0;
+    override = [&](const std::string&, ScriptedReply&) {
+        // The probe, then CV 0 to 9 with three exchanges each.
+        if (++exchanges == 1 + 3 * 10) stop.request_stop();
+    };
+    const WriteAllOutcome outcome = WriteAll(session, options, AllCvs(), window, stop.get_token());
+    override = nullptr;
+    EXPECT_EQ(outcome.transfer.status, TransferStatus::Stopped);
+    ASSERT_NE(Kind(SnapshotKind::Written), nullptr);
+    EXPECT_EQ(Kind(SnapshotKind::Written)->cvs, 10);
+
+    const UndoPlan plan = FindUndo(options.historyFolder);
+    ASSERT_EQ(plan.finding, UndoFinding::Found);
+    bool asked = false;
+    TransferSession again(serial, pause, nullptr);  // a session ends with its transfer
+    const UndoOutcome undo = Undo(again, options, plan, {}, [&](const std::vector<int>&) {
+        asked = true;
+        return false;
+    });
+    EXPECT_FALSE(asked);  // no --force needed
+    EXPECT_FALSE(undo.refused);
+    for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
+}
+
+TEST_F(OtherLoco, AWriteStoppedBeforeItsFirstCvLeavesNoWriteToUndo) {
+    std::stop_source stop;
+    stop.request_stop();
+    WriteAll(session, options, AllCvs(), window, stop.get_token());
+    EXPECT_EQ(FindUndo(options.historyFolder).finding, UndoFinding::NoWrite);
 }
 
 }  // namespace
