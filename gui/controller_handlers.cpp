@@ -109,7 +109,9 @@ void WriteClicked(WindowContext& window) {
             std::vector<std::string> below;
             if (outcome->refused)
                 above.push_back(OtherLocoRefusedLine(*outcome->locoBefore, image));
-            else if (result.Reached())
+            // "Nothing changed" only where the controller showed every old value.
+            else if (result.Reached() &&
+                     !(outcome->changedCvs.empty() && !outcome->unknownCvs.empty()))
                 below.push_back(ChangedLine(outcome->changedCvs));
             // The controller holds the edits now. (User input waits while a transfer runs,
             // so the window still shows the image written.)

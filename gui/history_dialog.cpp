@@ -60,7 +60,7 @@ HistoryDialog::HistoryDialog(const std::vector<Dialogs::HistoryEntry>& entries, 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(loco_, &QLineEdit::textChanged, this, [this] { Filter(); });
-    connect(list_, &QListWidget::currentRowChanged, this,
+    connect(list_, &QListWidget::itemSelectionChanged, this,
             [this] { load_->setEnabled(Chosen() >= 0); });
     if (list_->count() > 0) list_->setCurrentRow(0);
     load_->setEnabled(Chosen() >= 0);
@@ -78,13 +78,13 @@ void HistoryDialog::Filter() {
         item->setHidden(!shown);
         if (shown && !first) first = item;
     }
-    if (list_->currentItem() == nullptr || list_->currentItem()->isHidden())
-        list_->setCurrentItem(first);
+    if (Chosen() < 0) list_->setCurrentItem(first);
     load_->setEnabled(Chosen() >= 0);
 }
 
 int HistoryDialog::Chosen() const {
-    const QListWidgetItem* item = list_->currentItem();
-    if (!item || item->isHidden()) return -1;
-    return item->data(kEntryRole).toInt();
+    // The selection, not the current item: a screen reader selects without moving it.
+    for (const QListWidgetItem* item : list_->selectedItems())
+        if (!item->isHidden()) return item->data(kEntryRole).toInt();
+    return -1;
 }

@@ -62,14 +62,7 @@ bool Program::Start() {
     for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
     controls_->SetText(Id::PortCombo, PortNames(0));
     // Shown only while a transfer runs, below the buttons it stands for.
-    if (QWidget* read = controls_->Widget(Id::ReadButton)) {
-        escHint_ = new QLabel(QString::fromUtf8("Esc bricht den Zugriff nach der laufenden CV ab"),
-                              read->parentWidget());
-        escHint_->setObjectName("EscHint");
-        escHint_->setWordWrap(true);
-        escHint_->setGeometry(480, 500, 200, 40);
-        escHint_->hide();
-    }
+    if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->hide();
     // The CV image is all zeros from here on; PwmText is a constant table.
     controls_->SetState(Id::MainTabs, ControllerPageIndex);
     LoadControlsFromCvs(*app_);
@@ -85,7 +78,7 @@ void Program::ShowBusy(bool busy) {
         for (const ControlRow& row : page.controls)
             if (row.kind == Kind::PushButton)
                 if (QWidget* button = controls_->Widget(row.id)) button->setEnabled(!busy);
-    if (escHint_) escHint_->setVisible(busy);
+    if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->setVisible(busy);
     if (!busy && focusBeforeBusy_) focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up and clean-up of the whole program around one window.
-#include <QLabel>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "gui/window_context.h"
@@ -50,6 +50,5 @@ class Program {
     std::unique_ptr<TransferRunner> transfers_;
     std::unique_ptr<EventGate> gate_;
     std::unique_ptr<WindowContext> context_;
-    QPointer<QLabel> escHint_;
     QPointer<QWidget> focusBeforeBusy_;
 };

@@ -52,6 +52,8 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
     HistoryRecorder recorder(options.historyFolder, image, SetOf(cvs));
     WriteAllOutcome outcome;
     std::bitset<CvCount> changed;
+    std::bitset<CvCount> shown;  // written CVs whose old value the controller showed
+    std::bitset<CvCount> written;
     CvImage old;
     std::bitset<CvCount> oldKnown;
     const auto learn = [&](int cv, int value) {
@@ -64,11 +66,13 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
         session.Observe([&](const SessionEvent& event) {
             recorder.Take(event);
             // A retry sees the value already written: no change, and no word on the old.
-            if (const auto* w = std::get_if<Event::CvWritten>(&event); w && w->before) {
-                if (CvImage::InRange(w->cv) && *w->before != w->value)
-                    changed.set(static_cast<std::size_t>(w->cv));
-                learn(w->cv, *w->before);
-            }
+            const auto* w = std::get_if<Event::CvWritten>(&event);
+            if (!w || !CvImage::InRange(w->cv)) return;
+            written.set(static_cast<std::size_t>(w->cv));
+            if (!w->before) return;
+            shown.set(static_cast<std::size_t>(w->cv));
+            if (*w->before != w->value) changed.set(static_cast<std::size_t>(w->cv));
+            learn(w->cv, *w->before);
         });
         session.Begin(options.port, TransferKind::Write);
         if (sameLoco) {
@@ -90,8 +94,11 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
         outcome.transfer.failedCvs = std::move(failed);
     }
     recorder.Finish();
-    for (int cv = 0; cv < CvCount; ++cv)
-        if (changed.test(static_cast<std::size_t>(cv))) outcome.changedCvs.push_back(cv);
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const auto i = static_cast<std::size_t>(cv);
+        if (changed.test(i)) outcome.changedCvs.push_back(cv);
+        if (written.test(i) && !shown.test(i)) outcome.unknownCvs.push_back(cv);
+    }
     if (oldKnown.test(Cv::LocoUnits) && oldKnown.test(Cv::LocoTens))
         outcome.locoBefore = LocoNumber(old);
     outcome.historyProblem = recorder.Problem();

@@ -46,6 +46,7 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
 using LocoCheck = std::function<bool(int controllerLoco)>;
 struct WriteAllOutcome : TaskOutcome {
     std::vector<int> changedCvs;
+    std::vector<int> unknownCvs;  // written, but their old value was not shown
     // The controller's loco number before the write, where it showed CV 1 and 2.
     std::optional<int> locoBefore;
     bool refused = false;
