@@ -10,68 +10,14 @@
 #include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
-
-namespace {
-
-// A list line as it stood, short enough for one message line.
-std::string LineShown(const std::string& line) {
-    constexpr std::size_t kMost = 40;
-    return Shown(Utf8(line.size() > kMost ? line.substr(0, kMost) : line)) +
-           (line.size() > kMost ? "…" : "");
-}
-
-std::string FindingReasons(const CvListLineFinding& f, const std::string& line) {
-    std::vector<std::string> reasons;
-    if (f.issues & kRepeated)
-        reasons.push_back("Zeile " + NumberText(f.repeatedIn) + " nennt CV " +
-                          NumberText(f.taken.index) + " noch einmal und gilt");
-    if (f.issues & kNoSuchCv)
-        reasons.push_back("CV " + NumberText(f.writtenCv) + " gibt es nicht, nur 0 bis 127");
-    else if (f.issues & kCvWrapped)
-        reasons.push_back("CV " + NumberText(f.writtenCv) +
-                          " liegt nicht in 0 bis 255 und wird modulo 256 zu CV " +
-                          NumberText(f.taken.index));
-    if (f.issues & kNoComma)
-        reasons.push_back(line.empty() ? "eine leere Zeile setzt CV 0 auf 0"
-                                       : "ohne Komma gilt die ganze Zeile als Wert von CV 0");
-    if (f.issues & kCvNotANumber) reasons.push_back("vor dem Komma steht keine Zahl");
-    if (f.issues & kCvTrailingText) reasons.push_back("nach der CV-Nummer steht noch Text");
-    if ((f.issues & kValueNotANumber) && !line.empty())
-        reasons.push_back((f.issues & kNoComma) ? "die Zeile ist keine Zahl"
-                                                : "nach dem Komma steht keine Zahl");
-    if (f.issues & kValueTrailingText) reasons.push_back("nach dem Wert steht noch Text");
-    if (f.issues & kValueWrapped)
-        reasons.push_back("der Wert " + NumberText(f.writtenValue) +
-                          " liegt nicht in 0 bis 255 und wird modulo 256 zu " +
-                          NumberText(f.taken.value));
-    std::string text;
-    for (const std::string& r : reasons) text += (text.empty() ? "" : "; ") + r;
-    return text;
-}
-
-}  // namespace
+#include "tasks/list_warnings.h"
+#include "tasks/outcome_words.h"
 
 std::vector<std::string> ListWarnings(const std::string& path,
                                       const std::vector<std::string>& lines) {
-    constexpr std::size_t kMost = 20;
-    const std::vector<CvListLineFinding> findings = CheckCvListLines(lines);
     std::vector<std::string> warnings;
-    for (const CvListLineFinding& f : findings) {
-        if (warnings.size() == kMost) {
-            warnings.push_back("Warnung: " + Shown(path) + ": " +
-                               NumberText(static_cast<std::int64_t>(findings.size() - kMost)) +
-                               " weitere Zeilen geändert oder übergangen");
-            break;
-        }
-        const std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
-        const bool dropped = (f.issues & (kNoSuchCv | kRepeated)) != 0;
-        warnings.push_back("Warnung: " + Shown(path) + ", Zeile " + NumberText(f.line) + ": \"" +
-                           LineShown(line) + "\" " +
-                           (dropped ? std::string("übergangen")
-                                    : "gelesen als CV " + NumberText(f.taken.index) + " = " +
-                                          NumberText(f.taken.value)) +
-                           " (" + FindingReasons(f, line) + ")");
-    }
+    for (const std::string& w : ListLineWarnings(lines))
+        warnings.push_back("Warnung: " + Shown(path) + Utf8(w));
     return warnings;
 }
 
@@ -95,14 +41,9 @@ std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use)
                          : use == ListUse::Verify       ? "die übrigen prüft verify nicht"
                          : use == ListUse::WriteChanged ? "die übrigen bleiben ungeschrieben"
                                                         : nullptr;
-    if (effect != nullptr && !content.named.all()) {
-        std::vector<int> missing;
-        for (int cv = 0; cv < CvCount; ++cv)
-            if (!content.named[static_cast<std::size_t>(cv)]) missing.push_back(cv);
-        PrintNote("Warnung: " + Shown(path) + " nennt nur " +
-                  NumberText(static_cast<int>(content.named.count())) +
-                  " von 128 CVs (es fehlen CV " + RangesText(missing) + "); " + effect);
-    }
+    if (effect != nullptr && !content.named.all())
+        PrintNote("Warnung: " + Shown(path) + Utf8(MissingCvsWarning(content.named)) + "; " +
+                  effect);
     return content;
 }
 
@@ -229,10 +170,13 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
     // A stopped run's report is written too: it is the record of what reached the controller.
     const bool reportSaved =
         reportPath.empty() ||
-        SaveOrSay(reportPath, ReportFileBytes(TransferReport(result, reportLines)));
+        SaveOrSay(
+            reportPath,
+            ReportFileBytes(WholeReport(
+                result, command == TransferCommand::Read ? TransferKind::Read : TransferKind::Write,
+                reportLines)));
     if (result.Stopped()) {
-        const std::string upTo =
-            result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
+        const std::string upTo = StopPlace(result);
         // After a stopped write the controller holds new values up to the last CV and old
         // ones after it: that is what the user must know, more than that no file was written.
         const std::string state =

@@ -47,21 +47,6 @@ std::string PwmWords(int index) {
 
 }  // namespace
 
-std::vector<CvDifference> Differences(const CvImage& first, const std::bitset<CvCount>& firstNamed,
-                                      const CvImage& second,
-                                      const std::bitset<CvCount>& secondNamed) {
-    std::vector<CvDifference> out;
-    for (int cv = 0; cv < CvCount; ++cv) {
-        const auto i = static_cast<std::size_t>(cv);
-        if (!firstNamed[i] && !secondNamed[i]) continue;
-        CvDifference d{cv, {}, {}};
-        if (firstNamed[i]) d.first = first.Read(cv);
-        if (secondNamed[i]) d.second = second.Read(cv);
-        if (d.first != d.second) out.push_back(d);
-    }
-    return out;
-}
-
 std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
                            const std::string& secondLabel) {
     return "CV " + NumberText(d.cv) + " (" + Utf8(CvMeaningName(d.cv)) + "): " + firstLabel + " " +

@@ -8,18 +8,7 @@
 #include <vector>
 
 #include "core/cv_image.h"
-
-// One CV whose two sides differ; a side that does not name the CV has no value.
-struct CvDifference {
-    int cv = 0;
-    std::optional<int> first;
-    std::optional<int> second;
-};
-
-// The CVs named on either side whose values differ, or that only one side names.
-std::vector<CvDifference> Differences(const CvImage& first, const std::bitset<CvCount>& firstNamed,
-                                      const CvImage& second,
-                                      const std::bitset<CvCount>& secondNamed);
+#include "tasks/differences.h"
 
 // "CV 17 (Loknummer, Einer): Datei 5, Lokfahrtregler 7"; the labels name the two sides.
 std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,

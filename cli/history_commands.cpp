@@ -4,22 +4,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 #include <cstdio>
 
-#include "cli/cli_history.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/terminal.h"
 #include "core/text_ops.h"
-#include "files/cv_list_file.h"
 #include "files/history.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
+#include "tasks/outcome_words.h"
+#include "tasks/snapshots.h"
+#include "tasks/undo_task.h"
 
 namespace {
-
-std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs"); }
 
 // The path as JSON takes it: UTF-8 as it stands, other bytes as Latin-1 would read them.
 QString PathString(const std::string& bytes) {
@@ -29,46 +27,30 @@ QString PathString(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// The newest write in the history: its "written" snapshot and the "before-write" one of
-// the same time.
-struct LastWrite {
-    const Snapshot* written = nullptr;
-    const Snapshot* before = nullptr;
-};
-LastWrite FindLastWrite(const std::vector<Snapshot>& snapshots) {
-    LastWrite last;
-    for (const Snapshot& s : snapshots) {
-        if (s.kind != SnapshotKind::Written) continue;
-        last.written = &s;
-        break;
+// Why there is nothing to undo, or an empty text when there is.
+std::string NothingToUndo(const UndoPlan& plan) {
+    switch (plan.finding) {
+        case UndoFinding::Found:
+            return "";
+        case UndoFinding::HistoryOff:
+            return "die Historie ist abgeschaltet (RAVELTA_HISTORY=off); nichts rückgängig zu "
+                   "machen";
+        case UndoFinding::NoWrite:
+            return "kein Schreibvorgang in der Historie (" + Shown(plan.folder) +
+                   "); nichts rückgängig zu machen";
+        case UndoFinding::Unreadable:
+            return Shown(plan.path) + ": lässt sich nicht lesen: " + Utf8(plan.reason);
+        case UndoFinding::NamesNothing:
+            return Shown(plan.path) + ": nennt keine CV; nichts rückgängig zu machen";
     }
-    if (!last.written) return last;
-    for (const Snapshot& s : snapshots)
-        if (s.kind == SnapshotKind::BeforeWrite && s.stamp == last.written->stamp &&
-            s.locoNumber == last.written->locoNumber)
-            last.before = &s;
-    return last;
+    return "";
 }
-
-std::optional<CvListContent> LoadSnapshot(const Snapshot& snapshot) {
-    const CvListLoad load = LoadCvListFile(snapshot.path);
-    if (!load.ok) {
-        PrintError(Shown(snapshot.path) + ": lässt sich nicht lesen: " + Utf8(load.reason));
-        return std::nullopt;
-    }
-    return ContentOfCvList(load.lines);
-}
-
-// "2026-12-16 09:10:58"
-std::string When(const Snapshot& s) { return SnapshotTimeIso(s).substr(0, 19).replace(10, 1, " "); }
 
 }  // namespace
 
 int HistoryCommand(const Invocation& call) {
     const std::string folder = HistoryFolder();
-    std::vector<Snapshot> snapshots = ListHistory(folder);
-    if (call.loco >= 0)
-        std::erase_if(snapshots, [&](const Snapshot& s) { return s.locoNumber != call.loco; });
+    const std::vector<Snapshot> snapshots = ListSnapshots(folder, call.loco);
     if (call.json) {
         QJsonArray list;
         for (const Snapshot& s : snapshots) {
@@ -97,7 +79,7 @@ int HistoryCommand(const Invocation& call) {
     }
     for (const Snapshot& s : snapshots) {
         // "2026-12-16 09:10:58  before-write  Lok 12   128 CVs  /home/…"
-        const std::string time = When(s);
+        const std::string time = SnapshotWhen(s);
         std::string kind = SnapshotKindName(s.kind);
         kind.resize(12, ' ');
         std::string loco = "Lok " + NumberText(s.locoNumber);
@@ -110,79 +92,45 @@ int HistoryCommand(const Invocation& call) {
 }
 
 int UndoCommand(const Invocation& call) {
-    const std::string folder = HistoryFolder();
-    if (folder.empty()) {
-        PrintError(
-            "die Historie ist abgeschaltet (RAVELTA_HISTORY=off); nichts rückgängig zu machen");
-        return kExitTrouble;
-    }
-    const std::vector<Snapshot> snapshots = ListHistory(folder);
-    const LastWrite last = FindLastWrite(snapshots);
-    if (!last.written || !last.before) {
-        PrintError("kein Schreibvorgang in der Historie (" + Shown(folder) +
-                   "); nichts rückgängig zu machen");
-        return kExitTrouble;
-    }
-    const auto written = LoadSnapshot(*last.written);
-    const auto before = LoadSnapshot(*last.before);
-    if (!written || !before) return kExitTrouble;
-    if (before->named.none()) {
-        PrintError(Shown(last.before->path) + ": nennt keine CV; nichts rückgängig zu machen");
+    const UndoPlan plan = FindUndo(HistoryFolder());
+    if (const std::string why = NothingToUndo(plan); !why.empty()) {
+        PrintError(why);
         return kExitTrouble;
     }
     if (!call.report.empty() && !WritableOrSay(call.report)) return kExitTrouble;
-
-    std::vector<int> chosen;
-    for (int cv = 0; cv < CvCount; ++cv)
-        if (before->named[static_cast<std::size_t>(cv)]) chosen.push_back(cv);
-    // The controller must still hold what that write wrote: else another loco is on the
-    // line, or it was changed since, and the old values would land where they do not belong.
-    std::vector<int> differing;
-    const auto holdsTheWrite = [&](const CvImage& read, const std::vector<int>& unread) {
-        for (int cv = 0; cv < CvCount; ++cv) {
-            if (!written->named[static_cast<std::size_t>(cv)]) continue;
-            const bool lost = std::find(unread.begin(), unread.end(), cv) != unread.end();
-            if (lost || read.Read(cv) != written->image.Read(cv)) differing.push_back(cv);
-        }
-        return differing.empty() || call.force;
-    };
 
     PosixSerial serial;
     SleepPause pause;
     InterruptAsStop interrupts;
     TerminalEvents events(!call.quiet);
-    // What the controller holds after the undo, so that its snapshot names the loco
-    // number the controller then has.
-    CvImage after = written->image;
-    for (const int cv : chosen) after.Store(cv, before->image.Read(cv));
-    CliHistory history(after, before->named);
-    events.Also(history.Sink());
     TransferSession session(serial, pause, events.Sink());
-    const ChangedWriteResult changed = WriteChangedCvs(
-        session, call.port, before->image, chosen, events.StopToken(), call.retries, holdsTheWrite);
+    TaskOptions options;
+    options.port = call.port;
+    options.retries = call.retries;
+    const UndoOutcome undo = Undo(session, options, plan, events.StopToken(),
+                                  [&](const std::vector<int>&) { return call.force; });
     events.EndProgress();
-    history.Finish();
-    const TransferResult& result = changed.transfer;
+    if (!undo.historyProblem.empty())
+        PrintError("Warnung: Historie nicht geschrieben: " + Utf8(undo.historyProblem));
+    const TransferResult& result = undo.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, events.Lines()))
         return code;
-    if (changed.refused) {
+    if (undo.refused) {
         PrintError("der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV " +
-                   RangesText(differing) + "); nichts geschrieben, --force schreibt trotzdem");
+                   RangesText(undo.differing) + "); nichts geschrieben, --force schreibt trotzdem");
         return kExitFailed;
     }
     if (!result.failedCvs.empty()) {
-        PrintError("Prüfung fehlgeschlagen für " +
-                   CvCountWords(static_cast<int>(result.failedCvs.size())) + ": CV " +
-                   CvNumbers(result.failedCvs));
+        PrintError(Utf8(VerifyFailedWords(result.failedCvs)));
         return kExitFailed;
     }
     if (call.quiet) return kExitOk;
-    if (changed.writtenCvs.empty())
-        PrintNote("Keine CV weicht ab; nichts geschrieben.");
+    if (undo.writtenCvs.empty())
+        PrintNote(kNothingDiffers);
     else
-        PrintNote(CvCountWords(static_cast<int>(changed.writtenCvs.size())) +
-                  " zurückgeschrieben (Stand vor dem Schreiben am " + When(*last.written) +
-                  "): CV " + RangesText(changed.writtenCvs));
+        PrintNote(CvCountWords(static_cast<int>(undo.writtenCvs.size())) +
+                  " zurückgeschrieben (Stand vor dem Schreiben am " + SnapshotWhen(plan.written) +
+                  "): CV " + RangesText(undo.writtenCvs));
     return kExitOk;
 }

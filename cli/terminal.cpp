@@ -106,7 +106,6 @@ void TerminalEvents::Take(const SessionEvent& event) {
     // the session asks for the stop: a Ctrl+C seen here stops before the next CV.
     if (InterruptAsStop::Requested()) stop_.request_stop();
     report_.Add(event);
-    if (also_) also_(event);
     if (const auto* starting = std::get_if<Event::CvStarting>(&event))
         Progress(starting->pass, starting->done, starting->total);
 }

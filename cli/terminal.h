@@ -54,8 +54,6 @@ class TerminalEvents {
         return [this](const SessionEvent& event) { Take(event); };
     }
     std::stop_token StopToken() const { return stop_.get_token(); }
-    // Also hands every event to `also` (the history), after the report has it.
-    void Also(SessionSink also) { also_ = std::move(also); }
 
     // Takes the bar off the screen, so that a message can follow on a clean line.
     void EndProgress();
@@ -67,7 +65,6 @@ class TerminalEvents {
 
     using Clock = std::chrono::steady_clock;
     ReportBuilder report_;
-    SessionSink also_;
     std::stop_source stop_;
     bool show_;
     std::size_t shownWidth_ = 0;

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the controller: probe, read, write and verify. Each runs the
 // protocol of the core on the real port with the real pause; Ctrl+C stops between two CVs.
-#include "cli/cli_history.h"
+#include <algorithm>
+#include <optional>
+
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/cv_report.h"
 #include "cli/terminal.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"
+#include "tasks/controller_tasks.h"
+#include "tasks/outcome_words.h"
 
 namespace {
 
@@ -18,15 +23,15 @@ namespace {
 struct Line {
     explicit Line(const Invocation& call)
         : events(!call.quiet), session(serial, pause, events.Sink()) {
-        // A dead line is said at once instead of asking every CV left of it.
-        session.EndOnLineLoss(true);
+        options.port = call.port;
+        options.retries = call.retries;
     }
-    Line(const Invocation& call, CliHistory& history) : Line(call) { events.Also(history.Sink()); }
     PosixSerial serial;
     SleepPause pause;
     InterruptAsStop interrupts;
     TerminalEvents events;
     TransferSession session;
+    TaskOptions options;
 };
 
 bool OutputsWritable(const Invocation& call) {
@@ -38,8 +43,6 @@ void Note(const Invocation& call, const std::string& text) {
     if (!call.quiet) PrintNote(text);
 }
 
-std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs"); }
-
 // The CVs a command goes through: those of --cvs, else all.
 std::vector<int> AskedCvs(const Invocation& call) { return call.cvs.empty() ? AllCvs() : call.cvs; }
 
@@ -49,25 +52,31 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
     return asked;
 }
 
-// Reads the asked CVs for read and verify. Gives the exit code where the transfer's own
-// end decides (no port, a stop, no controller), else 0.
-int ReadFromController(const Invocation& call, CvImage& image, TransferResult& result) {
-    CliHistory history;
-    Line line(call, history);
-    result = ReadCvs(line.session, call.port, AskedCvs(call), image, line.events.StopToken(),
-                     call.retries);
+// The end of every task: the progress bar off the screen, and a history that could not
+// be written said once.
+void EndTask(Line& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
-    history.Finish();
-    return TransferOutcome(result, TransferCommand::Read, call.port, call.report,
-                           line.events.Lines());
+    if (!outcome.historyProblem.empty())
+        PrintError("Warnung: Historie nicht geschrieben: " + Utf8(outcome.historyProblem));
+}
+
+// A write that put another loco number on the controller says so, since that is where a
+// wrong list shows: the user learns which loco the controller was and how to get it back.
+void SayLocoChange(const Invocation& call, std::optional<int> before, int now,
+                   const std::vector<int>& written) {
+    const bool touched = std::any_of(written.begin(), written.end(), [](int cv) {
+        return cv == Cv::LocoUnits || cv == Cv::LocoTens;
+    });
+    if (!touched || !before || *before == now) return;
+    Note(call, "Auf dem Lokfahrtregler war Lok " + NumberText(*before) +
+                   " eingestellt, jetzt Lok " + NumberText(now) +
+                   "; ravelta-cli undo stellt den alten Stand wieder her");
 }
 
 // Says which CVs failed their verify; gives whether any did.
 bool VerifyFailed(const TransferResult& result) {
     if (result.failedCvs.empty()) return false;
-    PrintError("Prüfung fehlgeschlagen für " +
-               CvCountWords(static_cast<int>(result.failedCvs.size())) + ": CV " +
-               RangesText(result.failedCvs));
+    PrintError(Utf8(VerifyFailedWords(result.failedCvs)));
     return true;
 }
 
@@ -101,8 +110,14 @@ int ProbeCommand(const Invocation& call) {
 int ReadCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;
     CvImage image;
-    TransferResult result;
-    if (const int code = ReadFromController(call, image, result)) return code;
+    Line line(call);
+    const TaskOutcome outcome =
+        BackUp(line.session, line.options, AskedCvs(call), image, line.events.StopToken());
+    EndTask(line, outcome);
+    const TransferResult& result = outcome.transfer;
+    if (const int code = TransferOutcome(result, TransferCommand::Read, call.port, call.report,
+                                         line.events.Lines()))
+        return code;
     if (!result.failedCvs.empty()) {
         PrintError(CvCountWords(static_cast<int>(result.failedCvs.size())) +
                    " ließen sich nicht lesen (CV " + RangesText(result.failedCvs) +
@@ -133,12 +148,12 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
     }
-    CliHistory history(list.image, AskedSet(call));
-    Line line(call, history);
-    const TransferResult result =
-        WriteCvs(line.session, call.port, asked, list.image, line.events.StopToken(), call.retries);
-    line.events.EndProgress();
-    history.Finish();
+    Line line(call);
+    const WriteAllOutcome outcome =
+        WriteAll(line.session, line.options, asked, list.image, line.events.StopToken());
+    EndTask(line, outcome);
+    SayLocoChange(call, outcome.locoBefore, LocoNumber(list.image), outcome.changedCvs);
+    const TransferResult& result = outcome.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
                                          line.events.Lines(), call.files[0]))
         return code;
@@ -154,14 +169,12 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     for (int cv = 0; cv < CvCount; ++cv)
         if (list.named[static_cast<std::size_t>(cv)] && asked[static_cast<std::size_t>(cv)])
             chosen.push_back(cv);
-    std::bitset<CvCount> named;
-    for (const int cv : chosen) named.set(static_cast<std::size_t>(cv));
-    CliHistory history(list.image, named);
-    Line line(call, history);
-    const ChangedWriteResult changed = WriteChangedCvs(line.session, call.port, list.image, chosen,
-                                                       line.events.StopToken(), call.retries);
-    line.events.EndProgress();
-    history.Finish();
+    Line line(call);
+    const OnlyChangesOutcome changed =
+        WriteOnlyChanges(line.session, line.options, list.image, chosen, line.events.StopToken());
+    EndTask(line, changed);
+    if (changed.transfer.Reached())
+        SayLocoChange(call, LocoNumber(changed.before), LocoNumber(list.image), changed.writtenCvs);
     const TransferResult& result = changed.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines(), call.files[0]))
@@ -170,7 +183,7 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
         Note(call, "nicht lesbar, daher geschrieben: CV " + RangesText(changed.unreadCvs));
     if (VerifyFailed(result)) return kExitFailed;
     if (changed.writtenCvs.empty()) {
-        Note(call, "Keine CV weicht ab; nichts geschrieben.");
+        Note(call, kNothingDiffers);
     } else {
         Note(call, CvCountWords(static_cast<int>(changed.writtenCvs.size())) + " nach " +
                        PortWords(call.port) + " geschrieben und geprüft: CV " +
@@ -193,15 +206,17 @@ int VerifyCommand(const Invocation& call) {
     const auto list = LoadListOrSay(call.files[0], ListUse::Verify);
     if (!list) return kExitTrouble;
     if (!OutputsWritable(call)) return kExitTrouble;
-    CvImage controller;
-    TransferResult result;
-    if (const int code = ReadFromController(call, controller, result)) return code;
-
+    Line line(call);
+    const CompareOutcome outcome = Compare(line.session, line.options, AskedCvs(call), list->image,
+                                           list->named, line.events.StopToken());
+    EndTask(line, outcome);
+    const TransferResult& result = outcome.transfer;
+    if (const int code = TransferOutcome(result, TransferCommand::Read, call.port, call.report,
+                                         line.events.Lines()))
+        return code;
     // A CV that could not be read is listed as failed, not as a difference.
-    std::bitset<CvCount> compared = list->named & AskedSet(call);
-    for (const int cv : result.failedCvs) compared.reset(static_cast<std::size_t>(cv));
-    const std::vector<CvDifference> differences =
-        Differences(list->image, compared, controller, compared);
+    const std::bitset<CvCount> compared = list->named & AskedSet(call);
+    const std::vector<CvDifference>& differences = outcome.differences;
     if (call.json) {
         std::printf("%s",
                     DifferencesJson(differences, "file", "controller", result.failedCvs).c_str());

@@ -24,6 +24,11 @@ constexpr ControlId SaveReportButton = 25;
 constexpr ControlId ProgressBar = 26;
 constexpr ControlId ClearReportButton = 27;
 constexpr ControlId PortCombo = 28;
+constexpr ControlId CompareButton = 29;
+constexpr ControlId WriteChangesButton = 30;
+constexpr ControlId UndoButton = 31;
+constexpr ControlId HistoryButton = 32;
+constexpr ControlId EscHint = 34;  // shown only while a transfer runs
 // MotorPage
 constexpr ControlId LocoNumberFrame = 40;
 constexpr ControlId InertiaFrame = 41;

@@ -25,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr SnapshotKind kKinds[] = {SnapshotKind::Read, SnapshotKind::BeforeWrite,
-                                   SnapshotKind::Written};
+                                   SnapshotKind::Written, SnapshotKind::Window};
 
 const std::regex& NamePattern() {
     static const std::regex pattern(
-        R"(^(\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})\.(\d{3})_lok(\d{1,4})_(read|before-write|written)\.txt$)");
+        R"(^(\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})\.(\d{3})_lok(\d{1,4})_(read|before-write|written|window)\.txt$)");
     return pattern;
 }
 
@@ -71,6 +71,8 @@ const char* SnapshotKindName(SnapshotKind kind) {
             return "before-write";
         case SnapshotKind::Written:
             return "written";
+        case SnapshotKind::Window:
+            return "window";
     }
     return "read";
 }
@@ -211,7 +213,40 @@ void HistoryWriter::FinishRead() {
 
 void HistoryWriter::Written(const CvImage& image, const std::bitset<CvCount>& named) {
     locoNumber_ = LocoNumber(image);
+    beforeLoco_ = locoNumber_;
+    written_ = image;
+    writtenNamed_ = named;
     Save(SnapshotKind::Written, locoNumber_, image, named);
+}
+
+void HistoryWriter::BeforeLoco(int locoNumber) {
+    if (locoNumber == beforeLoco_) return;
+    const std::string from =
+        folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
+    beforeLoco_ = locoNumber;
+    if (beforeNamed_.none() || !Ready()) return;
+    const std::string to =
+        folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
+    if (std::rename(from.c_str(), to.c_str()) != 0) problem_ = to + ": " + SystemReasonWords(errno);
+}
+
+void HistoryWriter::FinishWrite(const std::bitset<CvCount>& written) {
+    const std::bitset<CvCount> reached = written & writtenNamed_;
+    if (reached == writtenNamed_ || Off() || !ready_) return;
+    const std::string path =
+        folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, SnapshotKind::Written);
+    if (reached.none()) {
+        // Nothing reached the controller: nothing to undo, and an older write stays the
+        // newest one undo finds.
+        if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+            problem_ = path + ": " + SystemReasonWords(errno);
+        return;
+    }
+    Save(SnapshotKind::Written, locoNumber_, written_, reached);
+}
+
+void HistoryWriter::Window(const CvImage& image) {
+    Save(SnapshotKind::Window, LocoNumber(image), image, std::bitset<CvCount>().set());
 }
 
 void HistoryWriter::Before(int cv, int value) {
@@ -221,7 +256,7 @@ void HistoryWriter::Before(int cv, int value) {
     // Appended line by line: a list of the CVs learned so far at every moment, at the
     // cost of one small write per CV, which keeps the transfer's pace.
     const std::string path =
-        folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, SnapshotKind::BeforeWrite);
+        folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         problem_ = path + ": " + SystemReasonWords(errno);

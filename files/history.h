@@ -18,9 +18,10 @@
 enum class SnapshotKind {
     Read,         // the CVs a read got
     BeforeWrite,  // what the controller held before a write, CV by CV as the write went
-    Written,      // the image a write was about to write
+    Written,      // what a write wrote: the image it was about to write, of the CVs it reached
+    Window,       // the window's own edits, neither written nor saved, before they were replaced
 };
-// "read", "before-write", "written"
+// "read", "before-write", "written", "window"
 const char* SnapshotKindName(SnapshotKind kind);
 
 // Snapshots beyond this many, the oldest first, are removed.
@@ -60,6 +61,14 @@ class HistoryWriter {
     void FinishRead();
     // A write, before its first CV: the image it is about to write, of the CVs named.
     void Written(const CvImage& image, const std::bitset<CvCount>& named);
+    // The loco number the controller held before the write, once known: the before-write
+    // snapshot is named for it (until then for the number written).
+    void BeforeLoco(int locoNumber);
+    // After a write, however it ended: the CVs it really wrote. A write that ended early
+    // leaves a "written" snapshot of those alone, one that wrote none leaves none.
+    void FinishWrite(const std::bitset<CvCount>& written);
+    // The window's image, kept before something replaces edits it holds.
+    void Window(const CvImage& image);
     // A write as it goes: the value the controller held in the CV before it. Only the
     // first word on each CV counts (a retry sees the written value). Each CV is added to
     // the before-write file at once, so a write that ends early leaves what it learned.
@@ -82,6 +91,9 @@ class HistoryWriter {
     bool ready_ = false;
     bool pruned_ = false;
     int locoNumber_ = 0;
+    int beforeLoco_ = 0;
+    CvImage written_;
+    std::bitset<CvCount> writtenNamed_;
     CvImage read_;
     std::bitset<CvCount> readNamed_;
     std::bitset<CvCount> beforeNamed_;

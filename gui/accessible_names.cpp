@@ -26,6 +26,14 @@ QString AccessibleName(ControlId id) {
             return "Lokfahrtregler auslesen";
         case Id::WriteButton:
             return "Lokfahrtregler beschreiben";
+        case Id::CompareButton:
+            return "Mit Lokfahrtregler vergleichen";
+        case Id::WriteChangesButton:
+            return QString::fromUtf8("Nur Änderungen schreiben");
+        case Id::UndoButton:
+            return QString::fromUtf8("Letztes Schreiben rückgängig");
+        case Id::HistoryButton:
+            return "Verlauf...";
         case Id::ReportList:
             return "Report";
         case Id::SaveReportButton:

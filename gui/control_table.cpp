@@ -43,6 +43,15 @@ std::vector<ControlRow> ControllerPage() {
         {Id::ClearReportButton, "ClearReportButton", Kind::PushButton, 480, 40, 200, 20,
          "Reportliste löschen"},
         {Id::PortCombo, "PortCombo", Kind::ComboBox, 480, 80, 200, 20, "COM1"},
+        {Id::CompareButton, "CompareButton", Kind::PushButton, 480, 250, 200, 40,
+         "Mit Lokfahrtregler vergleichen"},
+        {Id::WriteChangesButton, "WriteChangesButton", Kind::PushButton, 480, 300, 200, 40,
+         "Nur Änderungen schreiben"},
+        {Id::UndoButton, "UndoButton", Kind::PushButton, 480, 350, 200, 40,
+         "Letztes Schreiben rückgängig"},
+        {Id::HistoryButton, "HistoryButton", Kind::PushButton, 480, 400, 200, 40, "Verlauf..."},
+        {Id::EscHint, "EscHint", Kind::TextLabel, 480, 500, 200, 40,
+         "Esc bricht den Zugriff\rnach der laufenden CV ab"},
     };
 }
 

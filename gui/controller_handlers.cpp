@@ -1,101 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/controller_handlers.h"
 
-#include <bitset>
 #include <memory>
 
 #include "core/encoding.h"
 #include "core/file_output.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
-#include "files/history.h"
-#include "gui/event_gate.h"
-#include "gui/transfer_runner.h"
 #include "gui/window_context.h"
+#include "gui/window_image.h"
+#include "gui/window_transfer.h"
 #include "link/report_formatter.h"
 
 namespace {
-
-// The session's lines go to the end of the report list, its progress onto the bar, which
-// counts CV numbers.
-void ShowEvent(Controls& controls, const SessionEvent& event) {
-    for (const std::string& line : ReportLines(event)) controls.AddItem(Id::ReportList, line);
-    if (const auto* starting = std::get_if<Event::CvStarting>(&event))
-        controls.SetState(Id::ProgressBar, starting->cv);
-}
-
-// The window's side of the history: the snapshots of a read or a write, made on the
-// window's thread from the events it shows. Silent: a history that cannot be written
-// changes nothing the user sees.
-class WindowHistory {
-  public:
-    WindowHistory() = default;
-    explicit WindowHistory(const CvImage& written) : write_(true), image_(written) {}
-
-    void Take(const SessionEvent& event) {
-        if (!write_) {
-            if (const auto* read = std::get_if<Event::CvRead>(&event))
-                writer_.ReadValue(read->cv, read->value);
-            return;
-        }
-        // The write pass begins only when the probe found the controller.
-        if (const auto* starting = std::get_if<Event::CvStarting>(&event);
-            starting && starting->pass == LinkPass::Writing && !begun_) {
-            begun_ = true;
-            writer_.Written(image_, std::bitset<CvCount>().set());
-        }
-        if (const auto* written = std::get_if<Event::CvWritten>(&event); written && written->before)
-            writer_.Before(written->cv, *written->before);
-    }
-    void Finish() {
-        if (!write_) writer_.FinishRead();
-    }
-
-  private:
-    HistoryWriter writer_;
-    bool write_ = false;
-    bool begun_ = false;
-    CvImage image_;
-};
-
-// Runs the job with the gate held, so no other handler starts until its end is shown.
-void Run(WindowContext& window, TransferRunner::Job job,
-         std::function<void(const TransferResult&)> done,
-         std::shared_ptr<WindowHistory> history = nullptr) {
-    Controls& controls = window.app.controls;
-    window.gate.Hold();
-    const bool started = window.transfers.Start(
-        std::move(job),
-        [&controls, history](const SessionEvent& event) {
-            ShowEvent(controls, event);
-            if (history) history->Take(event);
-        },
-        [&window, done = std::move(done)](const TransferResult& result) {
-            if (done) done(result);
-            window.gate.Release();
-        });
-    if (!started) window.gate.Release();
-}
-
-// The common end of a read and a write: redraws, resets the progress bar, puts the
-// summary (and after a read, the CVs it could not read) on top of the report list and
-// shows the failures in a message box.
-void FinishAccess(WindowContext& window, const TransferResult& result, TransferKind kind) {
-    App& app = window.app;
-    DrawCharts(app);
-    app.controls.SetState(Id::ProgressBar, 0);
-    std::vector<std::string> summary = SummaryLines(result);
-    // The CVs not read keep the values they had: the user must not take them for read ones.
-    if (kind == TransferKind::Read)
-        for (const std::string& line : UnreadLines(result)) summary.push_back(line);
-    // Inserted at the top in reverse, so the report begins with them in their order.
-    for (auto line = summary.rbegin(); line != summary.rend(); ++line)
-        app.controls.AddItem(Id::ReportList, *line, 0);
-    // Esc ended it: the last line says after which CV.
-    if (result.Stopped()) app.controls.AddItem(Id::ReportList, StoppedLine(result));
-    if (result.ErrorCount() != 0)
-        window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
-}
 
 // After a read the whole image may be new: every view of it is rebuilt, also when
 // nothing could be read.
@@ -110,13 +28,34 @@ void ShowReadImage(App& app) {
     app.controls.SetToolTip(Id::FileCvList, status);
 }
 
-std::string PortFieldText(const App& app) { return app.controls.GetText(Id::PortCombo); }
+// Under the summary of a write of all: what it changed, from the values the controller
+// showed before each CV was written.
+std::string ChangedLine(const std::vector<int>& changed) {
+    if (changed.empty()) return "Nichts ge\xE4ndert: der Lokfahrtregler hielt diese Werte schon.";
+    return "Ge\xE4ndert: CV " + RangesText(changed) +
+           " (r\xFC"
+           "ckg\xE4ngig mit \x84Letztes Schreiben r\xFC"
+           "ckg\xE4ngig\x93)";
+}
+
+constexpr const char* kWriteTitle = "Lokfahrtregler beschreiben";
+
+std::string OtherLocoQuestion(int controllerLoco, const CvImage& image) {
+    return "Auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
+           " eingestellt, das Fenster h\xE4lt Lok " + NumberText(LocoNumber(image)) +
+           ". Trotzdem schreiben?";
+}
+
+std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
+    return "Nichts geschrieben: auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
+           " eingestellt, das Fenster h\xE4lt Lok " + NumberText(LocoNumber(image)) + ".";
+}
 
 }  // namespace
 
 void TestPortClicked(WindowContext& window) {
-    const std::string port = PortFieldText(window.app);
-    Run(
+    const std::string port = WindowTaskOptions(window).port;
+    RunTransfer(
         window,
         [port](TransferSession& session, std::stop_token) {
             session.Probe(port);
@@ -130,38 +69,57 @@ void ReadClicked(WindowContext& window) {
     app.controls.ClearItems(Id::ReportList);
     // The worker reads into a copy: a CV that fails keeps the value the image had.
     auto image = std::make_shared<CvImage>(app.cvImage);
-    const std::string port = PortFieldText(app);
-    auto history = std::make_shared<WindowHistory>();
-    Run(
+    const TaskOptions options = WindowTaskOptions(window);
+    RunTransfer(
         window,
-        [port, image](TransferSession& session, std::stop_token stop) {
-            return ReadCvs(session, port, AllCvs(), *image, stop);
+        [options, image](TransferSession& session, std::stop_token stop) {
+            return BackUp(session, options, AllCvs(), *image, stop).transfer;
         },
-        [&window, image, history](const TransferResult& result) {
-            history->Finish();
+        [&window, image](const TransferResult& result) {
             if (result.Reached()) {
+                KeepEdits(window.app);
                 window.app.cvImage = *image;
+                MarkKept(window.app);
                 ShowReadImage(window.app);
             }
-            FinishAccess(window, result, TransferKind::Read);
-        },
-        history);
+            FinishTransfer(window, result, TransferKind::Read);
+        });
 }
 
 void WriteClicked(WindowContext& window) {
     App& app = window.app;
+    if (!StartImageMayBeWritten(window, kWriteTitle)) return;
     app.controls.ClearItems(Id::ReportList);
     const CvImage image = app.cvImage;
-    const std::string port = PortFieldText(app);
-    Run(
+    const TaskOptions options = WindowTaskOptions(window);
+    auto outcome = std::make_shared<WriteAllOutcome>();
+    RunTransfer(
         window,
-        [port, image](TransferSession& session, std::stop_token stop) {
-            return WriteCvs(session, port, AllCvs(), image, stop);
+        [&window, options, image, outcome](TransferSession& session, std::stop_token stop) {
+            // Another loco on the line: the user says whether its setup is to go.
+            const auto sameLoco = [&](int controllerLoco) {
+                return AskFromJob(window, kWriteTitle, OtherLocoQuestion(controllerLoco, image),
+                                  false);
+            };
+            *outcome = WriteAll(session, options, AllCvs(), image, stop, sameLoco);
+            return outcome->transfer;
         },
-        [&window](const TransferResult& result) {
-            FinishAccess(window, result, TransferKind::Write);
-        },
-        std::make_shared<WindowHistory>(image));
+        [&window, image, outcome](const TransferResult& result) {
+            std::vector<std::string> above;
+            std::vector<std::string> below;
+            if (outcome->refused)
+                above.push_back(OtherLocoRefusedLine(*outcome->locoBefore, image));
+            // "Nothing changed" only where the controller showed every old value.
+            else if (result.Reached() &&
+                     !(outcome->changedCvs.empty() && !outcome->unknownCvs.empty()))
+                below.push_back(ChangedLine(outcome->changedCvs));
+            // The controller holds the edits now. (User input waits while a transfer runs,
+            // so the window still shows the image written.)
+            if (result.status == TransferStatus::Done && result.failedCvs.empty() &&
+                !outcome->refused)
+                MarkKept(window.app);
+            FinishTransfer(window, result, TransferKind::Write, above, below);
+        });
 }
 
 void SaveReportClicked(WindowContext& window) {

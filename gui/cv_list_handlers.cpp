@@ -2,12 +2,38 @@
 #include "gui/cv_list_handlers.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/encoding.h"
 #include "core/settings.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
 #include "gui/window_context.h"
+#include "gui/window_image.h"
+#include "tasks/list_warnings.h"
+
+namespace {
+
+// What ravelta-cli would warn about the list, in one message box: the list is loaded all
+// the same, as it always was, but the user learns that it is not what it seems.
+void WarnAboutList(WindowContext& window, const std::string& path,
+                   const std::vector<std::string>& lines) {
+    const std::string name =
+        PathText(QFileInfo(QString::fromUtf8(path.c_str())).fileName().toStdString());
+    std::string text;
+    for (const std::string& w : ListLineWarnings(lines)) text += "Warnung: " + name + w + "\n";
+    const std::string missing = MissingCvsWarning(ContentOfCvList(lines).named);
+    if (!missing.empty())
+        text += "Warnung: " + name + missing +
+                "; die \xFC"
+                "brigen behalten ihren Wert\n";
+    if (!text.empty()) {
+        text.pop_back();
+        window.dialogs.MessageBox(kLoadCvListTitle, text);
+    }
+}
+
+}  // namespace
 
 std::string CvListOpenFolder() {
     // A built-in setting: the home folder is where a user most likely keeps such lists.
@@ -22,7 +48,9 @@ void SaveCvList(WindowContext& window) {
     // Written whole or not at all, so a failed save never leaves a truncated list behind;
     // the user is told, since nothing else would show that the file is not there.
     std::string reason;
-    if (!SaveCvListFile(path, app.cvImage, reason)) {
+    if (SaveCvListFile(path, app.cvImage, reason)) {
+        MarkKept(app);
+    } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
                                   "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
                                       " gespeichert werden: " + reason);
@@ -48,10 +76,18 @@ void LoadCvList(WindowContext& window) {
         controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));
         return;
     }
+    KeepEdits(app);
+    ShowCvList(app, load.lines, "Vom PC eingelesene Datei");
+    MarkKept(app);
+    WarnAboutList(window, path, load.lines);
+}
+
+void ShowCvList(App& app, const std::vector<std::string>& lines, const std::string& toolTip) {
+    Controls& controls = app.controls;
     controls.ClearItems(Id::FileCvList);
-    for (const std::string& line : load.lines) controls.AddItem(Id::FileCvList, line);
-    ApplyCvListLines(app.cvImage, load.lines);
-    controls.SetToolTip(Id::FileCvList, "Vom PC eingelesene Datei");
+    for (const std::string& line : lines) controls.AddItem(Id::FileCvList, line);
+    ApplyCvListLines(app.cvImage, lines);
+    controls.SetToolTip(Id::FileCvList, toolTip);
 
     LoadControlsFromCvs(app);
     DrawCharts(app);

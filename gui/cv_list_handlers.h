@@ -2,7 +2,9 @@
 #pragma once
 // The buttons of the page "PC-Dateien" that save and load the CV image as a CV list file.
 #include <string>
+#include <vector>
 
+struct App;
 struct WindowContext;
 
 // Titles and names the file dialogs are given.
@@ -17,3 +19,6 @@ std::string CvListOpenFolder();
 void SaveCvList(WindowContext& window);
 // Handler of "CV-Liste laden".
 void LoadCvList(WindowContext& window);
+// A CV list's lines into the window, as "CV-Liste laden" shows them: the file list, the
+// image (CVs the lines do not name keep their values), the editors and the pictures.
+void ShowCvList(App& app, const std::vector<std::string>& lines, const std::string& toolTip);

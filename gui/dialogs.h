@@ -2,6 +2,7 @@
 #pragma once
 // The window's modal dialogs, injected so tests can answer them.
 #include <string>
+#include <vector>
 
 class Dialogs {
   public:
@@ -14,4 +15,15 @@ class Dialogs {
                                      const std::string& fileName, const std::string& filter) = 0;
     // title and text are Windows-1252 bytes.
     virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+    // A question with Yes and No; `yesIsDefault` says which one Enter takes. Closing the
+    // box answers No. title and text are Windows-1252 bytes.
+    virtual bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) = 0;
+
+    // The "Verlauf" dialog: the snapshots as lines (Windows-1252) with the loco number of
+    // each, for its filter. Gives the index of the entry to load into the window, or -1.
+    struct HistoryEntry {
+        std::string line;
+        int locoNumber = 0;
+    };
+    virtual int ChooseFromHistory(const std::vector<HistoryEntry>& entries) = 0;
 };

@@ -30,10 +30,12 @@ void EventGate::Take(ControlId id) {
 void EventGate::Hold() {
     held_ = true;
     stopAsked_ = false;
+    if (onHeld) onHeld(true);
 }
 
 void EventGate::Release() {
     held_ = false;
+    if (onHeld) onHeld(false);
     CloseIfPending();
 }
 

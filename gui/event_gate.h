@@ -29,6 +29,10 @@ class EventGate : public QObject {
     // takes, to stop it after its current CV.
     std::function<void()> onEscape;
 
+    // Told when a transfer begins to hold the gate (true) and when it lets go (false), so
+    // the window can show that it is busy and that Esc stops it.
+    std::function<void(bool held)> onHeld;
+
     // Sees every control event that is taken, before its handler runs (tests).
     std::function<void(ControlId)> observer;
 

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include "editor/views.h"
 #include "gui/dispatch.h"
+#include "gui/control_table.h"
 #include "gui/event_gate.h"
 #include "gui/main_window.h"
+#include "gui/qt_controls.h"
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
 #include "link/posix_serial.h"
@@ -43,6 +46,7 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     gate_ = std::make_unique<EventGate>(
         window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
     gate_->onEscape = [this] { transfers_->RequestStop(); };
+    gate_->onHeld = [this](bool held) { ShowBusy(held); };
     context_ = std::make_unique<WindowContext>(WindowContext{*app_, *dialogs, *transfers_, *gate_});
     window_->SetGate(gate_.get());
 }
@@ -57,11 +61,25 @@ bool Program::Start() {
     window_->BuildControls(*controls_, *gate_);
     for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
     controls_->SetText(Id::PortCombo, PortNames(0));
+    // Shown only while a transfer runs, below the buttons it stands for.
+    if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->hide();
     // The CV image is all zeros from here on; PwmText is a constant table.
     controls_->SetState(Id::MainTabs, ControllerPageIndex);
     LoadControlsFromCvs(*app_);
     DrawCharts(*app_);
     return true;
+}
+
+void Program::ShowBusy(bool busy) {
+    // Input is dropped by the gate anyway; this is what the user sees of it. The focus
+    // goes back where it was, since disabling a button moves it on.
+    if (busy) focusBeforeBusy_ = QApplication::focusWidget();
+    for (const PageRow& page : ControlTable())
+        for (const ControlRow& row : page.controls)
+            if (row.kind == Kind::PushButton)
+                if (QWidget* button = controls_->Widget(row.id)) button->setEnabled(!busy);
+    if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->setVisible(busy);
+    if (!busy && focusBeforeBusy_) focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
 }
 
 void Program::CleanUp() {

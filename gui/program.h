@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up and clean-up of the whole program around one window.
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "gui/window_context.h"
@@ -36,6 +38,9 @@ class Program {
     TransferRunner& transfers() { return *transfers_; }
 
   private:
+    // While a transfer runs the buttons look disabled and a line says that Esc stops it.
+    void ShowBusy(bool busy);
+
     SerialFacility& serial_;
     std::unique_ptr<PauseFacility> ownPause_;
     std::unique_ptr<Dialogs> ownDialogs_;
@@ -45,4 +50,5 @@ class Program {
     std::unique_ptr<TransferRunner> transfers_;
     std::unique_ptr<EventGate> gate_;
     std::unique_ptr<WindowContext> context_;
+    QPointer<QWidget> focusBeforeBusy_;
 };

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "gui/history_dialog.h"
 #include "gui/qt_text.h"
 
 namespace {
@@ -46,4 +47,17 @@ void QtDialogs::MessageBox(const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, FromWindows1252(title), FromWindows1252(text),
                     QMessageBox::Ok, parent_);
     box.exec();
+}
+
+bool QtDialogs::Ask(const std::string& title, const std::string& text, bool yesIsDefault) {
+    QMessageBox box(QMessageBox::Question, FromWindows1252(title), FromWindows1252(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+int QtDialogs::ChooseFromHistory(const std::vector<HistoryEntry>& entries) {
+    HistoryDialog dialog(entries, parent_);
+    return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
 }

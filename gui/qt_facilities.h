@@ -14,6 +14,8 @@ class QtDialogs : public Dialogs {
     std::string SaveFileName(const std::string& title, const std::string& folder,
                              const std::string& fileName, const std::string& filter) override;
     void MessageBox(const std::string& title, const std::string& text) override;
+    bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) override;
+    int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
 
   private:
     QPointer<QWidget> parent_;

@@ -39,36 +39,44 @@ bool TransferRunner::Start(Job job, EventHandler onEvent, DoneHandler onDone) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();  // the last one has ended: its end was delivered
     running_ = true;
-    worker_ =
-        std::jthread([this, job = std::move(job), onEvent = std::move(onEvent),
-                      onDone = std::move(onDone), diagnoser = diagnoser_](std::stop_token stop) {
-            std::vector<SessionEvent> pending;
-            const auto deliver = [this, &pending, &onEvent] {
-                if (pending.empty()) return;
-                QMetaObject::invokeMethod(
-                    this,
-                    [onEvent, events = std::move(pending)] {
-                        for (const SessionEvent& e : events) onEvent(e);
-                    },
-                    Qt::QueuedConnection);
-                pending.clear();
-            };
-            DeliveringPause pause(pause_, deliver);
-            TransferSession session(serial_, pause, [&pending](const SessionEvent& event) {
-                pending.push_back(event);
-            });
-            session.DiagnoseFailedOpen(diagnoser);
-            const TransferResult result = job(session, stop);
-            deliver();
-            QMetaObject::invokeMethod(
-                this,
-                [this, onDone, result] {
-                    running_ = false;
-                    if (onDone) onDone(result);
-                },
-                Qt::QueuedConnection);
-        });
+    pending_.clear();
+    onEvent_ = std::move(onEvent);
+    worker_ = std::jthread([this, job = std::move(job), onDone = std::move(onDone),
+                            diagnoser = diagnoser_](std::stop_token stop) {
+        DeliveringPause pause(pause_, [this] { Deliver(); });
+        TransferSession session(serial_, pause,
+                                [this](const SessionEvent& event) { pending_.push_back(event); });
+        session.DiagnoseFailedOpen(diagnoser);
+        const TransferResult result = job(session, stop);
+        Deliver();
+        QMetaObject::invokeMethod(
+            this,
+            [this, onDone, result] {
+                running_ = false;
+                if (onDone) onDone(result);
+            },
+            Qt::QueuedConnection);
+    });
     return true;
+}
+
+void TransferRunner::Deliver() {
+    if (pending_.empty()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [onEvent = onEvent_, events = std::move(pending_)] {
+            for (const SessionEvent& e : events) onEvent(e);
+        },
+        Qt::QueuedConnection);
+    pending_.clear();
+}
+
+bool TransferRunner::AskOnWindow(const std::function<bool()>& question) {
+    Deliver();
+    bool answer = false;
+    QMetaObject::invokeMethod(
+        this, [&answer, &question] { answer = question(); }, Qt::BlockingQueuedConnection);
+    return answer;
 }
 
 void TransferRunner::RequestStop() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "link/pause.h"
 #include "link/serial_facility.h"
@@ -29,14 +30,24 @@ class TransferRunner : public QObject {
     bool Running() const { return running_; }
     // Asks the running transfer to stop before its next CV.
     void RequestStop();
+    // From the job, on the worker: shows the events so far, then runs `question` on the
+    // window's thread (a question box) and waits for its answer. The line stays quiet
+    // meanwhile; the controller waits for the next command as long as it takes.
+    bool AskOnWindow(const std::function<bool()>& question);
     // Each later session looks for the cause of a port that does not open (on the worker:
     // it reads /dev, /sys and /proc), and the report names it.
     void DiagnoseFailedOpens(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
 
   private:
+    // Hands the events gathered so far to the window's thread in one queued call.
+    void Deliver();
+
     SerialFacility& serial_;
     PauseFacility& pause_;
     PortDiagnoser diagnoser_;
     std::jthread worker_;
+    // The events of the running job not yet handed to the window; the worker's alone.
+    std::vector<SessionEvent> pending_;
+    EventHandler onEvent_;
     bool running_ = false;
 };

@@ -102,18 +102,13 @@ std::vector<std::string> UnreadLines(const TransferResult& result) {
     return {"Nicht gelesen: CV " + RangesText(result.failedCvs)};
 }
 
-std::vector<std::string> TransferReport(const TransferResult& result,
-                                        const std::vector<std::string>& runLines) {
-    std::vector<std::string> lines = SummaryLines(result);
-    lines.insert(lines.end(), runLines.begin(), runLines.end());
-    return lines;
+std::string StopPlace(const TransferResult& result) {
+    return result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
 }
 
 std::string StoppedLine(const TransferResult& result) {
-    const std::string where =
-        result.lastCv < 0 ? "vor der ersten CV" : "nach CV " + NumberText(result.lastCv);
-    return "Zugriff abgebrochen " + where + " (" + NumberText(result.cvsDone) + " von " +
-           NumberText(result.cvsAsked) + " CVs)";
+    return "Zugriff abgebrochen " + StopPlace(result) + " (" + NumberText(result.cvsDone) +
+           " von " + NumberText(result.cvsAsked) + " CVs)";
 }
 
 std::string ErrorMessageText(int errorCount) {

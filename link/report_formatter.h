@@ -33,10 +33,8 @@ inline std::vector<std::string> SummaryLines(const TransferResult& result) {
 // After a read with failures, the line right under the summary that names the CVs not
 // read: "Nicht gelesen: CV 40-127". Nothing for a read without failures.
 std::vector<std::string> UnreadLines(const TransferResult& result);
-// A read or write's report as it is saved: the summary on top of the run's lines.
-std::vector<std::string> TransferReport(const TransferResult& result,
-                                        const std::vector<std::string>& runLines);
-
+// Where a stopped transfer ended: "nach CV 40", or "vor der ersten CV".
+std::string StopPlace(const TransferResult& result);
 // The last line of a report whose transfer was stopped (Esc in the window): 'Zugriff
 // abgebrochen nach CV 40'.
 std::string StoppedLine(const TransferResult& result);

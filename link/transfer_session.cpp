@@ -105,6 +105,13 @@ int TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::sto
     return done;
 }
 
+std::optional<int> TransferSession::Look(int cv) {
+    if (!result_.probe.found || Stopped() || LineLost() || !CvImage::InRange(cv)) return {};
+    const ReplyFields fields = ParseReadReply(Send(NumberCommand(cv)).text, cv);
+    if (!fields.ok) return {};
+    return fields.value;
+}
+
 int TransferSession::Drain() {
     // Bounded like a reply, so a babbling line cannot hold the retry forever.
     constexpr int kMaxDrained = 64 * 1024;

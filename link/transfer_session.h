@@ -6,6 +6,7 @@
 // typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -82,6 +83,11 @@ class TransferSession {
     std::vector<int> Write(const std::vector<int>& cvs, const CvImage& image,
                            std::stop_token stop = {}, int retries = 0);
 
+    // One CV's value on the open port, without a pass: one exchange in the report, no
+    // progress and no failure counted. None when the controller was not found, the
+    // transfer has ended, or the reply did not show the CV.
+    std::optional<int> Look(int cv);
+
     // A pass has met the stop: no further pass goes through CVs.
     bool Stopped() const { return result_.status == TransferStatus::Stopped; }
     bool LineLost() const { return result_.status == TransferStatus::LineLost; }
@@ -92,6 +98,9 @@ class TransferSession {
     // Looks for the cause when the port does not open, so that the report can name it. The
     // window asks; without a diagnoser the report says only "nicht gefunden...".
     void DiagnoseFailedOpen(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
+    // A second listener beside the sink, for the part of a job that keeps a record of the
+    // transfer (the history) whatever the front end does with the events. Empty: none.
+    void Observe(SessionSink observer) { observer_ = std::move(observer); }
 
     // Closes the port and gives the outcome.
     TransferResult Finish();
@@ -110,12 +119,14 @@ class TransferSession {
     ExchangeReply Send(const std::string& command);
     void Emit(const SessionEvent& event) const {
         if (sink_) sink_(event);
+        if (observer_) observer_(event);
     }
     void Close();
 
     SerialFacility& serial_;
     PauseFacility& pause_;
     SessionSink sink_;
+    SessionSink observer_;
     LineSettings line_;
     bool endOnLineLoss_ = false;
     PortDiagnoser diagnoser_;

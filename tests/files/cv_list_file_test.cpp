@@ -126,7 +126,10 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
     WriteBytes(path, " 5 , 17 \r\n6,1\n7 , 2\r8,3\0 9 , $10\r\n\r\n$7F,%101"s);
     Load(path);
 
-    ASSERT_EQ(h.dialogs.calls.size(), 1u);
+    // The open dialog, then the list's warnings (a list of 7 CVs).
+    ASSERT_EQ(h.dialogs.calls.size(), 2u);
+    EXPECT_NE(h.dialogs.calls[1].text.find("Warnung: gemischt.txt nennt nur 7 von 128 CVs"),
+              std::string::npos);
     const auto& call = h.dialogs.calls[0];
     EXPECT_EQ(call.kind, "open");
     EXPECT_EQ(call.title, "CV-Liste vom PC laden...");
@@ -150,8 +153,8 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
 }
 
 TEST_F(CvListFileTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
-    // As a Windows editor saves it: UTF-8 with a byte order mark. Odd lines load as ever,
-    // without a word.
+    // As a Windows editor saves it: UTF-8 with a byte order mark. Odd lines load as ever;
+    // the message that follows names them, but not the mark.
     h.app().cvImage.Store(0, 77);
     WriteBytes(PathOf("bom.txt"), "\xEF\xBB\xBF 5 , 9 \r\n 6 , 300 \r\n130 , 1\r\n");
     Load(PathOf("bom.txt"));
@@ -160,7 +163,11 @@ TEST_F(CvListFileTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
     EXPECT_EQ(h.app().cvImage.Read(0), 77) << "the first line went to CV 0";
     EXPECT_EQ(Items(Id::FileCvList), (std::vector<std::string>{" 5 , 9 ", " 6 , 300 ", "130 , 1"}));
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf("bom.txt"));
-    EXPECT_TRUE(h.dialogs.Messages().empty());
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    const std::string warned = h.dialogs.Messages()[0].text;
+    EXPECT_EQ(warned.find("Zeile 1"), std::string::npos) << warned;
+    EXPECT_NE(warned.find("Zeile 2: \" 6 , 300 \" gelesen als CV 6 = 44"), std::string::npos);
+    EXPECT_NE(warned.find("Zeile 3: \"130 , 1\" \xFC" "bergangen"), std::string::npos);
 }
 
 TEST_F(CvListFileTest, PartialFileChangesOnlyItsCvsAndTheLaterDuplicateWins) {

@@ -10,7 +10,9 @@ range, step and text and without children; the port field is named "Port"; the p
 bar is named and announces its value during a read; the charts and light pictures are
 images described in words; Tab walks a page in its order, Ctrl+Tab switches pages; after
 loading the example CV list through the window's own dialog every spin button holds what
-the CV image says; Up in a spin button and a typed number are announced as value changes.
+the CV image says; Up in a spin button and a typed number are announced as value changes;
+after a read from the emulator, the buttons that compare, write only the changes, undo
+and load from the history, pressed by their names, do what they say.
 
 Usage: atspi_test.py CVLIST EMULATOR
 """
@@ -341,6 +343,83 @@ key("Return")
 wait_for(lambda: ("Loknummer", 12.0) in values, 5, "Loknummer's typed 12 announced (it shows '%s')" % text_of(spins["Loknummer"]))
 wait_for(lambda: image()[1] == 2 and image()[2] == 1, 5, "CV 1 = 2 and CV 2 = 1 after typing 12")
 
+report = find("list", "Report")
+
+
+def report_lines():
+    return [report.getChildAtIndex(i).name for i in range(report.childCount)]
+
+
+def press(role, name, within=None):
+    """Presses a button found by its name, as a screen reader or a test robot does."""
+    found = [o for o in walk(within or app) if o.getRoleName() == role and o.name == name]
+    if not check(len(found) == 1, "one %s named '%s', not %d" % (role, name, len(found))):
+        return False
+    action = found[0].queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    return True
+
+
+def dialog(title, seconds=10):
+    """The top-level window of that title once it shows."""
+    found = []
+
+    def there():
+        del found[:]
+        found.extend(o for o in app if o is not None and o.name == title and showing(o))
+        return bool(found)
+    wait_for(there, seconds, "the window '%s'" % title)
+    return found[0] if found else None
+
+
+def first_line_is(text, seconds):
+    return wait_for(lambda: report_lines()[:1] == [text], seconds,
+                    "the report's first line '%s' (it is %s)" % (text, report_lines()[:1]))
+
+
+def drive_the_tasks():
+    """The buttons that keep a setup from being lost, by their names: a compare, one CV
+    changed and written alone after the question, the undo of that write, and an older
+    snapshot loaded from the history."""
+    for name in ("Mit Lokfahrtregler vergleichen", "Nur Änderungen schreiben",
+                 "Letztes Schreiben rückgängig", "Verlauf..."):
+        check(find("push button", name) is not None, "a push button named '%s'" % name)
+    press("push button", "Mit Lokfahrtregler vergleichen")
+    first_line_is("Keine Unterschiede: der Lokfahrtregler hält, was das Fenster zeigt.", 60)
+    pump(0.5)
+    # One CV changed in the window: inertia one up.
+    inertia = spins["Trägheit"]
+    old = inertia.queryValue().currentValue
+    inertia.queryValue().currentValue = old + 1
+    wait_for(lambda: image()[3] == old + 1, 5, "CV 3 = %d after the change" % (old + 1))
+    press("push button", "Nur Änderungen schreiben")
+    question = dialog("Nur Änderungen schreiben", 60)
+    if question is not None:
+        texts = [o.name for o in walk(question) if o.getRoleName() == "label"]
+        check(any("CV 3 (Trägheit): Fenster %d, Lokfahrtregler %d" % (old + 1, old) in t for t in texts),
+              "the question lists the change: %s" % texts)
+        press("push button", "Ja", question)
+    first_line_is("Geschrieben und geprüft: CV 3", 60)
+    pump(0.5)
+    press("push button", "Letztes Schreiben rückgängig")
+    wait_for(lambda: report_lines()[:1] and report_lines()[0].startswith("Zurückgeschrieben"), 60,
+             "the undo's first line (it is %s)" % report_lines()[:1])
+    check(report_lines()[0].endswith("): CV 3"), "the undo wrote CV 3 back: %s" % report_lines()[:1])
+    pump(0.5)
+    # The read of the emulator's list is in the history: loaded, the window shows it again.
+    press("push button", "Verlauf...")
+    history = dialog("Verlauf")
+    if history is not None:
+        listing = [o for o in walk(history) if o.getRoleName() == "list" and o.name == "Einträge des Verlaufs"]
+        entries = [listing[0].getChildAtIndex(i).name for i in range(listing[0].childCount)] if listing else []
+        reads = [i for i, name in enumerate(entries) if "  gelesen  Lok 47  128 CVs" in name]
+        if check(reads, "the history lists a read of loco 47: %s" % entries[:8]):
+            listing[0].querySelection().selectChild(reads[0])
+        pump(0.3)
+        press("push button", "In das Fenster laden", history)
+        wait_for(lambda: image()[3] == old, 10, "CV 3 = %d again after loading the read" % old)
+
+
 # A read from the controller emulator (holding the example list): the progress bar moves
 # and says so, and afterwards the spin buttons hold the image read.
 emulator = subprocess.Popen([EMULATOR, "--cvs", CVLIST], stdout=subprocess.PIPE, text=True)
@@ -362,6 +441,8 @@ try:
     check(len(moved) > 100 and max(moved) == 127, "the progress bar announced %d values up to %s" % (len(moved), max(moved, default=None)))
     check(image() == in_file, "the image read is the emulator's list")
     check_spins_hold_the_image("after the read")
+    pump(1.0)
+    drive_the_tasks()
 finally:
     emulator.terminate()
     emulator.wait()

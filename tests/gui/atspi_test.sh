@@ -30,6 +30,8 @@ fi
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work
+# The program's history goes to this run's folder, never to the user's own.
+export XDG_STATE_HOME=$work/state
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how close a full read and a full write of all CVs come to the floor set by the
-// fixed pauses: 129 pauses of 100 ms for a read, 385 for a write. Runs the real window
+// fixed pauses: 129 pauses of 100 ms for a read, 385 for a write (387 from the window,
+// which first reads the controller's loco number), 129 for a compare, 129 + 3k for a
+// write of k changed CVs. Runs the real window
 // (offscreen), the POSIX serial facility on the emulator's pseudo-terminal and the
 // sleeping pause; and, for comparison, the handlers alone with a scripted controller and
 // no pauses. A figure printer, not a test: it never fails.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "gui/controller_handlers.h"
+#include "gui/task_handlers.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 #include "link/transfer_session.h"
@@ -105,11 +108,15 @@ class TimedSerial : public SerialFacility {
     SerialFacility& inner_;
 };
 
-// The failures the summary on top of the window's report counts ("Achtung, es sind 2 ...").
+// The failures the summary near the top of the window's report counts ("Achtung, es sind
+// 2 ..."); a compare's differences stand above it.
 int ErrorsShown(Controls& c) {
-    const std::string line = c.CountItems(Id::ReportList) > 1 ? c.ItemText(Id::ReportList, 1) : "";
-    if (line.rfind("Achtung, es ", 0) != 0) return 0;
-    return std::atoi(line.c_str() + line.find(' ', 12) + 1);
+    for (int i = 0; i < std::min(c.CountItems(Id::ReportList), 40); ++i) {
+        const std::string line = c.ItemText(Id::ReportList, i);
+        if (line.rfind("Achtung, es ", 0) == 0)
+            return std::atoi(line.c_str() + line.find(' ', 12) + 1);
+    }
+    return 0;
 }
 
 // A whole read and write through the window's handlers (window) or through the session
@@ -132,8 +139,22 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
         const char* name;
         void (*handler)(WindowContext&);
         int pauses;
+        int changed;  // CVs of the window's image changed before the job
     };
-    for (const Job& job : {Job{"read ", ReadClicked, 129}, Job{"write", WriteClicked, 385}}) {
+    constexpr int kChanged = 5;
+    std::vector<Job> jobs = {{"read ", ReadClicked, 129, 0},
+                             {"write", WriteClicked, throughWindow ? 387 : 385, 0}};
+    if (throughWindow) {
+        jobs.push_back({"compare", CompareClicked, 129, kChanged});
+        jobs.push_back({"changes", WriteChangesClicked, 129 + 3 * kChanged, 0});
+    }
+    for (const Job& job : jobs) {
+        for (int k = 0; k < job.changed; ++k) {
+            const int cv = 20 + 7 * k;
+            harness.app().cvImage.Store(cv, harness.app().cvImage.Read(cv) + 1);
+        }
+        // Yes to every question: another loco goes on, the changes are written.
+        harness.dialogs.questionAnswers.assign(4, true);
         pause.Reset();
         serial.seconds = 0;
         const auto start = Clock::now();
@@ -153,11 +174,12 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double floor = job.pauses * 0.1;
         std::printf(
-            "%-8s %s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses sleeping %7.3f s, "
+            "%-8s %-7s: %7.3f s wall, floor %5.1f s, ratio %.4f | %d pauses sleeping %7.3f s, "
             "rest %.3f s (%.2f ms per exchange; serial calls %.3f s), errors %d\n",
             what, job.name, wall, floor, wall / floor, pause.calls, pause.slept, wall - pause.slept,
             1000.0 * (wall - pause.slept) / pause.calls, serial.seconds, errors);
-        std::printf("%-8s %s: between two pauses %s\n", what, job.name, pause.GapFigures().c_str());
+        std::printf("%-8s %-7s: between two pauses %s\n", what, job.name,
+                    pause.GapFigures().c_str());
         // A failed run's figure means little: show what went wrong.
         Controls& c = harness.controls();
         for (int i = 3; i < c.CountItems(Id::ReportList); ++i) {

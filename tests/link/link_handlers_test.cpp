@@ -261,19 +261,31 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
 
 TEST_F(LinkHandlers, WriteOfAllCvs) {
     for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, (i * 5 + 1) & 0xFF);
+    // The window holds another loco than the controller: asked, and yes.
+    h.dialogs.questionAnswers = {true};
     Click(WriteClicked);
 
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
     const auto log = Log();
-    ASSERT_EQ(log.size(), 3u + 9u + 4u + 8u * 128u);
-    EXPECT_EQ(LogFrom(0, 4),
-              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule, kProbeRule}));
+    // The summary, what changed, the probe, the write's opening, the two exchanges that
+    // ask for the loco number, then 128 CVs.
+    ASSERT_EQ(log.size(), 3u + 1u + 9u + 4u + 2u * 2u + 8u * 128u);
+    EXPECT_EQ(LogFrom(0, 5), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule,
+                                                       "Ge\xE4ndert: CV 0-126 (r\xFC"
+                                                       "ckg\xE4ngig mit \x84Letztes Schreiben r\xFC"
+                                                       "ckg\xE4ngig\x93)",
+                                                       kProbeRule}));
+    EXPECT_EQ(LogFrom(4 + 9 + 4, 1),
+              std::vector<std::string>({"sende [001\r] " +
+                                        std::to_string(ModelController::Show(1, 10).size()) +
+                                        " Bytes empfangen..."}));
     EXPECT_EQ(log[log.size() - 2], kVerifyOk);
-    EXPECT_EQ(serial.written.size(), 1u + 3u * 128u);
+    EXPECT_EQ(serial.written.size(), 1u + 2u + 3u * 128u);
     for (int i = 0; i < CvCount; ++i) {
         EXPECT_EQ(controller.Cv(i), (i * 5 + 1) & 0xFF) << i;
         EXPECT_EQ(app().cvImage.Read(i), (i * 5 + 1) & 0xFF) << i;
     }
-    EXPECT_EQ(h.instantPause.calls, 385);
+    EXPECT_EQ(h.instantPause.calls, 387);
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
     EXPECT_FALSE(serial.IsOpenNow());
     EXPECT_TRUE(h.dialogs.Messages().empty());
@@ -283,10 +295,9 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
 // the message box, what was stored and how many commands the controller was sent.
 TEST_F(LinkHandlers, FailureTable) {
     enum Op { Read, Write };
-    // Answers the command with this index (0 is the probe; a read asks CV i with
-    // command 1 + i, a write sends CV i's value with command 3 + 3i) or leaves it to
-    // the controller by giving false.
-    using Answer = std::function<bool(std::size_t index, ScriptedReply & out)>;
+    // Answers a command in place of the controller, or leaves it to the controller by
+    // giving false. A fault stays with its CV, so the two retry passes meet it again.
+    using Answer = std::function<bool(const std::vector<std::string>& sent, ScriptedReply& out)>;
     struct Row {
         const char* what;
         Op op;
@@ -296,21 +307,35 @@ TEST_F(LinkHandlers, FailureTable) {
         std::size_t commandsSent;
         std::vector<int> unchanged;  // CVs whose image value the run must keep
     };
-    auto at = [](std::map<std::size_t, std::string> replies) -> Answer {
-        return [replies](std::size_t index, ScriptedReply& out) {
-            const auto found = replies.find(index);
-            if (found == replies.end()) return false;
-            out = {found->second, "", ""};
-            return true;
+    // The reply to the command that asks for the CV (after the probe).
+    auto read = [](std::map<int, std::string> replies) -> Answer {
+        return [replies](const std::vector<std::string>& sent, ScriptedReply& out) {
+            for (const auto& [cv, text] : replies)
+                if (sent.size() > 1 && sent.back() == NumberCommand(cv)) {
+                    out = {text, "", ""};
+                    return true;
+                }
+            return false;
         };
     };
-    auto all = [](std::string text, std::size_t from) -> Answer {
-        return [text, from](std::size_t index, ScriptedReply& out) {
-            if (index < from) return false;
+    // The verify: the reply to the value that follows "d" after the CV's number.
+    auto verify = [](int cv, std::string text) -> Answer {
+        return [cv, text](const std::vector<std::string>& sent, ScriptedReply& out) {
+            const std::size_t n = sent.size();
+            if (n < 3 || sent[n - 2] != "d" || sent[n - 3] != NumberCommand(cv)) return false;
             out = {text, "", ""};
             return true;
         };
     };
+    auto all = [](std::string text, std::size_t from) -> Answer {
+        return [text, from](const std::vector<std::string>& sent, ScriptedReply& out) {
+            if (sent.size() - 1 < from) return false;
+            out = {text, "", ""};
+            return true;
+        };
+    };
+    // A read: the probe, 128 CVs, two retries of each CV that keeps failing. A write: the
+    // probe, the loco number's two CVs, three commands per CV, and its retries likewise.
     const Row rows[] = {
         {"read, port missing", Read, "COM9", nullptr, 1, 0, {0, 5}},
         {"write, port missing", Write, "COM9", nullptr, 1, 0, {}},
@@ -319,40 +344,46 @@ TEST_F(LinkHandlers, FailureTable) {
         {"read, one wrong CV number",
          Read,
          "COM1",
-         at({{1 + 33, "CV:032 Dez:200\r\n"}}),
+         read({{33, "CV:032 Dez:200\r\n"}}),
          1,
-         129,
+         129 + 2,
          {33}},
         {"read, Dez: only before CV:",
          Read,
          "COM1",
-         at({{1 + 9, "Dez:200 CV:009\r\n"}}),
+         read({{9, "Dez:200 CV:009\r\n"}}),
          1,
-         129,
+         129 + 2,
          {9}},
         {"read, value fields 300 and -1",
          Read,
          "COM1",
-         at({{1 + 10, "CV:010 Dez:300\r\n"}, {1 + 11, "CV:011 Dez:-1 \r\n"}}),
+         read({{10, "CV:010 Dez:300\r\n"}, {11, "CV:011 Dez:-1 \r\n"}}),
          2,
-         129,
+         129 + 2 * 2,
          {10, 11}},
-        {"read, silent after the probe", Read, "COM1", all("", 1), 128, 129, {0, 1, 2, 64, 127}},
+        {"read, silent after the probe",
+         Read,
+         "COM1",
+         all("", 1),
+         128,
+         129 + 2 * 128,
+         {0, 1, 2, 64, 127}},
         {"write, value field 300",
          Write,
          "COM1",
-         at({{3 + 3 * 2, "CV:002 Dez:300\r\n"}}),
+         verify(2, "CV:002 Dez:300\r\n"),
          1,
-         385,
+         3 + 384 + 2 * 3,
          {}},
         {"write, Dez: before CV: still verifies",
          Write,
          "COM1",
-         at({{3 + 3 * 2, "Dez:011 CV:002\r\n"}}),
+         verify(2, "Dez:011 CV:002\r\n"),
          0,
-         385,
+         3 + 384,
          {}},
-        {"write, empty replies", Write, "COM1", all("", 1), 128, 385, {}},
+        {"write, empty replies", Write, "COM1", all("", 1), 128, 3 + 3 * 384, {}},
     };
     const auto image = [](int i) { return (i * 5 + 1) & 0xFF; };
     for (const Row& row : rows) {
@@ -364,8 +395,10 @@ TEST_F(LinkHandlers, FailureTable) {
         for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, image(i));
         const Answer answer = row.answer;
         override = [this, answer](const std::string&, ScriptedReply& out) {
-            return answer && answer(serial.written.size() - 1, out);
+            return answer && answer(serial.written, out);
         };
+        // Loco 116 in the window, 0 on the controller: yes, write it over.
+        h.dialogs.questionAnswers = {true};
         Click(row.op == Read ? ReadClicked : WriteClicked);
 
         EXPECT_EQ(ErrorsShown(), row.errors);
@@ -385,16 +418,23 @@ TEST_F(LinkHandlers, FailureTable) {
                           {kFailureRule, "Achtung, es " + verb + count + " Fehler aufgetreten...",
                            kFailureRule}));
             // A read that reached the CVs says which it could not read, right under the summary.
-            const bool partialRead = row.op == Read && row.commandsSent == 129;
-            EXPECT_EQ(LogFrom(3, 1)[0].rfind(partialRead ? "Nicht gelesen: CV " : kProbeRule, 0),
-                      0u)
-                << LogFrom(3, 1)[0];
+            // A write that reached the CVs says what it changed there.
+            const bool reached = row.commandsSent > 1;
+            const std::string under = !reached         ? kProbeRule
+                                      : row.op == Read ? "Nicht gelesen: CV "
+                                                       : "Ge\xE4ndert: CV ";
+            if (row.op == Write && reached && row.errors == 128) {
+                // No reply showed an old value: nothing is said of what changed.
+                EXPECT_EQ(LogFrom(3, 1)[0], kProbeRule);
+            } else {
+                EXPECT_EQ(LogFrom(3, 1)[0].rfind(under, 0), 0u) << LogFrom(3, 1)[0];
+            }
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, kMessageTitle);
             EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
         }
         for (int cv : row.unchanged) EXPECT_EQ(app().cvImage.Read(cv), image(cv)) << "CV " << cv;
-        if (row.op == Read && row.commandsSent == 129 && row.errors < 128) {
+        if (row.op == Read && row.commandsSent > 1 && row.errors < 128) {
             // the other CVs were read, and the file view shows the image as it now is
             EXPECT_EQ(app().cvImage.Read(40), controller.Cv(40));
             const auto list = Items(Id::FileCvList);
@@ -450,6 +490,7 @@ TEST_F(LinkHandlers, SilentControllerGetsTheAccessHeaderButNoCv) {
         out = {};
         return true;
     };
+    h.dialogs.questionAnswers = {true};  // yes, the window's start image
     Click(WriteClicked);
     const auto log = Log();
     ASSERT_EQ(log.size(), 3u + 8u + 1u + 3u);
@@ -487,23 +528,37 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
 
 TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
     for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, 0);
-    // CVs 0 to 2 are answered here, the rest by the controller: the value command of
-    // CV 0 gets nothing, that of CV 1 a reply without "CV:", that of CV 2 one without "Dez:".
-    override = [this](const std::string& command, ScriptedReply& out) {
-        const std::size_t index = serial.written.size() - 1;
-        if (index == 0 || index > 9) return false;
-        const std::size_t cv = (index - 1) / 3;
-        switch ((index - 1) % 3) {
-            case 0:
-                out = {ModelController::Show(static_cast<int>(cv), 0), "", ""};
-                break;
-            case 1:
-                out = {command, "", ""};
-                break;
-            default:
-                out = {std::vector<std::string>{"", "ab007 Dez:000", "CV:002  42"}[cv], "", ""};
+    h.dialogs.questionAnswers = {true};  // yes, the window's start image
+    // CVs 0 to 2 are answered here, the rest by the controller: each shows 0 when asked,
+    // "d" is echoed, and the value command of CV 0 gets nothing, that of CV 1 a reply
+    // without "CV:", that of CV 2 one without "Dez:". The faults stay for the retries.
+    const auto cvOf = [](const std::string& command) {
+        for (int cv = 0; cv < 3; ++cv)
+            if (command == NumberCommand(cv)) return cv;
+        return -1;
+    };
+    override = [this, cvOf](const std::string& command, ScriptedReply& out) {
+        const std::vector<std::string>& sent = serial.written;
+        const std::size_t n = sent.size();
+        if (n == 1) return false;  // the probe
+        const bool value = n >= 3 && sent[n - 2] == "d";
+        if (value && cvOf(sent[n - 3]) < 0) return false;
+        if (value) {
+            out = {
+                std::vector<std::string>{"", "ab007 Dez:000",
+                                         "CV:002  42"}[static_cast<std::size_t>(cvOf(sent[n - 3]))],
+                "", ""};
+            return true;
         }
-        return true;
+        if (command == "d" && cvOf(sent[n - 2]) >= 0) {
+            out = {command, "", ""};
+            return true;
+        }
+        if (const int cv = cvOf(command); cv >= 0) {
+            out = {ModelController::Show(cv, 0), "", ""};
+            return true;
+        }
+        return false;
     };
     Click(WriteClicked);
 
@@ -511,9 +566,12 @@ TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
     const auto log = Log();
     for (std::size_t k = 0; k + 3 < log.size(); ++k)
         if (log[k] == kVerifyError) errors.push_back({log[k + 1], log[k + 2], log[k + 3]});
-    EXPECT_EQ(errors,
-              std::vector<std::vector<std::string>>(
-                  {{"0 , 0", "0 , 0", ""}, {"1 , 7", "0 , 0", ""}, {"2 , 2", "0 , 2", ""}}));
+    // The first pass and each of the two retries.
+    const std::vector<std::vector<std::string>> pass = {
+        {"0 , 0", "0 , 0", ""}, {"1 , 7", "0 , 0", ""}, {"2 , 2", "0 , 2", ""}};
+    std::vector<std::vector<std::string>> expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), pass.begin(), pass.end());
+    EXPECT_EQ(errors, expected);
     EXPECT_EQ(ErrorsShown(), 3);
     EXPECT_EQ(LogFrom(1, 1),
               std::vector<std::string>({"Achtung, es sind 3 Fehler aufgetreten..."}));

@@ -15,10 +15,13 @@
 class ScriptedDialogs : public Dialogs {
   public:
     struct Call {
-        std::string kind;  // "open", "save" or "message"
+        std::string kind;  // "open", "save", "message", "question" or "history"
         std::string title, folder, fileName, filter, text;
     };
-    std::deque<std::string> answers;  // paths for open/save; empty deque answers "" (cancel)
+    std::deque<std::string> answers;         // paths for open/save; empty deque answers "" (cancel)
+    std::deque<bool> questionAnswers;        // for Ask; an empty deque answers as Enter would
+    std::deque<int> historyChoices;          // for ChooseFromHistory; empty: -1 (closed)
+    std::vector<HistoryEntry> historyShown;  // what the last history dialog listed
     std::vector<Call> calls;
 
     std::string OpenFileName(const std::string& title, const std::string& folder,
@@ -31,6 +34,27 @@ class ScriptedDialogs : public Dialogs {
     }
     void MessageBox(const std::string& title, const std::string& text) override {
         calls.push_back({"message", title, "", "", "", text});
+    }
+    bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) override {
+        calls.push_back({"question", title, "", "", "", text});
+        if (questionAnswers.empty()) return yesIsDefault;
+        const bool answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    }
+    int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override {
+        calls.push_back({"history", "Verlauf", "", "", "", ""});
+        historyShown = entries;
+        if (historyChoices.empty()) return -1;
+        const int choice = historyChoices.front();
+        historyChoices.pop_front();
+        return choice;
+    }
+    std::vector<Call> Questions() const {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.kind == "question") out.push_back(c);
+        return out;
     }
     std::vector<Call> Messages() const {
         std::vector<Call> out;

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/task_handlers.h"
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+
+#include "core/encoding.h"
+#include "core/settings.h"
+#include "core/text_ops.h"
+#include "gui/cv_list_handlers.h"
+#include "gui/window_context.h"
+#include "gui/window_image.h"
+#include "gui/window_transfer.h"
+#include "tasks/outcome_words.h"
+#include "tasks/snapshots.h"
+#include "tasks/undo_task.h"
+
+namespace {
+
+constexpr const char* kWriteChangesTitle = "Nur \xC4nderungen schreiben";
+constexpr const char* kUndoTitle =
+    "Letztes Schreiben r\xFC"
+    "ckg\xE4ngig";
+constexpr const char* kHistoryTitle = "Verlauf";
+// The question lists this many changes; the rest are counted.
+constexpr std::size_t kChangesAsked = 20;
+
+std::bitset<CvCount> AllNamed() { return std::bitset<CvCount>().set(); }
+
+// "CV 5 (Trägheit): Fenster 30, Lokfahrtregler 35"; a CV without a meaning goes without
+// the brackets.
+std::string DifferenceLine(const CvDifference& d) {
+    const std::string side = d.second ? NumberText(*d.second) : "nicht lesbar";
+    const std::string meaning =
+        MeaningOfCv(d.cv).unit == CvUnit::Unused ? std::string() : " (" + CvMeaningName(d.cv) + ")";
+    return "CV " + NumberText(d.cv) + meaning + ": Fenster " + NumberText(d.first.value_or(0)) +
+           ", Lokfahrtregler " + side;
+}
+
+std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differences) {
+    std::vector<std::string> lines;
+    if (differences.empty()) {
+        lines.push_back("Keine Unterschiede: der Lokfahrtregler h\xE4lt, was das Fenster zeigt.");
+        return lines;
+    }
+    lines.push_back("Unterschiede zwischen Fenster und Lokfahrtregler: " +
+                    CvCountWords(static_cast<int>(differences.size())));
+    for (const CvDifference& d : differences) lines.push_back(DifferenceLine(d));
+    return lines;
+}
+
+// The question before a write of the changes: the changes, at most twenty of them.
+std::string ChangesQuestion(const std::vector<CvDifference>& changes) {
+    std::string text;
+    for (std::size_t i = 0; i < changes.size() && i < kChangesAsked; ++i)
+        text += DifferenceLine(changes[i]) + "\n";
+    if (changes.size() > kChangesAsked)
+        text += "und " + NumberText(static_cast<std::int64_t>(changes.size() - kChangesAsked)) +
+                " weitere\n";
+    return text + "\nDiese " + CvCountWords(static_cast<int>(changes.size())) +
+           " auf den Lokfahrtregler schreiben?";
+}
+
+// The chosen CVs that could not be read are written too: they count as changes with no
+// controller value.
+std::vector<CvDifference> WithUnread(std::vector<CvDifference> changes,
+                                     const std::vector<int>& unread, const CvImage& wanted) {
+    for (const int cv : unread) changes.push_back({cv, wanted.Read(cv), std::nullopt});
+    std::sort(changes.begin(), changes.end(),
+              [](const CvDifference& a, const CvDifference& b) { return a.cv < b.cv; });
+    return changes;
+}
+
+std::vector<int> Succeeded(const std::vector<int>& written, const std::vector<int>& failed) {
+    std::vector<int> ok;
+    for (const int cv : written)
+        if (std::find(failed.begin(), failed.end(), cv) == failed.end()) ok.push_back(cv);
+    return ok;
+}
+
+// The line on top of a write of the changes or an undo: which CVs it wrote.
+std::vector<std::string> WrittenLines(const TransferResult& result, const std::vector<int>& written,
+                                      const std::string& writtenWords) {
+    if (!result.Reached() || result.Stopped() || result.LineLost()) return {};
+    std::vector<std::string> lines;
+    if (written.empty()) {
+        lines.push_back(kNothingDiffers);
+        return lines;
+    }
+    const std::vector<int> ok = Succeeded(written, result.failedCvs);
+    if (!ok.empty()) lines.push_back(writtenWords + RangesText(ok));
+    if (!result.failedCvs.empty()) lines.push_back(VerifyFailedWords(result.failedCvs));
+    return lines;
+}
+
+std::string KindWords(SnapshotKind kind) {
+    switch (kind) {
+        case SnapshotKind::Read:
+            return "gelesen";
+        case SnapshotKind::BeforeWrite:
+            return "vor dem Schreiben";
+        case SnapshotKind::Written:
+            return "geschrieben";
+        case SnapshotKind::Window:
+            return "Fenster";
+    }
+    return "";
+}
+
+// "2026-12-16 09:36:49  geschrieben  Lok 118  128 CVs"
+std::string HistoryLine(const Snapshot& s) {
+    return SnapshotWhen(s) + "  " + KindWords(s.kind) + "  Lok " + NumberText(s.locoNumber) + "  " +
+           CvCountWords(s.cvs);
+}
+
+std::string NothingToUndo(const UndoPlan& plan) {
+    switch (plan.finding) {
+        case UndoFinding::Found:
+            return "";
+        case UndoFinding::HistoryOff:
+            return "Der Verlauf ist abgeschaltet (RAVELTA_HISTORY=off); es gibt nichts "
+                   "r\xFC"
+                   "ckg\xE4ngig zu machen.";
+        case UndoFinding::NoWrite:
+            return "Im Verlauf steht kein Schreiben des Lokfahrtreglers; es gibt nichts "
+                   "r\xFC"
+                   "ckg\xE4ngig zu machen.";
+        case UndoFinding::Unreadable:
+            return "Der Verlauf l\xE4sst sich nicht lesen: " + PathText(plan.path) + ": " +
+                   plan.reason;
+        case UndoFinding::NamesNothing:
+            return "Der Verlauf nennt zum letzten Schreiben keine CV: " + PathText(plan.path);
+    }
+    return "";
+}
+
+}  // namespace
+
+void CompareClicked(WindowContext& window) {
+    App& app = window.app;
+    app.controls.ClearItems(Id::ReportList);
+    const CvImage image = app.cvImage;
+    const TaskOptions options = WindowTaskOptions(window);
+    auto differences = std::make_shared<std::vector<CvDifference>>();
+    RunTransfer(
+        window,
+        [options, image, differences](TransferSession& session, std::stop_token stop) {
+            CompareOutcome outcome = Compare(session, options, AllCvs(), image, AllNamed(), stop);
+            *differences = std::move(outcome.differences);
+            return outcome.transfer;
+        },
+        [&window, differences](const TransferResult& result) {
+            // Only a whole read tells what the controller holds.
+            std::vector<std::string> above;
+            if (result.status == TransferStatus::Done) above = DifferenceLines(*differences);
+            FinishTransfer(window, result, TransferKind::Read, above);
+        });
+}
+
+void WriteChangesClicked(WindowContext& window) {
+    App& app = window.app;
+    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
+    app.controls.ClearItems(Id::ReportList);
+    const CvImage image = app.cvImage;
+    const TaskOptions options = WindowTaskOptions(window);
+    auto written = std::make_shared<std::vector<int>>();
+    auto refused = std::make_shared<bool>(false);
+    RunTransfer(
+        window,
+        [&window, options, image, written, refused](TransferSession& session,
+                                                    std::stop_token stop) {
+            const auto confirm = [&](const std::vector<CvDifference>& changes,
+                                     const std::vector<int>& unread) {
+                const std::vector<CvDifference> all = WithUnread(changes, unread, image);
+                if (all.empty()) return true;  // nothing will be written: nothing to ask
+                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(all), true);
+            };
+            OnlyChangesOutcome outcome =
+                WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
+            *written = std::move(outcome.writtenCvs);
+            *refused = outcome.refused;
+            return outcome.transfer;
+        },
+        [&window, written, refused](const TransferResult& result) {
+            if (result.status == TransferStatus::Done && result.failedCvs.empty() && !*refused)
+                MarkKept(window.app);
+            std::vector<std::string> above =
+                *refused ? std::vector<std::string>{"Nichts geschrieben: die \xC4nderungen "
+                                                    "wurden nicht best\xE4tigt."}
+                         : WrittenLines(result, *written, "Geschrieben und gepr\xFC"
+                                                          "ft: CV ");
+            FinishTransfer(window, result, TransferKind::Write, above);
+        });
+}
+
+void UndoClicked(WindowContext& window) {
+    const UndoPlan plan = FindUndo(WindowTaskOptions(window).historyFolder);
+    if (const std::string why = NothingToUndo(plan); !why.empty()) {
+        window.dialogs.MessageBox(kUndoTitle, why);
+        return;
+    }
+    window.app.controls.ClearItems(Id::ReportList);
+    const TaskOptions options = WindowTaskOptions(window);
+    auto outcome = std::make_shared<UndoOutcome>();
+    RunTransfer(
+        window,
+        [&window, options, plan, outcome](TransferSession& session, std::stop_token stop) {
+            const auto anyway = [&](const std::vector<int>& differing) {
+                return AskFromJob(window, kUndoTitle,
+                                  "Der Lokfahrtregler h\xE4lt nicht, was zuletzt geschrieben "
+                                  "wurde (abweichend: CV " +
+                                      RangesText(differing) +
+                                      ").\n\nTrotzdem den alten Stand zur\xFC"
+                                      "ckschreiben?",
+                                  false);
+            };
+            *outcome = Undo(session, options, plan, stop, anyway);
+            return outcome->transfer;
+        },
+        [&window, plan, outcome](const TransferResult& result) {
+            std::vector<std::string> above =
+                outcome->refused
+                    ? std::vector<std::string>{"Nichts geschrieben: der Lokfahrtregler h\xE4lt "
+                                               "nicht, was zuletzt geschrieben wurde (abweichend: "
+                                               "CV " +
+                                               RangesText(outcome->differing) + ")."}
+                    : WrittenLines(result, outcome->writtenCvs,
+                                   "Zur\xFC"
+                                   "ckgeschrieben (Stand vor dem Schreiben am " +
+                                       SnapshotWhen(plan.written) + "): CV ");
+            FinishTransfer(window, result, TransferKind::Write, above);
+        });
+}
+
+void HistoryClicked(WindowContext& window) {
+    const std::string folder = WindowTaskOptions(window).historyFolder;
+    if (folder.empty()) {
+        window.dialogs.MessageBox(kHistoryTitle,
+                                  "Der Verlauf ist abgeschaltet (RAVELTA_HISTORY=off).");
+        return;
+    }
+    const std::vector<Snapshot> snapshots = ListSnapshots(folder);
+    std::vector<Dialogs::HistoryEntry> entries;
+    for (const Snapshot& s : snapshots) entries.push_back({HistoryLine(s), s.locoNumber});
+    const int chosen = window.dialogs.ChooseFromHistory(entries);
+    if (chosen < 0 || chosen >= static_cast<int>(snapshots.size())) return;
+    const Snapshot& snapshot = snapshots[static_cast<std::size_t>(chosen)];
+    const LoadedSnapshot loaded = LoadSnapshot(snapshot);
+    if (!loaded.ok) {
+        window.dialogs.MessageBox(
+            kHistoryTitle, "Der Eintrag l\xE4sst sich nicht laden: " + PathText(snapshot.path) +
+                               ": " + loaded.reason);
+        return;
+    }
+    const std::string status = "Aus dem Verlauf: Lok " + NumberText(snapshot.locoNumber) + ", " +
+                               KindWords(snapshot.kind) + " am " + SnapshotWhen(snapshot);
+    App& app = window.app;
+    KeepEdits(app);
+    app.controls.SetText(Id::FileStatusText, status);
+    ShowCvList(app, loaded.lines, status);
+    MarkKept(app);
+}

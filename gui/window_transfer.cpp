@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/window_transfer.h"
+
+#include "editor/views.h"
+#include "gui/event_gate.h"
+#include "gui/window_context.h"
+#include "link/report_formatter.h"
+#include "tasks/outcome_words.h"
+
+namespace {
+
+// The session's lines go to the end of the report list, its progress onto the bar, which
+// counts CV numbers.
+void ShowEvent(Controls& controls, const SessionEvent& event) {
+    for (const std::string& line : ReportLines(event)) controls.AddItem(Id::ReportList, line);
+    if (const auto* starting = std::get_if<Event::CvStarting>(&event))
+        controls.SetState(Id::ProgressBar, starting->cv);
+}
+
+}  // namespace
+
+TaskOptions WindowTaskOptions(const WindowContext& window) {
+    TaskOptions options;
+    options.port = window.app.controls.GetText(Id::PortCombo);
+    return options;
+}
+
+void RunTransfer(WindowContext& window, TransferRunner::Job job,
+                 std::function<void(const TransferResult&)> done) {
+    Controls& controls = window.app.controls;
+    window.gate.Hold();
+    const bool started = window.transfers.Start(
+        std::move(job), [&controls](const SessionEvent& event) { ShowEvent(controls, event); },
+        [&window, done = std::move(done)](const TransferResult& result) {
+            if (done) done(result);
+            window.gate.Release();
+        });
+    if (!started) window.gate.Release();
+}
+
+void FinishTransfer(WindowContext& window, const TransferResult& result, TransferKind kind,
+                    const std::vector<std::string>& above, const std::vector<std::string>& below) {
+    App& app = window.app;
+    DrawCharts(app);
+    app.controls.SetState(Id::ProgressBar, 0);
+    std::vector<std::string> top = above;
+    for (std::string& line : ReportHead(result, kind)) top.push_back(std::move(line));
+    top.insert(top.end(), below.begin(), below.end());
+    // Inserted at the top in reverse, so the report begins with them in their order.
+    for (auto line = top.rbegin(); line != top.rend(); ++line)
+        app.controls.AddItem(Id::ReportList, *line, 0);
+    // Esc ended it: the last line says after which CV.
+    for (const std::string& line : ReportTail(result)) app.controls.AddItem(Id::ReportList, line);
+    if (result.ErrorCount() != 0)
+        window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
+}
+
+bool AskFromJob(WindowContext& window, const std::string& title, const std::string& text,
+                bool yesIsDefault) {
+    Dialogs& dialogs = window.dialogs;
+    return window.transfers.AskOnWindow(
+        [&dialogs, &title, &text, yesIsDefault] { return dialogs.Ask(title, text, yesIsDefault); });
+}

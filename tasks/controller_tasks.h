@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a user asks of a controller, once for both front ends. Each task runs on a session
+// the front end made (its port, pause and event sink), asks the stop token before each
+// CV, keeps the history, and gives a typed result; the front ends put it into words.
+// Every task ends at once when the line is lost and asks failed CVs again (`retries`
+// further passes, the input queue drained before each CV).
+#include <bitset>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/cv_image.h"
+#include "files/history.h"
+#include "link/transfer_session.h"
+#include "tasks/differences.h"
+
+constexpr int kDefaultRetries = 2;
+
+struct TaskOptions {
+    std::string port;
+    int retries = kDefaultRetries;
+    // Where the snapshots go; empty: no history.
+    std::string historyFolder = HistoryFolder();
+};
+
+// What every task gives besides its own findings.
+struct TaskOutcome {
+    TransferResult transfer;
+    // Why the history could not be written (Windows-1252); empty when it was, or is off.
+    std::string historyProblem;
+};
+
+// Back up: reads the CVs into `image` (a CV that fails keeps its value) and keeps a
+// snapshot of what came.
+TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
+                   const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {});
+
+// Write all: writes and verifies the CVs of the image, keeping the image about to be
+// written and, CV by CV, what it replaced. `changedCvs` are the CVs whose value before
+// differed from the one written (as far as the controller showed it). `sameLoco`, when
+// given, is asked with the controller's loco number (CV 1 and 2, read after the probe)
+// when it is not the one about to be written; false writes nothing (refused).
+using LocoCheck = std::function<bool(int controllerLoco)>;
+struct WriteAllOutcome : TaskOutcome {
+    std::vector<int> changedCvs;
+    std::vector<int> unknownCvs;  // written, but their old value was not shown
+    // The controller's loco number before the write, where it showed CV 1 and 2.
+    std::optional<int> locoBefore;
+    bool refused = false;
+};
+WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
+                         const std::vector<int>& cvs, const CvImage& image,
+                         std::stop_token stop = {}, const LocoCheck& sameLoco = {});
+
+// Compare: reads the CVs (kept as a read in the history), then the differences between
+// `wanted` and the controller over the CVs both name and that were read: first the wanted
+// value, second the controller's. Nothing is written.
+struct CompareOutcome : TaskOutcome {
+    CvImage controller;
+    std::vector<CvDifference> differences;
+};
+CompareOutcome Compare(TransferSession& session, const TaskOptions& options,
+                       const std::vector<int>& cvs, const CvImage& wanted,
+                       const std::bitset<CvCount>& named, std::stop_token stop = {});
+
+// Write only the changes: reads all CVs, then writes and verifies those of `chosen` whose
+// value differs or could not be read, on the port opened once. `confirm`, when given, sees
+// the changes found (first the wanted value, second the controller's) and the chosen CVs
+// that could not be read, before anything is written; false writes nothing (refused).
+using ChangesConfirm =
+    std::function<bool(const std::vector<CvDifference>& changes, const std::vector<int>& unread)>;
+struct OnlyChangesOutcome : TaskOutcome {
+    std::vector<int> writtenCvs;
+    std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
+    CvImage before;              // the controller's values as read
+    bool refused = false;
+};
+OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
+                                    const CvImage& wanted, const std::vector<int>& chosen,
+                                    std::stop_token stop = {}, const ChangesConfirm& confirm = {});
+
+// The same with the history's "written" snapshot given (`recorded`, of the CVs named) and
+// a check that sees the controller's values as read; for undo.
+OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOptions& options,
+                                        const CvImage& wanted, const std::vector<int>& chosen,
+                                        const CvImage& recorded,
+                                        const std::bitset<CvCount>& recordedNamed,
+                                        std::stop_token stop, const ChangedWriteCheck& check);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tasks/history_recorder.h"
+
+#include "core/settings.h"
+
+HistoryRecorder::HistoryRecorder(const std::string& folder) : writer_(folder) {}
+
+HistoryRecorder::HistoryRecorder(const std::string& folder, const CvImage& image,
+                                 const std::bitset<CvCount>& named)
+    : writer_(folder), write_(true), image_(image), named_(named) {}
+
+void HistoryRecorder::Take(const SessionEvent& event) {
+    if (const auto* read = std::get_if<Event::CvRead>(&event)) {
+        // The read that opens a write of the changes is not a snapshot of its own: what
+        // it found is kept CV by CV as the write replaces it.
+        if (!write_)
+            writer_.ReadValue(read->cv, read->value);
+        else
+            LearnLoco(read->cv, read->value);
+        return;
+    }
+    if (!write_) return;
+    // The first CV of the write pass: the controller was found and the write begins.
+    if (const auto* starting = std::get_if<Event::CvStarting>(&event);
+        starting && starting->pass == LinkPass::Writing && !begun_) {
+        begun_ = true;
+        writer_.Written(image_, named_);
+        LearnLoco(-1, 0);
+    }
+    if (const auto* written = std::get_if<Event::CvWritten>(&event)) {
+        if (CvImage::InRange(written->cv)) written_.set(static_cast<std::size_t>(written->cv));
+        if (written->before) {
+            writer_.Before(written->cv, *written->before);
+            LearnLoco(written->cv, *written->before);
+        }
+    }
+}
+
+void HistoryRecorder::LearnLoco(int cv, int value) {
+    // Only the first word on a CV counts: a retry sees the value already written.
+    if ((cv == Cv::LocoUnits || cv == Cv::LocoTens) &&
+        !oldKnown_.test(static_cast<std::size_t>(cv))) {
+        old_.Store(cv, value);
+        oldKnown_.set(static_cast<std::size_t>(cv));
+    }
+    if (begun_ && oldKnown_.test(Cv::LocoUnits) && oldKnown_.test(Cv::LocoTens))
+        writer_.BeforeLoco(LocoNumber(old_));
+}
+
+void HistoryRecorder::Finish() {
+    if (!write_)
+        writer_.FinishRead();
+    else if (begun_)
+        writer_.FinishWrite(written_);
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The one piece that turns a session's events into the history's snapshots: of a read the
+// CVs it got, of a write the image it is about to write and, CV by CV, what the controller
+// held before. Each snapshot is named for the loco whose values it holds, and a write that
+// ended early keeps only what it wrote. It never changes the transfer; a history that
+// cannot be written only keeps its reason, for the front end to say or not.
+#include <bitset>
+#include <string>
+
+#include "core/cv_image.h"
+#include "files/history.h"
+#include "link/session_events.h"
+
+class HistoryRecorder {
+  public:
+    // A read: the CVs it reads.
+    explicit HistoryRecorder(const std::string& folder);
+    // A write of `image`: before its first CV the CVs named, then what they held before.
+    HistoryRecorder(const std::string& folder, const CvImage& image,
+                    const std::bitset<CvCount>& named);
+
+    void Take(const SessionEvent& event);
+    // After the transfer, however it ended: the read's snapshot.
+    void Finish();
+    // Why the history could not be written (Windows-1252); empty when it was, or is off.
+    const std::string& Problem() const { return writer_.Problem(); }
+
+  private:
+    // Names the before-write snapshot once CV 1 and 2 of the controller are known.
+    void LearnLoco(int cv, int value);
+
+    HistoryWriter writer_;
+    bool write_ = false;
+    bool begun_ = false;
+    CvImage image_;
+    std::bitset<CvCount> named_;
+    std::bitset<CvCount> written_;  // the CVs the write reached
+    CvImage old_;                   // the controller's values as they were, where known
+    std::bitset<CvCount> oldKnown_;
+};

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Undo of the newest write in the history: what it overwrote goes back, but only onto a
+// controller that still holds what that write wrote, and only the CVs that differ.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/history.h"
+#include "tasks/controller_tasks.h"
+#include "tasks/snapshots.h"
+
+enum class UndoFinding {
+    Found,
+    HistoryOff,    // no history folder: nothing was ever kept
+    NoWrite,       // no write with its before-write snapshot in the history
+    Unreadable,    // a snapshot of the newest write cannot be read: `path`, `reason`
+    NamesNothing,  // the before-write snapshot names no CV: `path`
+};
+
+struct UndoPlan {
+    UndoFinding finding = UndoFinding::NoWrite;
+    std::string folder;
+    Snapshot written;  // the newest write's snapshots
+    Snapshot before;
+    CvListContent writtenList;
+    CvListContent beforeList;
+    std::string path;    // with Unreadable and NamesNothing
+    std::string reason;  // with Unreadable (Windows-1252)
+};
+UndoPlan FindUndo(const std::string& folder);
+
+// Asked when the controller does not hold what the write wrote, with the CVs that differ
+// (or could not be read): true writes back all the same.
+using UndoAnyway = std::function<bool(const std::vector<int>& differing)>;
+
+struct UndoOutcome : TaskOutcome {
+    std::vector<int> writtenCvs;
+    std::vector<int> differing;  // where the controller did not hold the write
+    bool refused = false;        // it did not, and `anyway` said no
+};
+// The plan must be Found.
+UndoOutcome Undo(TransferSession& session, const TaskOptions& options, const UndoPlan& plan,
+                 std::stop_token stop, const UndoAnyway& anyway);

@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The buttons that keep a setup from being lost, on the real window (offscreen) with an
+// instant pause and the emulator's controller model behind a scripted port: what each
+// sends, what it shows on top of the report, what it asks, and the history it leaves.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <fstream>
+
+#include "core/settings.h"
+#include "files/history.h"
+#include "gui/handlers.h"
+#include "gui/program.h"
+#include "gui/transfer_runner.h"
+#include "tests/link/scripted_serial.h"
+#include "tests/support/gui_harness.h"
+
+namespace {
+
+class TaskButtons : public ::testing::Test {
+  protected:
+    TaskButtons() {
+        // Each test has a history of its own.
+        setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
+        serial.respond = [this](const std::string& command) {
+            ScriptedReply reply = controller(command);
+            if (override) override(command, reply);
+            return reply;
+        };
+        h.controls().SetText(Id::PortCombo, "COM1");
+        for (int i = 0; i < CvCount; ++i) {
+            controller.SetCv(i, (i * 7 + 3) & 0xFF);
+            h.app().cvImage.Store(i, (i * 7 + 3) & 0xFF);
+        }
+        // As if read from that controller: the window holds no edits of its own.
+        h.app().kept = h.app().cvImage;
+        h.app().cvsChosen = true;
+    }
+    void Click(void (*handler)(WindowContext&)) {
+        serial.written.clear();
+        handler(h.window());
+        h.Settle();
+    }
+    // The window's image differs from the controller in these CVs.
+    void Differ(const std::vector<int>& cvs) {
+        for (const int cv : cvs) h.app().cvImage.Store(cv, (h.app().cvImage.Read(cv) + 1) & 0xFF);
+    }
+    long Edits() const { return std::count(serial.written.begin(), serial.written.end(), "d"); }
+    std::vector<std::string> Log() {
+        std::vector<std::string> items;
+        for (int i = 0; i < h.controls().CountItems(Id::ReportList); ++i)
+            items.push_back(h.controls().ItemText(Id::ReportList, i));
+        return items;
+    }
+    std::vector<std::string> LogHead(std::size_t n) {
+        auto log = Log();
+        log.resize(std::min(n, log.size()));
+        return log;
+    }
+    bool ControllerHoldsTheWindow() {
+        for (int cv = 0; cv < CvCount; ++cv)
+            if (controller.Cv(cv) != h.app().cvImage.Read(cv)) return false;
+        return true;
+    }
+
+    QTemporaryDir state;
+    ScriptedSerial serial;
+    ModelController controller;
+    std::function<void(const std::string&, ScriptedReply&)> override;
+    GuiHarness h{&serial};
+};
+
+const std::string kSuccessRule(54, '=');
+
+bool Same(const CvImage& a, const CvImage& b) {
+    for (int cv = 0; cv < CvCount; ++cv)
+        if (a.Read(cv) != b.Read(cv)) return false;
+    return true;
+}
+
+TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
+    Differ({3, 64, 120});
+    const CvImage before = h.app().cvImage;
+    Click(CompareClicked);
+    EXPECT_EQ(LogHead(5),
+              std::vector<std::string>({
+                  "Unterschiede zwischen Fenster und Lokfahrtregler: 3 CVs",
+                  "CV 3 (Tr\xE4gheit): Fenster 25, Lokfahrtregler 24",
+                  "CV 64 (Motorkennlinie, Fahrstufe 0): Fenster 196, Lokfahrtregler 195",
+                  "CV 120: Fenster 76, Lokfahrtregler 75",
+                  kSuccessRule,
+              }));
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(serial.written.size(), 1u + 128u);
+    EXPECT_TRUE(Same(h.app().cvImage, before));  // the window's values stay
+    // Equal: one line says so.
+    h.app().cvImage = controller.model.cvs;
+    Click(CompareClicked);
+    EXPECT_EQ(Log().front(),
+              "Keine Unterschiede: der Lokfahrtregler h\xE4lt, was das Fenster zeigt.");
+}
+
+TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
+    Differ({3, 5, 64, 65, 66});
+    h.dialogs.questionAnswers = {false};
+    Click(WriteChangesClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    const std::string question = h.dialogs.Questions()[0].text;
+    EXPECT_NE(question.find("CV 3 (Tr\xE4gheit): Fenster 25, Lokfahrtregler 24\n"),
+              std::string::npos);
+    EXPECT_NE(question.find("Diese 5 CVs auf den Lokfahrtregler schreiben?"), std::string::npos);
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_FALSE(ControllerHoldsTheWindow());
+
+    h.dialogs.questionAnswers = {true};
+    Click(WriteChangesClicked);
+    EXPECT_EQ(Log().front(),
+              "Geschrieben und gepr\xFC"
+              "ft: CV 3, 5, 64-66");
+    EXPECT_EQ(Log()[1], kSuccessRule);
+    EXPECT_EQ(serial.written.size(), 1u + 128u + 3u * 5u);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+
+    // Nothing left to write: no question.
+    h.dialogs.calls.clear();
+    Click(WriteChangesClicked);
+    EXPECT_TRUE(h.dialogs.Questions().empty());
+    EXPECT_EQ(Log().front(), "Keine CV weicht ab; nichts geschrieben.");
+    EXPECT_EQ(Edits(), 0);
+}
+
+TEST_F(TaskButtons, TheQuestionListsTwentyChangesAndCountsTheRest) {
+    std::vector<int> many;
+    for (int cv = 70; cv < 95; ++cv) many.push_back(cv);
+    Differ(many);
+    h.dialogs.questionAnswers = {false};
+    Click(WriteChangesClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    const std::string question = h.dialogs.Questions()[0].text;
+    EXPECT_EQ(std::count(question.begin(), question.end(), '\n'), 20 + 1 + 1);
+    EXPECT_NE(question.find("und 5 weitere\n"), std::string::npos);
+    EXPECT_NE(question.find("Diese 25 CVs"), std::string::npos);
+}
+
+TEST_F(TaskButtons, AWriteOfAllSaysWhatItChangedAndUndoPutsItBack) {
+    Differ({3, 5, 64, 65, 66});
+    Click(WriteClicked);
+    const auto log = Log();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[3],
+              "Ge\xE4ndert: CV 3, 5, 64-66 (r\xFC"
+              "ckg\xE4ngig mit \x84Letztes Schreiben r\xFC"
+              "ckg\xE4ngig\x93)");
+    Click(WriteClicked);
+    EXPECT_EQ(Log()[3], "Nichts ge\xE4ndert: der Lokfahrtregler hielt diese Werte schon.");
+
+    // The newest write changed nothing, so its undo writes nothing either; the one
+    // before it is what a user would take back next.
+    Click(UndoClicked);
+    EXPECT_EQ(Log().front(), "Keine CV weicht ab; nichts geschrieben.");
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_TRUE(h.dialogs.Questions().empty());
+}
+
+TEST_F(TaskButtons, UndoPutsBackEveryCvTheWrongWriteChanged) {
+    const CvImage old = controller.model.cvs;
+    Differ({1, 2, 5, 100});
+    h.dialogs.questionAnswers = {true};  // yes, another loco number goes onto it
+    Click(WriteClicked);
+    Click(UndoClicked);
+    EXPECT_EQ(Log().front().rfind("Zur\xFC"
+                                  "ckgeschrieben (Stand vor dem Schreiben am ",
+                                  0),
+              0u);
+    EXPECT_NE(Log().front().find("): CV 1-2, 5, 100"), std::string::npos);
+    EXPECT_EQ(Edits(), 4);
+    for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
+}
+
+TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
+    Differ({5});
+    Click(WriteClicked);
+    controller.SetCv(40, 9);
+    h.dialogs.questionAnswers = {false};
+    Click(UndoClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_NE(h.dialogs.Questions()[0].text.find("(abweichend: CV 40)"), std::string::npos);
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(controller.Cv(40), 9);
+
+    h.dialogs.questionAnswers = {true};
+    Click(UndoClicked);
+    EXPECT_EQ(Edits(), 2);  // CV 5 back, CV 40 to what the write found there
+    EXPECT_EQ(controller.Cv(5), (5 * 7 + 3) & 0xFF);
+}
+
+TEST_F(TaskButtons, UndoWithoutAWriteOrHistorySaysSoAndSendsNothing) {
+    Click(UndoClicked);
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_NE(h.dialogs.Messages()[0].text.find("kein Schreiben"), std::string::npos);
+    EXPECT_TRUE(serial.written.empty());
+    setenv("RAVELTA_HISTORY", "off", 1);
+    Click(UndoClicked);
+    unsetenv("RAVELTA_HISTORY");
+    ASSERT_EQ(h.dialogs.Messages().size(), 2u);
+    EXPECT_NE(h.dialogs.Messages()[1].text.find("abgeschaltet"), std::string::npos);
+    EXPECT_TRUE(serial.written.empty());
+}
+
+TEST_F(TaskButtons, HistoryListsNewestFirstAndLoadsTheChosenSnapshot) {
+    Click(ReadClicked);  // a read of the controller's values
+    const CvImage read = h.app().cvImage;
+    Differ({5});
+    Click(WriteClicked);  // then a write
+    h.app().cvImage.Store(5, 0);
+    h.dialogs.historyChoices = {2};  // written, before-write, read: the read
+    Click(HistoryClicked);
+    const auto& shown = h.dialogs.historyShown;
+    ASSERT_EQ(shown.size(), 3u);
+    const int loco = LocoNumber(read);
+    EXPECT_EQ(shown[0].line.substr(19), "  geschrieben  Lok " + std::to_string(loco) + "  128 CVs");
+    EXPECT_EQ(shown[1].line.substr(19),
+              "  vor dem Schreiben  Lok " + std::to_string(loco) + "  128 CVs");
+    EXPECT_EQ(shown[2].line.substr(19), "  gelesen  Lok " + std::to_string(loco) + "  128 CVs");
+    EXPECT_EQ(shown[2].locoNumber, loco);
+    EXPECT_TRUE(Same(h.app().cvImage, read));
+    EXPECT_EQ(h.controls().GetState(Id::InertiaSpin), read.Read(Cv::Inertia));
+    const std::string status = h.controls().GetText(Id::FileStatusText);
+    EXPECT_EQ(status, "Aus dem Verlauf: Lok " + std::to_string(loco) + ", gelesen am " +
+                          shown[2].line.substr(0, 19));
+    EXPECT_EQ(h.controls().CountItems(Id::FileCvList), 128);
+}
+
+TEST_F(TaskButtons, EscStopsEachTaskAfterTheCurrentCv) {
+    Differ({3, 100});
+    for (auto* handler : {CompareClicked, WriteChangesClicked}) {
+        serial.written.clear();
+        int pauses = 0;
+        h.instantPause.onPause = [&] {
+            // Esc, on the window's thread, during the pause of CV 9.
+            if (++pauses == 11)
+                QMetaObject::invokeMethod(
+                    h.Window(), [this] { h.program().transfers().RequestStop(); },
+                    Qt::BlockingQueuedConnection);
+        };
+        handler(h.window());
+        h.Settle();
+        h.instantPause.onPause = nullptr;
+        EXPECT_EQ(serial.written.size(), 11u);  // the probe and CV 0-9
+        EXPECT_EQ(Log().back(), "Zugriff abgebrochen nach CV 9 (10 von 128 CVs)");
+        EXPECT_EQ(Edits(), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A window as it opens: the all-zero start image, nothing read or loaded.
+class FreshWindow : public TaskButtons {
+  protected:
+    FreshWindow() {
+        h.app().cvImage = CvImage{};
+        h.app().kept = CvImage{};
+        h.app().cvsChosen = false;
+    }
+};
+
+TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
+    for (auto* handler : {WriteClicked, WriteChangesClicked}) {
+        h.dialogs.calls.clear();
+        h.dialogs.questionAnswers = {false};
+        Click(handler);
+        ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+        EXPECT_EQ(h.dialogs.Questions()[0].text,
+                  "Das Fenster h\xE4lt noch keine gelesenen oder geladenen CVs (alle 0). "
+                  "Trotzdem auf den Lokfahrtregler schreiben?");
+        EXPECT_TRUE(serial.written.empty());  // not even the probe
+        EXPECT_TRUE(serial.opens.empty());
+    }
+    // After a read the image is chosen: no such question.
+    Click(ReadClicked);
+    h.dialogs.calls.clear();
+    Click(WriteClicked);
+    EXPECT_TRUE(h.dialogs.Questions().empty());
+    EXPECT_EQ(Edits(), 128);
+}
+
+// Loco 47 on the controller, loco 12 in the window.
+class AnotherLoco : public TaskButtons {
+  protected:
+    AnotherLoco() {
+        controller.SetCv(Cv::LocoUnits, 7);
+        controller.SetCv(Cv::LocoTens, 4);
+        h.app().cvImage.Store(Cv::LocoUnits, 2);
+        h.app().cvImage.Store(Cv::LocoTens, 1);
+        h.app().cvsChosen = true;
+    }
+};
+
+TEST_F(AnotherLoco, AWriteOverAnotherLocoAsksAndNoWritesNothing) {
+    h.dialogs.questionAnswers = {false};
+    Click(WriteClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(h.dialogs.Questions()[0].text,
+              "Auf dem Lokfahrtregler ist Lok 47 eingestellt, das Fenster h\xE4lt Lok 12. "
+              "Trotzdem schreiben?");
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(serial.written, std::vector<std::string>({"000\r", "001\r", "002\r"}));
+    EXPECT_EQ(Log().front(),
+              "Nichts geschrieben: auf dem Lokfahrtregler ist Lok 47 eingestellt, "
+              "das Fenster h\xE4lt Lok 12.");
+    // The two exchanges stand in the report as any exchange does.
+    const auto log = Log();
+    EXPECT_NE(
+        std::find_if(log.begin(), log.end(),
+                     [](const std::string& line) { return line.rfind("sende [001\r] ", 0) == 0; }),
+        log.end());
+
+    h.dialogs.questionAnswers = {true};
+    Click(WriteClicked);
+    EXPECT_EQ(Edits(), 128);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+}
+
+TEST_F(TaskButtons, AReadOverUnsavedEditsKeepsThemAsAWindowSnapshot) {
+    Click(ReadClicked);
+    h.app().cvImage.Store(Cv::Inertia, 30);  // an edit, neither written nor saved
+    const CvImage edited = h.app().cvImage;
+    Click(ReadClicked);
+    const std::vector<Snapshot> kept = ListHistory(HistoryFolder());
+    // Newest first: the edits, kept as the second read replaced them, then both reads.
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].kind, SnapshotKind::Window);
+    h.dialogs.historyChoices = {0};
+    Click(HistoryClicked);
+    EXPECT_EQ(h.dialogs.historyShown[0].line.substr(19, 11), "  Fenster  ");
+    EXPECT_TRUE(Same(h.app().cvImage, edited));
+    // What was just loaded from the history is kept already, and a read right after a
+    // read has no edit to keep: two reads, two snapshots more.
+    Click(ReadClicked);
+    Click(ReadClicked);
+    EXPECT_EQ(ListHistory(HistoryFolder()).size(), 5u);
+}
+
+TEST_F(TaskButtons, ASuspiciousListLoadsWithTheCliWarningsInOneMessage) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("notiz.txt").toStdString();
+    { std::ofstream(path, std::ios::binary) << "3 , 300\r\nLok 12 Dampf\r\n5,7\r\n"; }
+    h.dialogs.answers = {path};
+    Click(LoadCvList);
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    const std::string text = h.dialogs.Messages()[0].text;
+    EXPECT_NE(text.find("Warnung: notiz.txt, Zeile 1: \"3 , 300\" gelesen als CV 3 = 44 (der Wert "
+                        "300 liegt nicht in 0 bis 255 und wird modulo 256 zu 44)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Warnung: notiz.txt nennt nur 3 von 128 CVs (es fehlen CV "),
+              std::string::npos);
+    EXPECT_NE(text.find("; die \xFC"
+                        "brigen behalten ihren Wert"),
+              std::string::npos);
+    EXPECT_EQ(h.app().cvImage.Read(3), 44);  // loaded all the same
+}
+
+}  // namespace
