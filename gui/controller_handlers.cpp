@@ -2,6 +2,7 @@
 #include "gui/controller_handlers.h"
 
 #include <bitset>
+#include <chrono>
 #include <memory>
 
 #include "core/encoding.h"
@@ -13,6 +14,7 @@
 #include "gui/transfer_runner.h"
 #include "gui/window_context.h"
 #include "link/report_formatter.h"
+#include "sheet/sheet_source.h"
 
 namespace {
 
@@ -141,6 +143,8 @@ void ReadClicked(WindowContext& window) {
             history->Finish();
             if (result.Reached()) {
                 window.app.cvImage = *image;
+                window.sheetSource = {SheetSource::Kind::ControllerRead, "",
+                                      GermanDateTime(std::chrono::system_clock::now())};
                 ShowReadImage(window.app);
             }
             FinishAccess(window, result, TransferKind::Read);

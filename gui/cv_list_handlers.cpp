@@ -2,6 +2,7 @@
 #include "gui/cv_list_handlers.h"
 
 #include <QDir>
+#include <filesystem>
 
 #include "core/encoding.h"
 #include "core/settings.h"
@@ -52,6 +53,8 @@ void LoadCvList(WindowContext& window) {
     for (const std::string& line : load.lines) controls.AddItem(Id::FileCvList, line);
     ApplyCvListLines(app.cvImage, load.lines);
     controls.SetToolTip(Id::FileCvList, "Vom PC eingelesene Datei");
+    window.sheetSource = {SheetSource::Kind::CvList,
+                          std::filesystem::path(path).filename().string(), ""};
 
     LoadControlsFromCvs(app);
     DrawCharts(app);

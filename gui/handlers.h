@@ -7,3 +7,4 @@
 #include "editor/views.h"        // RefreshCvList
 #include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
+#include "gui/sheet_handler.h"
