@@ -85,7 +85,7 @@ struct Column {
     double x, width;
 };
 constexpr Column kColumns[] = {
-    {kLeft, 500}, {kLeft + 500, 180}, {kLeft + 680, 330}, {kLeft + 1010, kWidth - 1010}};
+    {kLeft, 500}, {kLeft + 500, 210}, {kLeft + 710, 300}, {kLeft + 1010, kWidth - 1010}};
 
 double SettingsTable(QPainter& p, double y, const CvImage& image) {
     const auto row = [&](const std::array<QString, 4>& cells, bool header, bool shaded) {
