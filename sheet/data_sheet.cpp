@@ -265,7 +265,7 @@ void AllCvs(QPainter& p, double y, const CvImage& image) {
     // "CV 127 = 255" eight times across asks for a wider line than page 1's.
     constexpr double kGridLeft = 120, kGridWidth = 1860;
     const double columnWidth = kGridWidth / kColumnsOfCvs;
-    p.setFont(Font(8.5));
+    p.setFont(Font(8));
     for (int r = 0; r < kRows; ++r) {
         const double top = y + r * kRowHeight;
         if (r % 2 == 1) p.fillRect(QRectF(kGridLeft, top, kGridWidth, kRowHeight), kShade);
@@ -273,7 +273,7 @@ void AllCvs(QPainter& p, double y, const CvImage& image) {
         // Down each column the CVs follow one another, sixteen to a column.
         for (int c = 0; c < kColumnsOfCvs; ++c) {
             const int cv = c * kRows + r;
-            p.drawText(QRectF(kGridLeft + c * columnWidth + 12, top, columnWidth - 12, kRowHeight),
+            p.drawText(QRectF(kGridLeft + c * columnWidth + 20, top, columnWidth - 20, kRowHeight),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                        QString("CV %1 = %2").arg(cv).arg(image.Read(cv)));
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -77,16 +78,6 @@ std::string Collapsed(const std::string& line) {
     return out;
 }
 
-// The pieces of text that -layout set apart on their lines (two blanks or more between).
-std::set<std::string> Cells(const std::string& text) {
-    std::set<std::string> cells;
-    static const std::regex gap("  +|\f");
-    for (const std::string& line : Lines(text))
-        for (std::sregex_token_iterator it(line.begin(), line.end(), gap, -1), end; it != end; ++it)
-            if (const std::string cell = Collapsed(*it); !cell.empty()) cells.insert(cell);
-    return cells;
-}
-
 TEST(DataSheet, TextHoldsTheHeadingEachSettingWithItsValueAndAllCvs) {
     const std::string text = PdfText(ExampleSheet());
     ASSERT_FALSE(text.empty()) << RunPdfTool("pdftotext", {ExampleSheet(), "-"}).err;
@@ -129,13 +120,15 @@ TEST(DataSheet, TextHoldsTheHeadingEachSettingWithItsValueAndAllCvs) {
         EXPECT_NE(text.find(Windows1252ToUtf8(CvMeaningName(cv))), std::string::npos) << cv;
     }
 
-    const std::set<std::string> cells = Cells(text);
+    // Each "CV n = v" as a whole: "CV 1 = 7" is not found in "CV 1 = 70".
+    std::map<int, std::vector<int>> found;
+    static const std::regex cell(R"(CV (\d+) = (\d+))");
+    for (std::sregex_iterator it(text.begin(), text.end(), cell), end; it != end; ++it)
+        found[std::stoi((*it)[1].str())].push_back(std::stoi((*it)[2].str()));
     const CvImage image = ExampleList();
-    for (int cv = 0; cv < CvCount; ++cv) {
-        const std::string cell =
-            "CV " + std::to_string(cv) + " = " + std::to_string(image.Read(cv));
-        EXPECT_TRUE(cells.contains(cell)) << cell;
-    }
+    EXPECT_EQ(found.size(), static_cast<std::size_t>(CvCount));
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(found[cv], std::vector<int>{image.Read(cv)}) << "CV " << cv;
 }
 
 TEST(DataSheet, IsA4OnTwoPagesWithEveryFontEmbedded) {
