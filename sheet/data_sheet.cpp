@@ -61,7 +61,13 @@ double Heading(QPainter& p, double y, const QString& title, const std::string& s
     p.setPen(Qt::black);
     p.setFont(Font(18, true));
     y += Write(p, QRectF(kLeft, y, kWidth, 0), title);
-    p.setFont(Font(9));
+    // On one line where it can be: a line broken inside a file name reads as two names,
+    // and a text search no longer finds it.
+    double points = 9;
+    p.setFont(Font(points));
+    while (points > 6 &&
+           p.boundingRect(QRectF(0, 0, 100000, 1000), 0, Text(source)).width() > kWidth)
+        p.setFont(Font(points -= 0.5));
     y += Write(p, QRectF(kLeft, y + 10, kWidth, 0), Text(source)) + 10;
     p.setPen(kFaint);
     y += Write(p, QRectF(kLeft, y + 5, kWidth, 0), Text("Datenblatt erstellt am " + madeOn)) + 5;

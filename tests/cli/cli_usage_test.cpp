@@ -399,7 +399,7 @@ TEST_F(CliUsage, SheetIsWrittenBesideTheListWithoutADisplay) {
     const CliResult quiet = RunCli({"sheet", "-q", snapshot.string(), "-o", named.string()});
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.out + quiet.err, "");
-    EXPECT_NE(PdfText(named.string())
+    EXPECT_NE(PdfWords(named.string())
                   .find("Historie: Stand vor dem Schreiben am 16.12.2026 09:10:58 "
                         "(2026-12-16_09-10-58.123_lok47_before-write.txt)"),
               std::string::npos);

@@ -45,3 +45,15 @@ inline std::string PdfText(const std::string& pdf, bool layout = true) {
     arguments.insert(arguments.end(), {pdf, "-"});
     return RunPdfTool("pdftotext", arguments).out;
 }
+
+// The text as one run of words: every run of blanks, line breaks and page breaks one blank,
+// so a line that wrapped on the page is found whole.
+inline std::string PdfWords(const std::string& pdf) {
+    std::string words;
+    for (const char c : PdfText(pdf, false)) {
+        const bool blank = c == ' ' || c == '\n' || c == '\f' || c == '\t';
+        if (blank && (words.empty() || words.back() == ' ')) continue;
+        words += blank ? ' ' : c;
+    }
+    return words;
+}
