@@ -197,6 +197,19 @@ const std::vector<CommandRow>& CommandTable() {
          "eine CV-Liste in Worten zeigen",
          "Zeigt Loknummer, Trägheit, PWM-Frequenz, Start-Lichtmodus, die Lampen jedes Lichtmodus,\n"
          "die Zeiten der Funktionen in ms und die 51 Werte der Motorkennlinie."},
+        {"sheet",
+         SheetCommand,
+         "sheet DATEI [-o DATEI.pdf]",
+         1,
+         1,
+         {Opt::Output, Opt::Quiet},
+         false,
+         "ein Datenblatt der Lok als PDF schreiben",
+         "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags der Historie) als PDF, A4:\n"
+         "Seite 1 mit Loknummer, Herkunft der CVs, allen Einstellungen mit Wert und Einheit, der\n"
+         "Motorkennlinie und den Lampen der vier Lichtmodi, Seite 2 mit allen 128 CVs als\n"
+         "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
+         "CV-Liste. Braucht keine grafische Oberfläche."},
     };
     return rows;
 }
@@ -416,6 +429,10 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
+
+bool CommandDraws(const std::vector<std::string>& arguments) {
+    return arguments.size() > 1 && arguments[1] == "sheet";
+}
 
 int RunCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) {

@@ -30,6 +30,11 @@ int DiffCommand(const Invocation& call);
 int ShowCommand(const Invocation& call);
 int HistoryCommand(const Invocation& call);
 int UndoCommand(const Invocation& call);
+int SheetCommand(const Invocation& call);
+
+// Whether the command line asks for a command that draws (sheet): that needs the
+// application MakeSheetApplication gives, the others Qt Core alone.
+bool CommandDraws(const std::vector<std::string>& arguments);
 
 // The whole command line, arguments[0] being the program: parses it, answers --help and
 // --version, and runs the command.

@@ -25,21 +25,6 @@ QJsonValue ValueOrNull(const std::optional<int>& v) { return v ? QJsonValue(*v) 
 
 std::string ValueText(const std::optional<int>& v) { return v ? NumberText(*v) : "fehlt"; }
 
-// The eight lamps of a light mode in the order of its boxes from the left.
-struct Lamp {
-    std::string place;
-    bool white;
-};
-std::vector<Lamp> LitLamps(int bits) {
-    std::vector<Lamp> lamps;
-    for (int k = 7; k >= 0; --k) {
-        if (!LampLit(bits, k)) continue;
-        const LightLamp lamp = LampOfBit(k);
-        lamps.push_back({LightPlaceName(lamp.place), lamp.white});
-    }
-    return lamps;
-}
-
 std::string PwmWords(int index) {
     const std::string& text = PwmText(index);
     return text.empty() ? "kein gültiger Wert (CV 4 = " + NumberText(index) + ")" : Utf8(text);
@@ -82,12 +67,8 @@ std::vector<std::string> ShowLines(const CvImage& image) {
     lines.push_back("Start mit Lichtmodus: " + NumberText(settings.startLightMode));
     for (int g = 0; g < LightModeCount; ++g) {
         const int bits = settings.lightModes[static_cast<std::size_t>(g)];
-        std::string lamps;
-        for (const Lamp& lamp : LitLamps(bits))
-            lamps +=
-                std::string(lamps.empty() ? "" : ", ") + (lamp.white ? "W " : "R ") + lamp.place;
         lines.push_back(Utf8(LightModeTitle(g)) + ", CV " + NumberText(Cv::FirstLightMode + g) +
-                        " = " + NumberText(bits) + ": " + (lamps.empty() ? "keine Lampe" : lamps));
+                        " = " + NumberText(bits) + ": " + Utf8(LitLampsText(bits)));
     }
     for (int f = 0; f < FunctionCount; ++f) {
         const Settings::FunctionTimes& times = settings.functions[static_cast<std::size_t>(f)];
@@ -112,9 +93,9 @@ std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
     for (int g = 0; g < LightModeCount; ++g) {
         const int bits = settings.lightModes[static_cast<std::size_t>(g)];
         QJsonArray lamps;
-        for (const Lamp& lamp : LitLamps(bits))
-            lamps.append(
-                QJsonObject{{"place", Text(lamp.place)}, {"light", lamp.white ? "white" : "red"}});
+        for (const LightLamp& lamp : LitLamps(bits))
+            lamps.append(QJsonObject{{"place", Text(LightPlaceName(lamp.place))},
+                                     {"light", lamp.white ? "white" : "red"}});
         modes.append(QJsonObject{{"mode", g + 1},
                                  {"cv", Cv::FirstLightMode + g},
                                  {"value", bits},

@@ -3,8 +3,10 @@
 // a terminal or a script, on the same core as the window.
 #include <QCoreApplication>
 #include <csignal>
+#include <memory>
 
 #include "cli/commands.h"
+#include "sheet/sheet_application.h"
 
 int main(int argc, char* argv[]) {
     // The arguments are taken as the bytes they came as: paths and port names go to the
@@ -14,6 +16,9 @@ int main(int argc, char* argv[]) {
     // reported like a full disk, instead of the signal ending the program after a read,
     // with nothing saved and the temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication application(argc, argv);
+    // Only the data sheet draws; every other command starts without Qt GUI's set-up.
+    const std::unique_ptr<QCoreApplication> application =
+        CommandDraws(arguments) ? MakeSheetApplication(argc, argv)
+                                : std::make_unique<QCoreApplication>(argc, argv);
     return RunCommandLine(arguments);
 }

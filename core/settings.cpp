@@ -100,6 +100,21 @@ double PwmKilohertz(int step) {
     return entry ? entry->kilohertz : 0.0;
 }
 
+std::vector<LightLamp> LitLamps(int bits) {
+    std::vector<LightLamp> lamps;
+    for (int k = 7; k >= 0; --k)
+        if (LampLit(bits, k)) lamps.push_back(LampOfBit(k));
+    return lamps;
+}
+
+std::string LitLampsText(int bits) {
+    std::string text;
+    for (const LightLamp& lamp : LitLamps(bits))
+        text += std::string(text.empty() ? "" : ", ") + (lamp.white ? "W " : "R ") +
+                LightPlaceName(lamp.place);
+    return text.empty() ? "keine Lampe" : text;
+}
+
 const std::string& LightModeTitle(int g) { return TextEntry(kLightModeTitles, g); }
 const std::string& LightPlaceName(int place) { return TextEntry(kLightPlaces, place); }
 

@@ -6,6 +6,7 @@
 // the window's accessible names all go through this file.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/cv_image.h"
 
@@ -73,10 +74,18 @@ struct LightLamp {
 constexpr LightLamp LampOfBit(int k) { return {(7 - k) / 2, (7 - k) % 2 == 0}; }
 constexpr int BitOfLamp(LightLamp lamp) { return 7 - (2 * lamp.place + (lamp.white ? 0 : 1)); }
 constexpr bool LampLit(int bits, int k) { return ((bits >> k) & 1) != 0; }
+// The lamps a light mode's bits light, in the order of its boxes from the left.
+std::vector<LightLamp> LitLamps(int bits);
+// The same in words, "W links, W Mitte rechts", or "keine Lampe" when none is lit.
+std::string LitLampsText(int bits);
 // "Lichtmodus 1 (Taste 8, Schalter nach vorn)" for g = 0.
 const std::string& LightModeTitle(int g);
 // "links", "Mitte links", "Mitte rechts", "rechts": the ends of the two pictures in a row.
 const std::string& LightPlaceName(int place);
+
+// The motor curve's six support points are not kept in the CVs: every reload puts them on
+// these steps, each with the curve's value there. The first and last step are fixed.
+constexpr std::array<int, 6> kSupportPointSteps = {50, 42, 35, 28, 20, 0};
 
 // The typed view of a CV image. Every field is its CV as the controller holds it, so
 // decoding and encoding again changes nothing; the loco number's digits are kept apart

@@ -14,6 +14,7 @@ constexpr ControlId SaveListButton = 6;
 constexpr ControlId PreviewCanvas = 7;
 constexpr ControlId PreviewFrame = 8;
 constexpr ControlId LocoNumberLabel = 9;
+constexpr ControlId SheetButton = 10;
 // ControllerPage
 constexpr ControlId TestPortButton = 20;
 constexpr ControlId ReadButton = 21;

@@ -9,7 +9,7 @@
 
 constexpr int kSupportPointCount = 6;
 // The steps every reload puts the support points back to; the first and last are fixed.
-constexpr std::array<int, kSupportPointCount> kDefaultSteps = {50, 42, 35, 28, 20, 0};
+constexpr std::array<int, kSupportPointCount> kDefaultSteps = kSupportPointSteps;
 
 constexpr ControlId StepSpinId(int k) { return Id::FirstStepSpin + 2 * k; }
 constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }

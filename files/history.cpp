@@ -105,6 +105,19 @@ std::string SnapshotFileName(const std::string& stamp, int locoNumber, SnapshotK
     return stamp + "_lok" + std::to_string(locoNumber) + "_" + SnapshotKindName(kind) + ".txt";
 }
 
+std::optional<Snapshot> SnapshotOfFile(const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    std::smatch match;
+    if (!std::regex_match(name, match, NamePattern())) return std::nullopt;
+    Snapshot s;
+    s.path = path;
+    s.stamp = name.substr(0, 23);
+    s.locoNumber = std::stoi(match[8].str());
+    for (const SnapshotKind kind : kKinds)
+        if (match[9].str() == SnapshotKindName(kind)) s.kind = kind;
+    return s;
+}
+
 namespace {
 
 // The snapshots by their names alone; `count` also reads each file for its number of CVs.
@@ -113,20 +126,14 @@ std::vector<Snapshot> Snapshots(const std::string& folder, bool count) {
     std::error_code error;
     if (folder.empty()) return snapshots;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::smatch match;
-        if (!std::regex_match(name, match, NamePattern())) continue;
-        Snapshot s;
-        s.path = it->path().string();
-        s.stamp = name.substr(0, 23);
-        s.locoNumber = std::stoi(match[8].str());
-        for (const SnapshotKind kind : kKinds)
-            if (match[9].str() == SnapshotKindName(kind)) s.kind = kind;
+        std::optional<Snapshot> found = SnapshotOfFile(it->path().string());
+        if (!found) continue;
+        Snapshot& s = *found;
         std::string bytes;
         std::string reason;
         if (count && ReadWholeFile(s.path, bytes, reason))
             s.cvs = static_cast<int>(ContentOfCvList(SplitCvListLines(bytes)).named.count());
-        snapshots.push_back(std::move(s));
+        snapshots.push_back(std::move(*found));
     }
     // Newest first; of one write, "written" (made first) after "before-write" in the
     // reverse, so it stands on top.

@@ -41,6 +41,9 @@ struct Snapshot {
 // The snapshots in the folder, newest first (of one time: written, then before-write);
 // files of other names are passed over. Nothing for a folder that is missing.
 std::vector<Snapshot> ListHistory(const std::string& folder);
+// A snapshot by its file name alone (the folder does not matter, the file is not read, cvs
+// stays 0); nothing for a name that is no snapshot's.
+std::optional<Snapshot> SnapshotOfFile(const std::string& path);
 // The time of a snapshot as ISO 8601 local time with its offset: "2026-12-16T09:10:58+01:00".
 std::string SnapshotTimeIso(const Snapshot& snapshot);
 // The file name of a snapshot: stamp, loco number, kind.

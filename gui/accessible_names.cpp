@@ -20,6 +20,8 @@ QString AccessibleName(ControlId id) {
             return QString::fromUtf8("Tatsächlicher Inhalt der CVs");
         case Id::SaveListButton:
             return "CV-Liste speichern";
+        case Id::SheetButton:
+            return "Datenblatt speichern";
         case Id::TestPortButton:
             return "Schnittstelle testen";
         case Id::ReadButton:

@@ -18,6 +18,8 @@ std::vector<ControlRow> FilesPage() {
          "Tatsächlicher Inhalt der CVs"},
         {Id::SaveListButton, "SaveListButton", Kind::PushButton, 510, 300, 180, 40,
          "CV-Liste speichern"},
+        {Id::SheetButton, "SheetButton", Kind::PushButton, 510, 350, 180, 40,
+         "Datenblatt speichern"},
         {Id::PreviewCanvas, "PreviewCanvas", Kind::Canvas, 521, 35, 157, 132},
         {Id::PreviewFrame, "PreviewFrame", Kind::TextLabel, 510, 10, 180, 200, "Voransicht", 0, 0,
          Look::Framed},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/controller_handlers.h"
 
+#include <chrono>
 #include <memory>
 
 #include "core/encoding.h"
@@ -12,6 +13,7 @@
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "link/report_formatter.h"
+#include "sheet/sheet_source.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ void ReadClicked(WindowContext& window) {
                 KeepEdits(window.app);
                 window.app.cvImage = *image;
                 MarkKept(window.app);
+                window.sheetSource = {SheetSource::Kind::ControllerRead, "",
+                                      GermanDateTime(std::chrono::system_clock::now())};
                 ShowReadImage(window.app);
             }
             FinishTransfer(window, result, TransferKind::Read);

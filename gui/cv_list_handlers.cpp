@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "core/encoding.h"
 #include "core/settings.h"
@@ -79,6 +80,8 @@ void LoadCvList(WindowContext& window) {
     KeepEdits(app);
     ShowCvList(app, load.lines, "Vom PC eingelesene Datei");
     MarkKept(app);
+    window.sheetSource = {SheetSource::Kind::CvList,
+                          std::filesystem::path(path).filename().string(), ""};
     WarnAboutList(window, path, load.lines);
 }
 

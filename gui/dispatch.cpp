@@ -32,6 +32,7 @@ std::vector<Route> Routes() {
         {Id::LoadListButton, Id::LoadListButton, 1, Window<LoadCvList>},
         {Id::CvValueList, Id::CvValueList, 1, RefreshList},
         {Id::SaveListButton, Id::SaveListButton, 1, Window<SaveCvList>},
+        {Id::SheetButton, Id::SheetButton, 1, Window<SaveDataSheetClicked>},
         {Id::TestPortButton, Id::TestPortButton, 1, Window<TestPortClicked>},
         {Id::ReadButton, Id::ReadButton, 1, Window<ReadClicked>},
         {Id::WriteButton, Id::WriteButton, 1, Window<WriteClicked>},

@@ -8,3 +8,4 @@
 #include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/task_handlers.h"
+#include "gui/sheet_handler.h"

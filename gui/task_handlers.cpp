@@ -12,6 +12,7 @@
 #include "gui/window_context.h"
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
+#include "sheet/sheet_source.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
@@ -260,4 +261,5 @@ void HistoryClicked(WindowContext& window) {
     app.controls.SetText(Id::FileStatusText, status);
     ShowCvList(app, loaded.lines, status);
     MarkKept(app);
+    window.sheetSource = SourceOfList(snapshot.path);
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the window's handlers work on: the editor's image and controls, the dialogs, and
-// the runner that carries transfers to the controller off the window's thread.
+// What the window's handlers work on: the editor's image and controls, the dialogs, the
+// runner that carries transfers to the controller off the window's thread, and where the
+// image came from, for the data sheet.
 #include "editor/app_context.h"
 #include "gui/dialogs.h"
+#include "sheet/sheet_source.h"
 
 class EventGate;
 class TransferRunner;
@@ -13,4 +15,6 @@ struct WindowContext {
     Dialogs& dialogs;
     TransferRunner& transfers;
     EventGate& gate;
+    // The last list loaded or read; edits since then leave it as it is.
+    SheetSource sheetSource{};
 };

@@ -24,6 +24,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
           fonts-dejavu-core libgtest-dev libgmock-dev xvfb xauth xdotool time)
 # The screen-reader test: a session bus, the AT-SPI bus and pyatspi to walk the window.
 packages+=(dbus at-spi2-core python3-pyatspi)
+# The data sheet's tests read its PDF back with poppler's tools (pdftotext, pdfinfo, ...).
+[[ $mode == test || $mode == sanitize ]] && packages+=(poppler-utils)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 # What tools/check_debian_package.sh needs to build the Debian package (dpkg-buildpackage

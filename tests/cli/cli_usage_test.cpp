@@ -22,6 +22,7 @@
 #include "files/cv_list_format.h"
 #include "tests/cli/cli_process.h"
 #include "tests/link/pty_support.h"
+#include "tests/support/pdf_tools.h"
 
 namespace {
 
@@ -166,6 +167,15 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
          {"probe", "-p", "$PLAIN"},
          {"Port $PLAIN:", "keine serielle Schnittstelle"}},
         {"show of a missing list", {"show", "$MISSING"}, {"$MISSING:", "nicht vorhanden"}},
+        {"sheet of a missing list", {"sheet", "$MISSING"}, {"$MISSING:", "nicht vorhanden"}},
+        {"sheet without a file", {"sheet"}, {"sheet:", "CV-Liste fehlt"}},
+        {"sheet of an empty list", {"sheet", "$EMPTY"}, {"$EMPTY:", "nennt keine CV"}},
+        {"sheet into a missing folder",
+         {"sheet", "$LIST", "-o", "$DIR/missing-subdir/x.pdf"},
+         {"$DIR/missing-subdir/x.pdf:", "nicht schreiben", "nicht vorhanden"}},
+        {"sheet onto a folder",
+         {"sheet", "$LIST", "-o", "$DIR"},
+         {"$DIR:", "nicht schreiben", "ist ein Ordner"}},
         {"diff, first list missing",
          {"diff", "$MISSING", "$LIST"},
          {"$MISSING:", "nicht vorhanden"}},
@@ -351,7 +361,8 @@ TEST_F(CliUsage, VersionAndHelp) {
     }
 
     // Each command's help is its own: it starts with that command's usage.
-    for (const char* command : {"ports", "probe", "read", "write", "verify", "diff", "show"}) {
+    for (const char* command :
+         {"ports", "probe", "read", "write", "verify", "diff", "show", "sheet"}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
                                                      {command, "-h"},
                                                      {"help", command},
@@ -365,6 +376,36 @@ TEST_F(CliUsage, VersionAndHelp) {
             EXPECT_EQ(help.err, "");
         }
     }
+}
+
+// The data sheet needs no display: it lands beside the list under the loco's number, stderr
+// says where and nothing else (no word of Qt's), and a snapshot's sheet says what it was.
+TEST_F(CliUsage, SheetIsWrittenBesideTheListWithoutADisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::set<std::string> entries = Entries(folder.path);
+    const fs::path pdf =
+        folder.path / ("Datenblatt_Lok" + std::to_string(LocoNumber(VariedCvs())) + ".pdf");
+    const CliResult beside = RunCli({"sheet", list});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_EQ(beside.out, "");
+    EXPECT_EQ(beside.err, "Datenblatt gespeichert: " + pdf.string() + "\n");
+    EXPECT_TRUE(FileBytes(pdf).starts_with("%PDF-"));
+    EXPECT_NE(PdfText(pdf.string()).find("CV-Liste list.txt"), std::string::npos);
+
+    const fs::path snapshot = folder.path / "2026-12-16_09-10-58.123_lok47_before-write.txt";
+    fs::copy_file(list, snapshot);
+    const fs::path named = folder.path / "vorher.pdf";
+    const CliResult quiet = RunCli({"sheet", "-q", snapshot.string(), "-o", named.string()});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_NE(PdfWords(named.string())
+                  .find("Historie: Stand vor dem Schreiben am 16.12.2026 09:10:58 "
+                        "(2026-12-16_09-10-58.123_lok47_before-write.txt)"),
+              std::string::npos);
+    // Written whole: no temporary file is left beside them.
+    entries.insert({pdf.filename().string(), snapshot.filename().string(), "vorher.pdf"});
+    EXPECT_EQ(Entries(folder.path), entries);
 }
 
 TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {

@@ -10,11 +10,13 @@ range, step and text and without children; the port field is named "Port"; the p
 bar is named and announces its value during a read; the charts and light pictures are
 images described in words; Tab walks a page in its order, Ctrl+Tab switches pages; after
 loading the example CV list through the window's own dialog every spin button holds what
-the CV image says; Up in a spin button and a typed number are announced as value changes;
-after a read from the emulator, the buttons that compare, write only the changes, undo
-and load from the history, pressed by their names, do what they say.
+the CV image says; "Datenblatt speichern", pressed by its name, writes through the save
+dialog a sheet whose text is the text ravelta-cli sheet writes of the list; Up in a spin
+button and a typed number are announced as value changes; after a read from the emulator,
+the buttons that compare, write only the changes, undo and load from the history, pressed
+by their names, do what they say.
 
-Usage: atspi_test.py CVLIST EMULATOR
+Usage: atspi_test.py CVLIST EMULATOR CLI WORKDIR
 """
 import collections
 import os
@@ -26,7 +28,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-CVLIST, EMULATOR = sys.argv[1], sys.argv[2]
+CVLIST, EMULATOR, CLI, WORK = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 failures = []
 
 
@@ -315,6 +317,33 @@ def check_spins_hold_the_image(when):
 
 check_spins_hold_the_image("after loading the list")
 
+
+def pdf_text(path):
+    return subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True).stdout
+
+
+# The data sheet of the loaded list: the button pressed by its name, the file named in the
+# save dialog as a keyboard user names it; its text is what ravelta-cli writes of the list.
+sheet = find("push button", "Datenblatt speichern")
+if check(sheet is not None, "a push button named Datenblatt speichern"):
+    window_sheet = os.path.join(WORK, "fenster.pdf")
+    del focused[:]
+    action = sheet.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    wait_for(lambda: focused and focused[-1][0] == "text", 10, "the save dialog's name field")
+    pump(0.5)
+    key("ctrl+a")
+    type_text(window_sheet)
+    key("Return")
+    wait_for(lambda: os.path.exists(window_sheet), 10, "the window's data sheet at %s" % window_sheet)
+    focus_window()
+    cli_sheet = os.path.join(WORK, "cli.pdf")
+    subprocess.run([CLI, "sheet", "-q", CVLIST, "-o", cli_sheet], check=True)
+    window_text = pdf_text(window_sheet) if os.path.exists(window_sheet) else ""
+    check("Lok 47" in window_text, "the window's sheet names Lok 47")
+    check(window_text == pdf_text(cli_sheet), "the window's sheet reads as ravelta-cli's:\n%s\n---\n%s"
+          % (window_text, pdf_text(cli_sheet)))
+
 # Each light picture names the lamps at its ends as the check boxes of its row stand.
 for row in range(1, 5):
     for side, places in (("links", ("links", "Mitte links")), ("rechts", ("Mitte rechts", "rechts"))):
@@ -347,7 +376,17 @@ report = find("list", "Report")
 
 
 def report_lines():
-    return [report.getChildAtIndex(i).name for i in range(report.childCount)]
+    """The report's lines as far as they are there: the list changes while it is read."""
+    lines = []
+    try:
+        for i in range(report.childCount):
+            child = report.getChildAtIndex(i)
+            if child is None:
+                break
+            lines.append(child.name)
+    except Exception:
+        pass
+    return lines
 
 
 def press(role, name, within=None):
@@ -373,8 +412,10 @@ def dialog(title, seconds=10):
 
 
 def first_line_is(text, seconds):
-    return wait_for(lambda: report_lines()[:1] == [text], seconds,
-                    "the report's first line '%s' (it is %s)" % (text, report_lines()[:1]))
+    if wait_for(lambda: report_lines()[:1] == [text], seconds, "the report's first line '%s'" % text):
+        return True
+    print("  the report begins: %s" % report_lines()[:3])
+    return False
 
 
 def drive_the_tasks():
@@ -403,8 +444,9 @@ def drive_the_tasks():
     pump(0.5)
     press("push button", "Letztes Schreiben rückgängig")
     wait_for(lambda: report_lines()[:1] and report_lines()[0].startswith("Zurückgeschrieben"), 60,
-             "the undo's first line (it is %s)" % report_lines()[:1])
-    check(report_lines()[0].endswith("): CV 3"), "the undo wrote CV 3 back: %s" % report_lines()[:1])
+             "the undo's first line")
+    check(report_lines()[:1] and report_lines()[0].endswith("): CV 3"),
+          "the undo wrote CV 3 back: %s" % report_lines()[:1])
     pump(0.5)
     # The read of the emulator's list is in the history: loaded, the window shows it again.
     press("push button", "Verlauf...")

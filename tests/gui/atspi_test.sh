@@ -4,14 +4,15 @@
 # bus on it (switched on as a screen reader switches it on), a private virtual X display;
 # then tests/gui/atspi_test.py walks and drives the window over AT-SPI with pyatspi and
 # the keyboard (xdotool).
-# Usage: atspi_test.sh PROGRAM CVLIST EMULATOR
+# Usage: atspi_test.sh PROGRAM CVLIST EMULATOR CLI
 set -u
 program=$1
 cvlist=$2
 emulator=$3
+cli=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in dbus-run-session dbus-send Xvfb xdotool; do
+for tool in dbus-run-session dbus-send Xvfb xdotool pdftotext; do
     command -v "$tool" >/dev/null || { echo "$tool missing (tools/setup.sh test installs it)"; exit 1; }
 done
 launcher=""
@@ -55,7 +56,7 @@ unset QT_QPA_PLATFORM QT_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
-"$python" "$here/atspi_test.py" "$(realpath "$cvlist")" "$(realpath "$emulator")"
+"$python" "$here/atspi_test.py" "$(realpath "$cvlist")" "$(realpath "$emulator")" "$(realpath "$cli")" "$work"
 rc=$?
 [ "$rc" = 0 ] || { echo "--- program output"; cat "$work/program.log"; }
 exit $rc

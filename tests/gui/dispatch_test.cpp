@@ -104,6 +104,8 @@ TEST(Dispatch, EachIdReachesItsHandler) {
     EXPECT_EQ(h.dialogs.calls.back().title, "CV-Liste in Datei speichern");
     Dispatch(h, Id::SaveReportButton);
     EXPECT_EQ(h.dialogs.calls.back().title, "RS232-Report-Liste in Datei speichern");
+    Dispatch(h, Id::SheetButton);
+    EXPECT_EQ(h.dialogs.calls.back().title, "Datenblatt speichern");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "core/settings.h"
@@ -245,6 +246,11 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     EXPECT_EQ(Items(Id::FileCvList), list);
     EXPECT_EQ(c().GetText(Id::FileStatusText), "Vom Lokfahrtregler eingelesene CVs");
     EXPECT_EQ(c().ToolTip(Id::FileCvList), "Vom Lokfahrtregler eingelesene CVs");
+    // A data sheet of these CVs will say they were read, and when.
+    EXPECT_TRUE(std::regex_match(
+        SourceLine(h.window().sheetSource),
+        std::regex(R"(Vom Lokfahrtregler gelesen am \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d)")))
+        << SourceLine(h.window().sheetSource);
     // The progress bar stood at CV i while CV i was asked for, and is back at 0.
     ASSERT_EQ(progressInPause.size(), 129u);
     for (int i = 0; i < CvCount; ++i)

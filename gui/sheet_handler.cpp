@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/sheet_handler.h"
+
+#include <chrono>
+
+#include "core/encoding.h"
+#include "core/settings.h"
+#include "gui/window_context.h"
+#include "sheet/data_sheet.h"
+
+void SaveDataSheetClicked(WindowContext& window) {
+    const CvImage& image = window.app.cvImage;
+    // The folder as the other save dialogs leave it: the dialog's own choice.
+    const std::string path = window.dialogs.SaveFileName(
+        kSaveSheetTitle, "", DataSheetFileName(LocoNumber(image)), kSheetFilter);
+    if (path.empty()) return;
+    // Written whole or not at all; only a message box would show that it is not there.
+    std::string reason;
+    if (!SaveDataSheet(path, image, window.sheetSource, std::chrono::system_clock::now(), reason)) {
+        window.dialogs.MessageBox(kSaveSheetTitle, "Das Datenblatt konnte nicht in die Datei " +
+                                                       PathText(path) +
+                                                       " gespeichert werden: " + reason);
+    }
+}
