@@ -12,6 +12,7 @@
 #include "gui/event_gate.h"
 #include "gui/transfer_runner.h"
 #include "gui/window_context.h"
+#include "gui/window_settings.h"
 #include "link/report_formatter.h"
 
 namespace {
@@ -71,6 +72,7 @@ void Run(WindowContext& window, TransferRunner::Job job,
             if (history) history->Take(event);
         },
         [&window, done = std::move(done)](const TransferResult& result) {
+            if (result.Reached()) RememberPort(result.probe.portName, window.roots);
             if (done) done(result);
             window.gate.Release();
         });

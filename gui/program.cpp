@@ -11,6 +11,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
+#include "gui/window_settings.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 
@@ -56,7 +57,8 @@ bool Program::Start() {
     window_->Centre();
     window_->BuildControls(*controls_, *gate_);
     for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
-    controls_->SetText(Id::PortCombo, PortNames(0));
+    // Where the controller was found last time, so the port need not be picked again.
+    controls_->SetText(Id::PortCombo, StartPortName());
     // The CV image is all zeros from here on; PwmText is a constant table.
     controls_->SetState(Id::MainTabs, ControllerPageIndex);
     LoadControlsFromCvs(*app_);

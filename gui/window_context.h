@@ -4,6 +4,7 @@
 // the runner that carries transfers to the controller off the window's thread.
 #include "editor/app_context.h"
 #include "gui/dialogs.h"
+#include "link/serial_discovery.h"
 
 class EventGate;
 class TransferRunner;
@@ -13,4 +14,6 @@ struct WindowContext {
     Dialogs& dialogs;
     TransferRunner& transfers;
     EventGate& gate;
+    // Where a port's stable name is looked up: this machine's /dev, or a test's tree.
+    SystemRoots roots{};
 };

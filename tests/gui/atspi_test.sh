@@ -30,6 +30,8 @@ fi
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work
+# The window remembers where it found the controller: in this run's folder, not the user's.
+export XDG_CONFIG_HOME=$work/config
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 
