@@ -30,6 +30,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/port_open_check.h"
+#include "tests/link/pty_support.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -569,6 +570,8 @@ TEST_F(CliEndToEnd, AReplugUnderTheSameNameFinishesTheWrite) {
 
     // Plugged in again: the same name now leads to another device, which holds what the
     // controller held when the line went.
+    // Another device took the old number meanwhile, so the adapter comes back under a new one.
+    const PtyPair meanwhile;
     EmulatorProcess back({"--cvs", File("pulled.txt"), "--save", File("back.txt")});
     ASSERT_FALSE(back.path.empty());
     ASSERT_NE(back.path, pulled.path);

@@ -29,6 +29,7 @@
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/port_open_check.h"
+#include "tests/link/pty_support.h"
 #include "tests/support/gui_harness.h"
 #include "tools/emulator/controller_model.h"
 
@@ -340,6 +341,8 @@ TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
     for (int i = 0; i < 57; ++i) halfway.Store(i, wanted.Read(i));
     ASSERT_EQ(FileBytes(File("pulled.txt")), CvListFileBytes(halfway));
 
+    // Another device took the old number meanwhile, so the adapter comes back under a new one.
+    const PtyPair meanwhile;
     EmulatorProcess back({"--cvs", File("pulled.txt"), "--save", File("back.txt")});
     ASSERT_FALSE(back.path.empty());
     ASSERT_NE(back.path, pulled.path);
