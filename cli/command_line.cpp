@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "cli/commands.h"
+#include "cli/ports.h"
 #include "cli/terminal.h"
 #include "core/text_ops.h"
 
@@ -38,7 +39,8 @@ const std::vector<OptionRow>& OptionTable() {
          {"p", "port"},
          "PORT",
          "die Schnittstelle: COM1 bis COM4 (/dev/ttyS0 bis /dev/ttyS3), ein Name mit \"/\" als "
-         "Pfad (/dev/ttyUSB0) oder ein Name in /dev (ttyUSB0)"},
+         "Pfad (/dev/ttyUSB0) oder ein Name in /dev (ttyUSB0); ohne -p der einzige eingesteckte "
+         "USB-Seriell-Adapter"},
         {Opt::Output,
          {"o", "output"},
          "DATEI",
@@ -390,9 +392,8 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     if (count > c.maxFiles)
         return Usage(where + "zu viele Argumente: " +
                      Shown(call.files[static_cast<std::size_t>(c.maxFiles)]));
-    if (c.needsPort && !has(Opt::Port))
-        return Usage(where + "-p/--port fehlt (Aufruf: ravelta-cli " + c.usage + ")");
-    if (c.needsPort && call.port.empty()) return Usage(where + "der Portname ist leer");
+    if (c.needsPort && has(Opt::Port) && call.port.empty())
+        return Usage(where + "der Portname ist leer");
     if (has(Opt::Output) && call.output.empty())
         return Usage(where + "der Dateiname nach -o ist leer");
     if (std::string(c.name) == "read" && !has(Opt::Output))
@@ -425,6 +426,11 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     call.force = has(Opt::Force);
     if (has(Opt::Report) && call.report.empty())
         return Usage(where + "der Dateiname nach --report ist leer");
+    if (c.needsPort && !has(Opt::Port)) {
+        const std::optional<std::string> port = OnlyAdapterOrSay(c.name, c.usage, call.quiet);
+        if (!port) return kExitTrouble;
+        call.port = *port;
+    }
     return c.run(call);
 }
 

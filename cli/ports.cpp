@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ports.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/commands.h"
@@ -106,8 +107,34 @@ std::vector<std::string> PortNameLines(const SystemRoots& roots) {
     return CompletablePortNames(ScanPorts(roots));
 }
 
+SystemRoots CliSystemRoots() {
+    const char* root = std::getenv("RAVELTA_SYSTEM_ROOT");
+    return root && *root ? SystemRoots::Under(root) : SystemRoots{};
+}
+
+std::optional<std::string> OnlyAdapterOrSay(const std::string& command, const std::string& usage,
+                                            bool quiet) {
+    const SystemRoots roots = CliSystemRoots();
+    const PortScan scan = ScanPorts(roots);
+    const std::vector<OfferedPort> adapters = OfferedPorts(scan);
+    if (adapters.size() == 1) {
+        const OfferedPort& only = adapters.front();
+        const std::string port = only.stableName.empty() ? only.device : only.stableName;
+        if (!quiet) PrintNote("Port: " + Shown(port) + " (der einzige Adapter)");
+        return port;
+    }
+    // Guessing among several could write one controller's list into another.
+    PrintError(command + ": -p/--port fehlt, und " +
+               (adapters.empty() ? std::string("kein USB-Seriell-Adapter ist eingesteckt")
+                                 : "es stecken " + std::to_string(adapters.size()) +
+                                       " USB-Seriell-Adapter; -p wählt einen") +
+               " (Aufruf: ravelta-cli " + usage + ")");
+    for (const std::string& line : PortsLines(scan, roots, Account::Current())) PrintNote(line);
+    return std::nullopt;
+}
+
 int PortsCommand(const Invocation& call) {
-    const SystemRoots roots;
+    const SystemRoots roots = CliSystemRoots();
     const std::vector<std::string> lines =
         call.names ? PortNameLines(roots) : PortsLines(ScanPorts(roots), roots, Account::Current());
     for (const std::string& line : lines) PrintLine(call.names ? Shown(line) : line);

@@ -2,6 +2,7 @@
 #pragma once
 // "ravelta-cli ports": the serial devices of this machine in German, with the adapter behind
 // each USB port, and the names a shell completes after -p.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,13 @@ std::vector<std::string> PortsLines(const PortScan& scan, const SystemRoots& roo
 
 // "ravelta-cli ports --names": one port name a line, as -p takes it.
 std::vector<std::string> PortNameLines(const SystemRoots& roots);
+
+// Where ravelta-cli looks for devices: this machine's /dev, /sys and /proc, or those below
+// the folder RAVELTA_SYSTEM_ROOT names (a made-up machine for tests).
+SystemRoots CliSystemRoots();
+
+// The port a command takes when -p is left out: the one USB-serial adapter plugged in, by
+// its name in /dev/serial/by-id where it has one, said on stderr (not with -q). With none
+// or several: one error line ("read: ..."), the listing of "ports" on stderr, and nothing.
+std::optional<std::string> OnlyAdapterOrSay(const std::string& command, const std::string& usage,
+                                            bool quiet);

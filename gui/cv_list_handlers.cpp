@@ -37,8 +37,9 @@ void WarnAboutList(WindowContext& window, const std::string& path,
 }  // namespace
 
 std::string CvListOpenFolder() {
-    // A built-in setting: the home folder is where a user most likely keeps such lists.
-    return QDir::homePath().toStdString();
+    // The save dialogs are given a bare file name, which lands in the working folder: the
+    // load dialog opens there too, so a list just saved is the one it shows.
+    return QDir::currentPath().toStdString();
 }
 
 void SaveCvList(WindowContext& window) {

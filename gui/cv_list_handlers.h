@@ -12,7 +12,8 @@ inline constexpr const char* kSaveCvListTitle = "CV-Liste in Datei speichern";
 inline constexpr const char* kLoadCvListTitle = "CV-Liste vom PC laden...";
 inline constexpr const char* kCvListFilter = "*.txt";
 
-// The folder the open dialog starts in, every time: the user's home folder.
+// The folder the open dialog starts in, every time: the program's working folder, where
+// the save dialogs open too.
 std::string CvListOpenFolder();
 
 // Handler of "CV-Liste speichern".

@@ -7,13 +7,14 @@
 #include <QTranslator>
 
 #include "editor/views.h"
-#include "gui/dispatch.h"
 #include "gui/control_table.h"
+#include "gui/dispatch.h"
 #include "gui/event_gate.h"
 #include "gui/main_window.h"
 #include "gui/qt_controls.h"
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
+#include "gui/window_settings.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 
@@ -60,7 +61,8 @@ bool Program::Start() {
     window_->Centre();
     window_->BuildControls(*controls_, *gate_);
     for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
-    controls_->SetText(Id::PortCombo, PortNames(0));
+    // Where the controller was found last time, so the port need not be picked again.
+    controls_->SetText(Id::PortCombo, StartPortName());
     // Shown only while a transfer runs, below the buttons it stands for.
     if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->hide();
     // The CV image is all zeros from here on; PwmText is a constant table.

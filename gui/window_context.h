@@ -6,6 +6,7 @@
 #include "editor/app_context.h"
 #include "gui/dialogs.h"
 #include "sheet/sheet_source.h"
+#include "link/serial_discovery.h"
 
 class EventGate;
 class TransferRunner;
@@ -17,4 +18,6 @@ struct WindowContext {
     EventGate& gate;
     // The last list loaded or read; edits since then leave it as it is.
     SheetSource sheetSource{};
+    // Where a port's stable name is looked up: this machine's /dev, or a test's tree.
+    SystemRoots roots{};
 };

@@ -4,6 +4,7 @@
 #include "editor/views.h"
 #include "gui/event_gate.h"
 #include "gui/window_context.h"
+#include "gui/window_settings.h"
 #include "link/report_formatter.h"
 #include "tasks/outcome_words.h"
 
@@ -32,6 +33,8 @@ void RunTransfer(WindowContext& window, TransferRunner::Job job,
     const bool started = window.transfers.Start(
         std::move(job), [&controls](const SessionEvent& event) { ShowEvent(controls, event); },
         [&window, done = std::move(done)](const TransferResult& result) {
+            // The controller answered there: that port is the one to offer next time.
+            if (result.Reached()) RememberPort(result.probe.portName, window.roots);
             if (done) done(result);
             window.gate.Release();
         });

@@ -213,6 +213,17 @@ std::vector<OfferedPort> OfferedPorts(const PortScan& scan) {
     return offered;
 }
 
+std::string StableName(const std::string& portName, const SystemRoots& roots) {
+    const std::string path = SerialDevicePath(portName);
+    if (path.empty() || StartsWith(path, "/dev/serial/by-id/")) return portName;
+    std::error_code error;
+    const fs::path device = fs::canonical(InDevRoot(roots, path), error);
+    if (error) return portName;
+    const std::vector<std::string> names =
+        StableNamesOf(ScanPorts(roots), OutOfDevRoot(roots, device.string()));
+    return names.empty() ? portName : names.front();
+}
+
 std::vector<std::string> CompletablePortNames(const PortScan& scan) {
     std::vector<std::string> names;
     for (int i = 0; i < PortNameCount; ++i) names.push_back(PortNames(i));

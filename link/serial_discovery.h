@@ -65,6 +65,12 @@ struct OfferedPort {
 };
 std::vector<OfferedPort> OfferedPorts(const PortScan& scan);
 
+// The name a port is best remembered by: the name in /dev/serial/by-id that leads to the
+// same device as portName ("/dev/ttyUSB0", "ttyUSB0", another link to it), since the
+// kernel may give a re-plugged adapter another ttyUSB number but keeps that name. The
+// name as given where it has none (COM1, a pseudo-terminal) or is one already.
+std::string StableName(const std::string& portName, const SystemRoots& roots = {});
+
 // The port names a shell completes after -p: COM1 to COM4, then every device of the scan
 // whose name the port field takes whole (a name of more than 59 characters is cut).
 std::vector<std::string> CompletablePortNames(const PortScan& scan);

@@ -9,6 +9,9 @@ start_display() {
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(cat "$work/display")"
     unset QT_QPA_PLATFORM
+    # A port the user's window remembered would show in the pictures, and a read here
+    # would change what the user's window remembers.
+    export XDG_CONFIG_HOME=$work/config
 }
 
 open_window() {

@@ -30,6 +30,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/port_open_check.h"
+#include "tests/link/pty_support.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -543,6 +544,50 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
     // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
     // them, and the read must end within a second of it (not ask 87 more CVs for 9 s).
     EXPECT_LT(seconds, 4.2 + 1.0);
+}
+
+// An adapter pulled in the middle of a write comes back under its stable name on another
+// device, as a re-plugged adapter gets another ttyUSB number: the next run on that name
+// opens the new device and finishes the write, with nothing left of the old one.
+TEST_F(CliEndToEnd, AReplugUnderTheSameNameFinishesTheWrite) {
+    // The probe and CV 0 to 56 (three commands each) are answered, and CV 57's number;
+    // its "d" hangs the line up, so CV 57 is the one whose state nobody saw.
+    EmulatorProcess pulled({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=173",
+                            "--save", File("pulled.txt")});
+    ASSERT_FALSE(pulled.path.empty());
+    const std::string stable = File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    fs::create_symlink(pulled.path, stable);
+    const CvImage wanted = Pattern(-3, 255);  // differs from the controller in every CV
+    WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
+
+    const CliResult cut = RunCli({"write", "-p", stable, File("wanted.txt")}, kWriteMs);
+    EXPECT_EQ(cut.exitCode, 1) << cut.err;
+    EXPECT_NE(cut.err.find("verloren"), std::string::npos) << cut.err;
+    ASSERT_EQ(pulled.WaitForExit(5000), 0);
+    const CvImage halfway = ValuesOf(FileBytes(File("pulled.txt")));
+    for (int cv = 0; cv < CvCount; ++cv)
+        ASSERT_EQ(halfway.Read(cv), (cv < 57 ? wanted : controllerCvs).Read(cv)) << "CV " << cv;
+
+    // Plugged in again: the same name now leads to another device, which holds what the
+    // controller held when the line went.
+    // Another device took the old number meanwhile, so the adapter comes back under a new one.
+    const PtyPair meanwhile;
+    EmulatorProcess back({"--cvs", File("pulled.txt"), "--save", File("back.txt")});
+    ASSERT_FALSE(back.path.empty());
+    ASSERT_NE(back.path, pulled.path);
+    fs::remove(stable);
+    fs::create_symlink(back.path, stable);
+
+    const CliResult finish =
+        RunCli({"write", "--only-changed", "-p", stable, File("wanted.txt")}, kWriteMs);
+    EXPECT_EQ(finish.exitCode, 0) << finish.err;
+    EXPECT_NE(finish.err.find("71 CVs nach " + stable + " geschrieben und geprüft: CV 57, 58, "),
+              std::string::npos)
+        << finish.err;
+    EXPECT_EQ(SecondProgramOpens(stable), 0) << "the port was left open";
+    ASSERT_EQ(back.StopByEof(), 0);
+    const CvImage saved = ValuesOf(FileBytes(File("back.txt")));
+    EXPECT_TRUE(SameValues(saved, wanted)) << ValuesText(saved);
 }
 
 // A backup cut short (CV 0 to 63) verifies as equal, since the controller holds those: the

@@ -17,12 +17,14 @@
 #include <iterator>
 #include <set>
 
+#include "cli/ports.h"
 #include "core/encoding.h"
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "tests/cli/cli_process.h"
 #include "tests/link/pty_support.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/system_tree.h"
 
 namespace {
 
@@ -93,7 +95,10 @@ class CliUsage : public ::testing::Test {
         for (int cv = 0; cv < 64; ++cv)
             firstHalf += FormatCvListLine(cv, VariedCvs().Read(cv)) + "\r\n";
         WriteBytes(half, firstHalf);
+        // A command without -p looks for adapters: on a made-up machine, never this one's.
+        setenv("RAVELTA_SYSTEM_ROOT", machine.dir.path().toStdString().c_str(), 1);
     }
+    void TearDown() override { unsetenv("RAVELTA_SYSTEM_ROOT"); }
 
     // Puts the fixture's paths in for the words that stand for them.
     std::string Filled(std::string text) const {
@@ -115,6 +120,7 @@ class CliUsage : public ::testing::Test {
 
     TempFolder folder;
     std::string dir, list, partial, plain, missing, empty, half;
+    SystemTree machine;  // no adapter unless a test adds one
 };
 
 // Exactly one line, "ravelta-cli: " in front, and nothing on stdout.
@@ -148,8 +154,6 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"--only-changed is for write alone",
          {"verify", "--only-changed", "-p", "$NOPORT", "$LIST"},
          {"verify:", "unbekannte Option --only-changed"}},
-        {"read without -p", {"read", "-o", "$DIR/out.txt"}, {"read:", "-p/--port fehlt"}},
-        {"write without -p", {"write", "$LIST"}, {"write:", "-p/--port fehlt"}},
         {"read without -o", {"read", "-p", "$NOPORT"}, {"read:", "-o/--output fehlt"}},
         {"empty port name", {"probe", "-p", ""}, {"probe:", "Portname ist leer"}},
         {"empty output name", {"read", "-p", "$NOPORT", "-o", ""}, {"read:", "nach -o ist leer"}},
@@ -274,6 +278,96 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
             EXPECT_EQ(r.err.find(english), std::string::npos) << r.err;
         EXPECT_EQ(Entries(folder.path), before) << "a file was left behind";
     }
+}
+
+// -p left out: the one USB-serial adapter is taken, by its stable name where it has one,
+// and said on stderr (not with -q); the command then runs on it as with -p.
+TEST_F(CliUsage, WithoutPortTheOnlyAdapterIsTaken) {
+    // A stable name no real machine has: the open the probe leads to finds nothing.
+    const std::string stable = "usb-Ravelta_Probe_" + folder.path.filename().string() + "-if00";
+    const std::string byId = "/dev/serial/by-id/" + stable;
+    machine.AddAdapter("ttyUSB3", SystemTree::Usb{}, stable);
+    machine.AddBuiltIn("ttyS0", 4);  // a built-in port is no adapter
+    const std::string taken = "Port: " + byId + " (der einzige Adapter)\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        // The list is read after the port is chosen, and nothing is opened.
+        {"write", {"write", missing}, taken + "ravelta-cli: " + missing + ": lässt sich nicht"},
+        {"verify", {"verify", "--json", empty}, taken + "ravelta-cli: " + empty + ": nennt keine"},
+        {"read", {"read", "-o", dir}, taken + "ravelta-cli: " + dir + ": lässt sich nicht"},
+        // The probe opens the port it was given.
+        {"probe", {"probe"}, taken + "ravelta-cli: Port " + byId + ": lässt sich nicht öffnen: "},
+        {"probe -q", {"probe", "-q"}, "ravelta-cli: Port " + byId + ": lässt sich nicht öffnen: "},
+        {"with -p", {"probe", "-p", kMissingPort}, "ravelta-cli: Port " + kMissingPort + ": "},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_TRUE(r.err.starts_with(c.errStart)) << c.what << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'),
+                  c.errStart.starts_with("Port: ") ? 2 : 1)
+            << c.what << "\n"
+            << r.err;
+    }
+
+    // An adapter without a stable name is taken by its device.
+    SystemTree ch340;
+    ch340.AddAdapter("ttyUSB0", SystemTree::Ch340("1-3", "ch341"));
+    setenv("RAVELTA_SYSTEM_ROOT", ch340.dir.path().toStdString().c_str(), 1);
+    const CliResult r = RunCli({"write", missing});
+    EXPECT_TRUE(r.err.starts_with(
+        "Port: /dev/ttyUSB0 (der einzige Adapter)\nravelta-cli: " + missing + ": "))
+        << r.err;
+}
+
+// With no adapter or several, a command without -p guesses nothing: one error line, then
+// the listing of "ports", exit 2, and nothing opened or written.
+TEST_F(CliUsage, WithoutPortNoneOrSeveralAdaptersAreRefusedWithTheListing) {
+    SystemTree none;
+    none.AddBuiltIn("ttyS0", 4);
+    SystemTree two;
+    two.AddAdapter("ttyUSB0", SystemTree::Usb{}, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    two.AddAdapter("ttyACM0", SystemTree::Ch340("1-3", "cdc_acm"));
+    struct Machine {
+        const SystemTree* tree;
+        std::string why;
+    };
+    const Machine machines[] = {
+        {&none, "kein USB-Seriell-Adapter ist eingesteckt"},
+        {&two, "es stecken 2 USB-Seriell-Adapter; -p wählt einen"},
+    };
+    struct Command {
+        std::vector<std::string> args;
+        std::string usage;
+    };
+    const Command commands[] = {
+        {{"probe"}, "probe -p PORT"},
+        {{"read", "-o", dir + "/out.txt"}, "read -p PORT -o DATEI"},
+        {{"write", "--only-changed", list}, "write [--only-changed] -p PORT DATEI"},
+        {{"verify", list}, "verify -p PORT DATEI"},
+        {{"undo"}, "undo -p PORT"},
+    };
+    const std::set<std::string> before = Entries(folder.path);
+    for (const Machine& m : machines) {
+        setenv("RAVELTA_SYSTEM_ROOT", m.tree->dir.path().toStdString().c_str(), 1);
+        std::string listing;
+        for (const std::string& line :
+             PortsLines(ScanPorts(m.tree->roots), m.tree->roots, Account::Current()))
+            listing += line + "\n";
+        for (const Command& c : commands) {
+            const CliResult r = RunCli(c.args);
+            EXPECT_EQ(r.exitCode, 2) << c.usage;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "ravelta-cli: " + c.args[0] + ": -p/--port fehlt, und " + m.why +
+                                 " (Aufruf: ravelta-cli " + c.usage + ")\n" + listing);
+        }
+    }
+    EXPECT_EQ(Entries(folder.path), before) << "a file was written";
 }
 
 // A file that cannot be written is found before the port is opened: on a line nobody

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <random>
 
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
+#include "gui/cv_list_handlers.h"
 #include "gui/handlers.h"
+#include "gui/qt_facilities.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -133,7 +138,7 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
     const auto& call = h.dialogs.calls[0];
     EXPECT_EQ(call.kind, "open");
     EXPECT_EQ(call.title, "CV-Liste vom PC laden...");
-    EXPECT_EQ(call.folder, QDir::homePath().toStdString());
+    EXPECT_EQ(call.folder, QDir::currentPath().toStdString());
     EXPECT_EQ(call.fileName, "");
     EXPECT_EQ(call.filter, "*.txt");
 
@@ -150,6 +155,32 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 5), "5  17");
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 127), "127  5");
     EXPECT_EQ(h.controls().GetState(Id::StartLightModeSpin), 4);  // CV 5 = 17 clamps to 4
+}
+
+// The window's own dialogs, as the handlers open them: the load dialog shows the folder
+// the save dialog saved into, so a list just saved is there to be loaded.
+TEST_F(CvListFileTest, TheLoadDialogOpensWhereTheSaveDialogSaves) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));  // not the home folder
+    QWidget parent;
+    QtDialogs dialogs(&parent);
+    // Notes the folder the dialog shows and cancels it.
+    const auto look = [](QString& folder) {
+        QTimer::singleShot(0, [&folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+    };
+    QString saveFolder, loadFolder;
+    look(saveFolder);
+    EXPECT_EQ(dialogs.SaveFileName(kSaveCvListTitle, "", "CV-Liste_1.txt", kCvListFilter), "");
+    look(loadFolder);
+    EXPECT_EQ(dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter), "");
+    QDir::setCurrent(before);
+    EXPECT_EQ(saveFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(loadFolder, saveFolder);
 }
 
 TEST_F(CvListFileTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {

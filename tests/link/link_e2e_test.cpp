@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bitset>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -28,6 +29,7 @@
 #include "link/sleep_pause.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/port_open_check.h"
+#include "tests/link/pty_support.h"
 #include "tests/support/gui_harness.h"
 #include "tools/emulator/controller_model.h"
 
@@ -302,6 +304,60 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
     EXPECT_EQ(emulator.WaitForExit(1000), 0) << "the emulator ends after its hang-up";
     std::printf("hang-up read: %.2f s wall, %.2f s CPU\n", seconds, cpu);
+}
+
+// Whether this process still has a descriptor of the device (a pseudo-terminal whose
+// master is gone shows as "... (deleted)").
+bool HoldsDevice(const std::string& device) {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (!error && (target == device || target == device + " (deleted)")) return true;
+    }
+    return false;
+}
+
+// The adapter is pulled in the middle of a write and comes back under the same stable name
+// on another device, as a re-plugged adapter gets another ttyUSB number: the same window
+// writes again on that name, without a restart, and keeps nothing of the old device.
+TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
+    // The probe, CV 0 to 56 and CV 57's number are answered; CV 57's "d" hangs up.
+    EmulatorProcess pulled(
+        {"--cvs", File("cvs.txt"), "--fault", "hangup-after=173", "--save", File("pulled.txt")});
+    ASSERT_FALSE(pulled.path.empty());
+    const std::string stable = File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    std::filesystem::create_symlink(pulled.path, stable);
+    h->controls().SetText(Id::PortCombo, stable);
+    CvImage wanted;  // differs from the controller in every CV
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, (255 - i * 3) & 0xFF);
+    h->app().cvImage = wanted;
+
+    Click(WriteClicked);
+    EXPECT_NE(Log().at(1), kSuccessText);
+    EXPECT_FALSE(h->dialogs.Messages().empty()) << "the cut write was not said";
+    ASSERT_EQ(pulled.WaitForExit(5000), 0);
+    EXPECT_FALSE(HoldsDevice(pulled.path)) << "a descriptor of the pulled device is kept";
+    CvImage halfway = controllerCvs;
+    for (int i = 0; i < 57; ++i) halfway.Store(i, wanted.Read(i));
+    ASSERT_EQ(FileBytes(File("pulled.txt")), CvListFileBytes(halfway));
+
+    // Another device took the old number meanwhile, so the adapter comes back under a new one.
+    const PtyPair meanwhile;
+    EmulatorProcess back({"--cvs", File("pulled.txt"), "--save", File("back.txt")});
+    ASSERT_FALSE(back.path.empty());
+    ASSERT_NE(back.path, pulled.path);
+    std::filesystem::remove(stable);
+    std::filesystem::create_symlink(back.path, stable);
+    const std::size_t messages = h->dialogs.Messages().size();
+
+    Click(WriteClicked);
+    const std::vector<std::string> lines = Log();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], kSuccessText);
+    EXPECT_EQ(h->dialogs.Messages().size(), messages);
+    EXPECT_EQ(SecondProgramOpens(stable), 0) << "the port was left open";
+    EXPECT_EQ(back.StopByEof(), 0);
+    EXPECT_EQ(FileBytes(File("back.txt")), CvListFileBytes(wanted));
 }
 
 TEST_F(EndToEnd, BabbleDoesNotHang) {

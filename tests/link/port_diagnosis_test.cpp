@@ -129,6 +129,35 @@ TEST(SerialDiscovery, AdaptersWithWhatSysfsSaysOfThem) {
                   "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}));
 }
 
+// A port is remembered by the name that survives a re-plug: however it was typed, the
+// name in /dev/serial/by-id that leads to the same device.
+TEST(SerialDiscovery, StableNameLeadsToTheSameDevice) {
+    SystemTree tree;
+    const std::string ftdi = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    tree.AddAdapter("ttyUSB0", Ftdi(), "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    tree.AddAdapter("ttyUSB1", SystemTree::Ch340("1-3", "ch341"));
+    tree.AddBuiltIn("ttyS0", 4);
+    std::filesystem::create_directories(tree.roots.dev + "/serial/by-path");
+    std::filesystem::create_symlink("../../ttyUSB0",
+                                    tree.roots.dev + "/serial/by-path/pci-0000:00:14.0-usb-0:2");
+    // A stable name whose device is gone leads nowhere, so it is no name of ttyUSB7's.
+    std::filesystem::create_symlink("../../ttyUSB7", tree.roots.dev + "/serial/by-id/usb-gone");
+    const struct {
+        std::string typed, remembered;
+    } cases[] = {
+        {"/dev/ttyUSB0", ftdi},
+        {"ttyUSB0", ftdi},
+        {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2", ftdi},
+        {ftdi, ftdi},
+        {"/dev/ttyUSB1", "/dev/ttyUSB1"},  // a CH340 without a serial number has none
+        {"COM1", "COM1"},
+        {"/dev/ttyUSB7", "/dev/ttyUSB7"},
+        {"/dev/pts/7", "/dev/pts/7"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StableName(c.typed, tree.roots), c.remembered) << c.typed;
+}
+
 TEST(SerialDiscovery, AdaptersWithoutTtyAreSerialChipsAndAcmInterfacesOnly) {
     SystemTree tree;
     tree.AddAdapter("ttyUSB0", Ftdi());                            // has its tty

@@ -3,8 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
+
+#include "gui/window_settings.h"
+
+namespace {
+// Every test starts as the window's first start on a new machine: no port remembered,
+// whatever a test before it in this run found.
+class FirstStart : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QSettings(kSettingsOrganisation, kSettingsApplication).clear();
+    }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -13,7 +26,12 @@ int main(int argc, char** argv) {
     QTemporaryDir state;
     if (!state.isValid()) return 1;
     setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
+    // The same for the window's settings: the user's own ~/.config is never read or written.
+    QTemporaryDir config;
+    if (!config.isValid()) return 1;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FirstStart);
     return RUN_ALL_TESTS();
 }
