@@ -158,6 +158,7 @@ int UndoCommand(const Invocation& call) {
     CliHistory history(after, before->named);
     events.Also(history.Sink());
     TransferSession session(serial, pause, events.Sink());
+    session.UseFastPace(call.fast);
     const ChangedWriteResult changed = WriteChangedCvs(
         session, call.port, before->image, chosen, events.StopToken(), call.retries, holdsTheWrite);
     events.EndProgress();

@@ -20,6 +20,7 @@ struct Line {
         : events(!call.quiet), session(serial, pause, events.Sink()) {
         // A dead line is said at once instead of asking every CV left of it.
         session.EndOnLineLoss(true);
+        session.UseFastPace(call.fast);
     }
     Line(const Invocation& call, CliHistory& history) : Line(call) { events.Also(history.Sink()); }
     PosixSerial serial;
