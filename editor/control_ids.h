@@ -24,6 +24,7 @@ constexpr ControlId SaveReportButton = 25;
 constexpr ControlId ProgressBar = 26;
 constexpr ControlId ClearReportButton = 27;
 constexpr ControlId PortCombo = 28;
+constexpr ControlId FastBox = 33;
 // MotorPage
 constexpr ControlId LocoNumberFrame = 40;
 constexpr ControlId InertiaFrame = 41;

@@ -43,6 +43,7 @@ std::vector<ControlRow> ControllerPage() {
         {Id::ClearReportButton, "ClearReportButton", Kind::PushButton, 480, 40, 200, 20,
          "Reportliste löschen"},
         {Id::PortCombo, "PortCombo", Kind::ComboBox, 480, 80, 200, 20, "COM1"},
+        {Id::FastBox, "FastBox", Kind::CheckBox, 480, 450, 200, 20, "Schnell"},
     };
 }
 

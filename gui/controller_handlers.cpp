@@ -10,6 +10,7 @@
 #include "editor/views.h"
 #include "files/history.h"
 #include "gui/event_gate.h"
+#include "gui/pace_setting.h"
 #include "gui/transfer_runner.h"
 #include "gui/window_context.h"
 #include "link/report_formatter.h"
@@ -112,6 +113,8 @@ void ShowReadImage(App& app) {
 
 std::string PortFieldText(const App& app) { return app.controls.GetText(Id::PortCombo); }
 
+bool FastChosen(const App& app) { return app.controls.GetState(Id::FastBox) != 0; }
+
 }  // namespace
 
 void TestPortClicked(WindowContext& window) {
@@ -134,7 +137,8 @@ void ReadClicked(WindowContext& window) {
     auto history = std::make_shared<WindowHistory>();
     Run(
         window,
-        [port, image](TransferSession& session, std::stop_token stop) {
+        [port, image, fast = FastChosen(app)](TransferSession& session, std::stop_token stop) {
+            session.UseFastPace(fast);
             return ReadCvs(session, port, AllCvs(), *image, stop);
         },
         [&window, image, history](const TransferResult& result) {
@@ -155,7 +159,8 @@ void WriteClicked(WindowContext& window) {
     const std::string port = PortFieldText(app);
     Run(
         window,
-        [port, image](TransferSession& session, std::stop_token stop) {
+        [port, image, fast = FastChosen(app)](TransferSession& session, std::stop_token stop) {
+            session.UseFastPace(fast);
             return WriteCvs(session, port, AllCvs(), image, stop);
         },
         [&window](const TransferResult& result) {
@@ -183,3 +188,5 @@ void SaveReportClicked(WindowContext& window) {
 }
 
 void ClearReportClicked(WindowContext& window) { window.app.controls.ClearItems(Id::ReportList); }
+
+void FastBoxClicked(WindowContext& window) { RememberFastPace(FastChosen(window.app)); }

@@ -9,6 +9,7 @@
 #include "gui/dispatch.h"
 #include "gui/event_gate.h"
 #include "gui/main_window.h"
+#include "gui/pace_setting.h"
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
 #include "link/posix_serial.h"
@@ -57,6 +58,7 @@ bool Program::Start() {
     window_->BuildControls(*controls_, *gate_);
     for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
     controls_->SetText(Id::PortCombo, PortNames(0));
+    controls_->SetState(Id::FastBox, FastPaceRemembered() ? 1 : 0);
     // The CV image is all zeros from here on; PwmText is a constant table.
     controls_->SetState(Id::MainTabs, ControllerPageIndex);
     LoadControlsFromCvs(*app_);

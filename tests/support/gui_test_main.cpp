@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     QTemporaryDir state;
     if (!state.isValid()) return 1;
     setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
+    // Likewise the settings the window keeps (the fast pace): every run starts from none.
+    QTemporaryDir config;
+    if (!config.isValid()) return 1;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
