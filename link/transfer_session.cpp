@@ -183,31 +183,38 @@ std::vector<int> TransferSession::WritePass(const std::vector<int>& cvs, const C
     return failed;
 }
 
+TransferSession::CvReply TransferSession::AskCv(int cv) {
+    CvReply asked;
+    if (WaitingBeforeCommand()) {
+        asked.trouble = PaceFallbackReason::WaitingBytes;
+        return asked;
+    }
+    const bool fast = fastNow_;
+    asked.reply = SendPaced(NumberCommand(cv), ReplyEnd::CvLine);
+    asked.fields = ParseReadReply(asked.reply.reply.text, cv);
+    if (fast) asked.trouble = FastTrouble(asked.reply.outcome, asked.fields.problem);
+    return asked;
+}
+
+void TransferSession::FallBackAndDrain(int cv, PaceFallbackReason why) {
+    FallBack(cv, why);
+    // The CV goes once more at the fixed pause, with whatever the fast exchange left gone.
+    Emit(Event::Drained{Drain()});
+}
+
 void TransferSession::ReadCv(int cv, CvImage& image, std::vector<int>& failed) {
-    for (;;) {
-        const bool fast = fastNow_;
-        std::optional<PaceFallbackReason> trouble;
-        if (WaitingBeforeCommand()) {
-            trouble = PaceFallbackReason::WaitingBytes;
-        } else {
-            const FastReply reply = SendPaced(NumberCommand(cv), ReplyEnd::CvLine);
-            const ReplyFields fields = ParseReadReply(reply.reply.text, cv);
-            if (fast) trouble = FastTrouble(reply.outcome, fields.problem);
-            if (!trouble) {
-                if (fields.ok) {
-                    image.Store(cv, fields.value);
-                    Emit(Event::CvRead{cv, fields.value});
-                } else {
-                    failed.push_back(cv);
-                    Emit(Event::CvFailed{cv, LinkPass::Reading,
-                                         FailureOf(reply.reply, fields.problem)});
-                }
-                return;
-            }
-        }
-        // Once more at the fixed pause, with whatever the fast exchange left behind gone.
-        FallBack(cv, *trouble);
-        Emit(Event::Drained{Drain()});
+    CvReply asked = AskCv(cv);
+    while (asked.trouble) {
+        FallBackAndDrain(cv, *asked.trouble);
+        asked = AskCv(cv);
+    }
+    if (asked.fields.ok) {
+        image.Store(cv, asked.fields.value);
+        Emit(Event::CvRead{cv, asked.fields.value});
+    } else {
+        failed.push_back(cv);
+        Emit(Event::CvFailed{cv, LinkPass::Reading,
+                             FailureOf(asked.reply.reply, asked.fields.problem)});
     }
 }
 
@@ -219,27 +226,19 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
     bool changed = false;
     for (;;) {
         const bool fast = fastNow_;
-        std::optional<PaceFallbackReason> trouble;
-        if (WaitingBeforeCommand()) {
-            trouble = PaceFallbackReason::WaitingBytes;
-        } else {
-            // The controller answers the CV's number by showing it: that is the value the
-            // write is about to replace.
-            const FastReply show = SendPaced(NumberCommand(cv), ReplyEnd::CvLine);
-            const ReplyFields shown = ParseReadReply(show.reply.text, cv);
-            if (fast) trouble = FastTrouble(show.outcome, shown.problem);
-            if (shown.ok && !changed) before = shown.value;
-        }
-        if (trouble) {
+        // The controller answers the CV's number by showing it: that is the value the
+        // write is about to replace.
+        const CvReply shown = AskCv(cv);
+        if (shown.fields.ok && !changed) before = shown.fields.value;
+        if (shown.trouble) {
             // Nothing sent yet that must be finished: again from the CV's number.
-            FallBack(cv, *trouble);
-            Emit(Event::Drained{Drain()});
+            FallBackAndDrain(cv, *shown.trouble);
             continue;
         }
         // After "d" the controller takes the next number as the value, so the value always
         // follows; a "d" that went wrong only slows the rest down.
-        const FastReply edit = SendPaced("d", ReplyEnd::Quiet);
-        if (fast && edit.outcome != FastOutcome::Complete) {
+        std::optional<PaceFallbackReason> trouble;
+        if (SendPaced("d", ReplyEnd::Quiet).outcome != FastOutcome::Complete) {
             trouble = PaceFallbackReason::Incomplete;
             FallBack(cv, *trouble);
         }
@@ -257,8 +256,7 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
             }
             return;
         }
-        FallBack(cv, *trouble);
-        Emit(Event::Drained{Drain()});
+        FallBackAndDrain(cv, *trouble);
     }
 }
 

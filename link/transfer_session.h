@@ -6,6 +6,7 @@
 // typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -111,6 +112,14 @@ class TransferSession {
                                std::stop_token stop, bool retry);
     template <typename OnePass>
     std::vector<int> Retrying(LinkPass pass, std::vector<int> failed, int retries, OnePass onePass);
+    // A CV's number sent and its reply read, with what makes the fast pace give way.
+    struct CvReply {
+        FastReply reply;
+        ReplyFields fields;
+        std::optional<PaceFallbackReason> trouble;
+    };
+    CvReply AskCv(int cv);
+    void FallBackAndDrain(int cv, PaceFallbackReason why);
     void ReadCv(int cv, CvImage& image, std::vector<int>& failed);
     void WriteCv(int cv, const CvImage& image, std::vector<int>& failed);
     // Reads and drops what waits in the input queue; gives how many bytes that was.
