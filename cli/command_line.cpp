@@ -19,6 +19,7 @@ enum class Opt {
     Quiet,
     OnlyChanged,
     Retries,
+    Fast,
     Cvs,
     Loco,
     Force,
@@ -64,6 +65,11 @@ const std::vector<OptionRow>& OptionTable() {
          "N",
          "CVs, die fehlschlagen, bis zu N weitere Male abfragen, jede nach dem Leeren des "
          "Eingangs (Vorgabe 2; 0 schaltet die Wiederholungen ab)"},
+        {Opt::Fast,
+         {"fast"},
+         nullptr,
+         "schneller Takt: jeder Befehl endet, sobald seine Antwort vollständig ist, statt nach "
+         "100 ms; bei allem Unerwarteten geht es mit 100 ms weiter"},
         {Opt::Cvs, {"cvs"}, "LISTE", "nur diese CVs, etwa 1,2,64-114"},
         {Opt::Loco, {"loco"}, "N", "nur die Einträge der Lok mit der Loknummer N"},
         {Opt::Force,
@@ -122,7 +128,7 @@ const std::vector<CommandRow>& CommandTable() {
          "read -p PORT -o DATEI",
          0,
          0,
-         {Opt::Port, Opt::Output, Opt::Cvs, Opt::Retries, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Output, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "alle CVs lesen und als CV-Liste speichern",
          "Liest CV 0 bis 127 und speichert sie als CV-Liste (128 Zeilen \" i , v \"). Die Datei "
@@ -135,7 +141,7 @@ const std::vector<CommandRow>& CommandTable() {
          "write [--only-changed] -p PORT DATEI",
          1,
          1,
-         {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Retries, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "die CVs einer CV-Liste schreiben und jede prüfen",
          "Schreibt alle 128 CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n"
@@ -147,7 +153,7 @@ const std::vector<CommandRow>& CommandTable() {
          "verify -p PORT DATEI",
          1,
          1,
-         {Opt::Port, Opt::Json, Opt::Cvs, Opt::Retries, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Json, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "den Lokfahrtregler mit einer CV-Liste vergleichen",
          "Liest alle CVs (mit --cvs nur diese) und vergleicht sie mit den CVs, die die Datei\n"
@@ -171,7 +177,7 @@ const std::vector<CommandRow>& CommandTable() {
          "undo -p PORT",
          0,
          0,
-         {Opt::Port, Opt::Force, Opt::Retries, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Force, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "das letzte Schreiben rückgängig machen",
          "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
@@ -383,6 +389,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     call.json = has(Opt::Json);
     call.quiet = has(Opt::Quiet);
     call.onlyChanged = has(Opt::OnlyChanged);
+    call.fast = has(Opt::Fast);
     call.names = has(Opt::Names);
 
     const int count = static_cast<int>(call.files.size());

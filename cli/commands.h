@@ -14,6 +14,7 @@ struct Invocation {
     bool quiet = false;
     bool onlyChanged = false;
     int retries = 2;       // --retries: further passes over the failed CVs
+    bool fast = false;     // --fast: the fast pace
     std::vector<int> cvs;  // --cvs, ascending; empty: all CVs
     int loco = -1;         // --loco; -1: every loco
     bool force = false;

@@ -107,6 +107,7 @@ int UndoCommand(const Invocation& call) {
     TaskOptions options;
     options.port = call.port;
     options.retries = call.retries;
+    options.fast = call.fast;
     const UndoOutcome undo = Undo(session, options, plan, events.StopToken(),
                                   [&](const std::vector<int>&) { return call.force; });
     events.EndProgress();

@@ -97,7 +97,7 @@ int TerminalColumns(int fd) {
 }
 
 TerminalEvents::TerminalEvents(bool showProgress)
-    : show_(showProgress && isatty(STDERR_FILENO) == 1) {}
+    : show_(showProgress && isatty(STDERR_FILENO) == 1), speak_(showProgress) {}
 
 TerminalEvents::~TerminalEvents() { EndProgress(); }
 
@@ -108,6 +108,12 @@ void TerminalEvents::Take(const SessionEvent& event) {
     report_.Add(event);
     if (const auto* starting = std::get_if<Event::CvStarting>(&event))
         Progress(starting->pass, starting->done, starting->total);
+    // The one line the report gives it, on stderr too: a user who chose --fast learns why
+    // the rest takes the old time.
+    if (const auto* fallback = std::get_if<Event::PaceFallback>(&event); fallback && speak_) {
+        EndProgress();
+        PrintNote(PaceFallbackText(*fallback));
+    }
 }
 
 void TerminalEvents::Progress(LinkPass pass, int done, int total) {

@@ -45,6 +45,8 @@ class InterruptAsStop {
 // which the session asks before each CV.
 class TerminalEvents {
   public:
+    // showProgress false (-q) also keeps the notes of the transfer (the fast pace giving
+    // way) off stderr.
     explicit TerminalEvents(bool showProgress);
     ~TerminalEvents();
     TerminalEvents(const TerminalEvents&) = delete;
@@ -67,6 +69,7 @@ class TerminalEvents {
     ReportBuilder report_;
     std::stop_source stop_;
     bool show_;
+    bool speak_;
     std::size_t shownWidth_ = 0;
     LinkPass pass_ = LinkPass::Reading;
     Clock::time_point passStart_;

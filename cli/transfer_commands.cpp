@@ -25,6 +25,7 @@ struct Line {
         : events(!call.quiet), session(serial, pause, events.Sink()) {
         options.port = call.port;
         options.retries = call.retries;
+        options.fast = call.fast;
     }
     PosixSerial serial;
     SleepPause pause;

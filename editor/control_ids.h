@@ -29,6 +29,7 @@ constexpr ControlId CompareButton = 29;
 constexpr ControlId WriteChangesButton = 30;
 constexpr ControlId UndoButton = 31;
 constexpr ControlId HistoryButton = 32;
+constexpr ControlId FastBox = 33;
 constexpr ControlId EscHint = 34;  // shown only while a transfer runs
 // MotorPage
 constexpr ControlId LocoNumberFrame = 40;

@@ -46,6 +46,8 @@ QString AccessibleName(ControlId id) {
             return "Port";
         case Id::ProgressBar:
             return "Fortschritt";
+        case Id::FastBox:
+            return "Schnell";
         case Id::PreviewCanvas:
             return "Voransicht der Motorkennlinie";
         case Id::CurveCanvas:

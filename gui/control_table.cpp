@@ -52,6 +52,7 @@ std::vector<ControlRow> ControllerPage() {
         {Id::UndoButton, "UndoButton", Kind::PushButton, 480, 350, 200, 40,
          "Letztes Schreiben rückgängig"},
         {Id::HistoryButton, "HistoryButton", Kind::PushButton, 480, 400, 200, 40, "Verlauf..."},
+        {Id::FastBox, "FastBox", Kind::CheckBox, 480, 450, 200, 20, "Schnell"},
         {Id::EscHint, "EscHint", Kind::TextLabel, 480, 500, 200, 40,
          "Esc bricht den Zugriff\rnach der laufenden CV ab"},
     };

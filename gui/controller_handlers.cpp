@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
+#include "gui/pace_setting.h"
 #include "gui/window_context.h"
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
@@ -145,3 +146,7 @@ void SaveReportClicked(WindowContext& window) {
 }
 
 void ClearReportClicked(WindowContext& window) { window.app.controls.ClearItems(Id::ReportList); }
+
+void FastBoxClicked(WindowContext& window) {
+    RememberFastPace(window.app.controls.GetState(Id::FastBox) != 0);
+}

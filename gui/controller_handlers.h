@@ -16,3 +16,5 @@ void WriteClicked(WindowContext& window);
 void SaveReportClicked(WindowContext& window);
 // "Reportliste löschen".
 void ClearReportClicked(WindowContext& window);
+// "Schnell": read and write at the fast pace; the choice is kept for the next start.
+void FastBoxClicked(WindowContext& window);

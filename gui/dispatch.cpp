@@ -42,6 +42,7 @@ std::vector<Route> Routes() {
         {Id::HistoryButton, Id::HistoryButton, 1, Window<HistoryClicked>},
         {Id::SaveReportButton, Id::SaveReportButton, 1, Window<SaveReportClicked>},
         {Id::ClearReportButton, Id::ClearReportButton, 1, Window<ClearReportClicked>},
+        {Id::FastBox, Id::FastBox, 1, Window<FastBoxClicked>},
         {Id::FirstStepSpin, Id::LastStepSpin, 2, Editor<StepSpinChanged>},
         {Id::FirstValueSpin, Id::LastValueSpin, 2, Editor<ValueSpinChanged>},
         {Id::ComputeCurveButton, Id::ComputeCurveButton, 1, Editor<ComputeCurve>},

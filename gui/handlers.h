@@ -7,5 +7,5 @@
 #include "editor/views.h"        // RefreshCvList
 #include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
-#include "gui/task_handlers.h"
 #include "gui/sheet_handler.h"
+#include "gui/task_handlers.h"

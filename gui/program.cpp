@@ -11,6 +11,7 @@
 #include "gui/dispatch.h"
 #include "gui/event_gate.h"
 #include "gui/main_window.h"
+#include "gui/pace_setting.h"
 #include "gui/qt_controls.h"
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
@@ -65,6 +66,7 @@ bool Program::Start() {
     controls_->SetText(Id::PortCombo, StartPortName());
     // Shown only while a transfer runs, below the buttons it stands for.
     if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->hide();
+    controls_->SetState(Id::FastBox, FastPaceRemembered() ? 1 : 0);
     // The CV image is all zeros from here on; PwmText is a constant table.
     controls_->SetState(Id::MainTabs, ControllerPageIndex);
     LoadControlsFromCvs(*app_);

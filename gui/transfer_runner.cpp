@@ -17,6 +17,13 @@ class DeliveringPause : public PauseFacility {
         deliver_();
         inner_.Pause(milliseconds);
     }
+    // The fast pace waits in slices while a reply comes in: the first slice of an exchange
+    // hands over its command's events, the others find nothing to hand over.
+    void Wait(std::chrono::microseconds slice) override {
+        deliver_();
+        inner_.Wait(slice);
+    }
+    Clock::time_point Now() override { return inner_.Now(); }
 
   private:
     PauseFacility& inner_;

@@ -5,8 +5,8 @@
 // image came from, for the data sheet.
 #include "editor/app_context.h"
 #include "gui/dialogs.h"
-#include "sheet/sheet_source.h"
 #include "link/serial_discovery.h"
+#include "sheet/sheet_source.h"
 
 class EventGate;
 class TransferRunner;

@@ -23,6 +23,7 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
 TaskOptions WindowTaskOptions(const WindowContext& window) {
     TaskOptions options;
     options.port = window.app.controls.GetText(Id::PortCombo);
+    options.fast = window.app.controls.GetState(Id::FastBox) != 0;
     return options;
 }
 

@@ -12,7 +12,8 @@
 
 struct WindowContext;
 
-// The port in the field, the history's folder and the retries every window task uses.
+// The port in the field, the pace of "Schnell", the history's folder and the retries
+// every window task uses.
 TaskOptions WindowTaskOptions(const WindowContext& window);
 
 // Runs the job with the gate held, so no other handler starts until its end is shown.

@@ -42,3 +42,38 @@ struct ExchangeReply {
 // is sent and an empty reply of 0 bytes comes back.
 ExchangeReply Exchange(SerialFacility& serial, PauseFacility& pause, std::int32_t port,
                        const std::string& command);
+
+// The fast pace: an exchange that ends as soon as its reply is complete, never later than
+// the fixed pause would have.
+// How the fast pace tells that a reply is complete.
+enum class ReplyEnd {
+    CvLine,  // a number command's reply: CvLineComplete
+    Quiet,   // free text (the reply to "d"): the line quiet for a while after its first byte
+};
+// How a fast exchange ended.
+enum class FastOutcome {
+    Complete,
+    Incomplete,     // the fixed pause was over before the reply was complete
+    TrailingBytes,  // complete, but more bytes came right behind it
+};
+// The times of the fast pace on a line, in character times of its settings: a serial line
+// without framing ends a frame after a measured gap, and bytes that follow a reply come
+// within a few character times when they come at all.
+struct FastTiming {
+    std::chrono::microseconds character{0};
+    std::chrono::microseconds quiet{0};  // the gap that ends a free-text reply
+    std::chrono::microseconds watch{0};  // how long a complete reply is watched for more
+    std::chrono::microseconds slice{0};  // how long one wait for bytes lasts
+};
+FastTiming FastTimingOf(const LineSettings& line);
+
+struct FastReply {
+    ExchangeReply reply;  // received: every byte taken before the exchange ended
+    FastOutcome outcome = FastOutcome::Incomplete;
+};
+// Sends the command and takes the reply as its bytes arrive, in slices of the pause,
+// until it is complete or kExchangePauseMs have passed. A complete number-command reply is
+// then watched for bytes behind it (left waiting for whoever drains them). On a port that
+// is not open nothing is sent and an incomplete empty reply comes back.
+FastReply FastExchange(SerialFacility& serial, PauseFacility& pause, std::int32_t port,
+                       const std::string& command, ReplyEnd end, const FastTiming& timing);

@@ -17,6 +17,14 @@ MarkerPositions FindMarkers(const std::string& reply) {
     return m;
 }
 
+bool CvLineComplete(const std::string& reply) {
+    const MarkerPositions markers = FindMarkers(reply);
+    if (markers.cv == 0 || markers.dez == 0) return false;
+    // 1-based "Dez:" at markers.dez: its value field starts four characters on.
+    const std::size_t valueField = static_cast<std::size_t>(markers.dez - 1 + 4);
+    return reply.find('\n', valueField) != std::string::npos;
+}
+
 std::string NumberCommand(int n) { return ThreeDigits(n) + "\r"; }
 
 ReplyFields ParseReadReply(const std::string& reply, int cv) {

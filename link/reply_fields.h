@@ -13,6 +13,12 @@ struct MarkerPositions {
 };
 MarkerPositions FindMarkers(const std::string& reply);
 
+// Whether a reply to a number command is all there: "CV:", a "Dez:" after it, and the line
+// feed that ends the line after "Dez:" (the controller ends its lines with CR LF, and the
+// line feed is the last byte it sends). Text after that line feed does not make it less
+// complete; the fast pace tells such bytes apart itself.
+bool CvLineComplete(const std::string& reply);
+
 // The digits of a number command: three decimal digits and a carriage return.
 std::string NumberCommand(int n);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/report_formatter.h"
 
+#include "core/encoding.h"
 #include "core/text_ops.h"
 #include "link/port_diagnosis_text.h"
 
@@ -76,11 +77,36 @@ Lines Format(const Event::Drained& e) {
             " verworfen"};
 }
 
+Lines Format(const Event::PaceFallback& e) { return {Utf8ToWindows1252(PaceFallbackText(e))}; }
+
 Lines Format(const Event::CvStarting&) { return {}; }
 Lines Format(const Event::CvRead&) { return {}; }
 Lines Format(const Event::CvFailed&) { return {}; }
 
 }  // namespace
+
+std::string PaceFallbackText(const Event::PaceFallback& fallback) {
+    const std::string cv = "CV " + NumberText(fallback.cv);
+    std::string why;
+    switch (fallback.why) {
+        case PaceFallbackReason::Incomplete:
+            why = "Antwort auf " + cv + " unvollständig";
+            break;
+        case PaceFallbackReason::OtherCv:
+            why = "Antwort auf " + cv + " nennt eine andere CV";
+            break;
+        case PaceFallbackReason::TrailingBytes:
+            why = "nach der Antwort auf " + cv + " kamen weitere Bytes";
+            break;
+        case PaceFallbackReason::WaitingBytes:
+            why = "vor der Abfrage von " + cv + " warteten noch Bytes";
+            break;
+        case PaceFallbackReason::VerifyFailed:
+            why = "Prüfung von " + cv + " fehlgeschlagen";
+            break;
+    }
+    return "Schneller Takt aus: " + why + "; weiter mit 100 ms";
+}
 
 std::vector<std::string> ReportLines(const SessionEvent& event) {
     return std::visit([](const auto& e) { return Format(e); }, event);

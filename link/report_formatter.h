@@ -12,6 +12,11 @@
 // or a CV's outcome, which the report shows through the exchanges and verify lines.
 std::vector<std::string> ReportLines(const SessionEvent& event);
 
+// What the report says when the fast pace gives way, in UTF-8 for the terminal: "Schneller
+// Takt aus: Antwort auf CV 57 unvollständig; weiter mit 100 ms". The report line is the same
+// in Windows-1252 bytes.
+std::string PaceFallbackText(const Event::PaceFallback& fallback);
+
 // Collects the lines of a whole run.
 class ReportBuilder {
   public:

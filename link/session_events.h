@@ -27,6 +27,15 @@ enum class CvFailure {
     VerifyMismatch,   // after a write the controller did not show the value written
 };
 
+// Why the fast pace gave way to the fixed 100 ms for the rest of a transfer.
+enum class PaceFallbackReason {
+    Incomplete,     // the reply was not complete when the 100 ms were over
+    OtherCv,        // the reply showed another CV
+    TrailingBytes,  // more bytes came right behind a complete reply
+    WaitingBytes,   // bytes were waiting before the CV's command went out
+    VerifyFailed,   // the controller did not show the value written
+};
+
 namespace Event {
 // The probe begins on the named port.
 struct ProbeStarted {
@@ -100,10 +109,16 @@ struct RetryStarting {
 struct Drained {
     int bytes = 0;
 };
+// The fast pace met something unexpected at `cv`: the rest of the transfer runs at the
+// fixed 100 ms, beginning with that CV again.
+struct PaceFallback {
+    int cv = 0;
+    PaceFallbackReason why = PaceFallbackReason::Incomplete;
+};
 }  // namespace Event
 
 using SessionEvent =
     std::variant<Event::ProbeStarted, Event::PortOpened, Event::Exchanged, Event::ProbeAnswered,
                  Event::AccessBegins, Event::CvStarting, Event::CvRead, Event::CvWritten,
-                 Event::CvFailed, Event::RetryStarting, Event::Drained>;
+                 Event::CvFailed, Event::RetryStarting, Event::Drained, Event::PaceFallback>;
 using SessionSink = std::function<void(const SessionEvent&)>;

@@ -8,4 +8,5 @@
 class SleepPause : public PauseFacility {
   public:
     void Pause(int milliseconds) override;
+    void Wait(std::chrono::microseconds slice) override;
 };

@@ -2,6 +2,7 @@
 #include "link/transfer_session.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,6 +22,14 @@ CvFailure FailureOf(const ExchangeReply& reply, ReplyProblem problem) {
     return CvFailure::VerifyMismatch;
 }
 
+// What makes the fast pace give way after a reply to a number command, if anything.
+std::optional<PaceFallbackReason> FastTrouble(FastOutcome outcome, ReplyProblem problem) {
+    if (outcome == FastOutcome::Incomplete) return PaceFallbackReason::Incomplete;
+    if (problem == ReplyProblem::OtherCv) return PaceFallbackReason::OtherCv;
+    if (outcome == FastOutcome::TrailingBytes) return PaceFallbackReason::TrailingBytes;
+    return std::nullopt;
+}
+
 // Only CVs the image holds can be sent: a number outside it names nothing the
 // controller keeps.
 std::vector<int> ValidCvs(const std::vector<int>& cvs) {
@@ -33,7 +42,11 @@ std::vector<int> ValidCvs(const std::vector<int>& cvs) {
 
 TransferSession::TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink,
                                  LineSettings line)
-    : serial_(serial), pause_(pause), sink_(std::move(sink)), line_(line) {}
+    : serial_(serial),
+      pause_(pause),
+      sink_(std::move(sink)),
+      line_(line),
+      fastTiming_(FastTimingOf(line)) {}
 
 TransferSession::~TransferSession() { Close(); }
 
@@ -47,6 +60,23 @@ ExchangeReply TransferSession::Send(const std::string& command) {
     ExchangeReply reply = Exchange(serial_, pause_, port_, command);
     Emit(Event::Exchanged{command, reply.received, reply.text});
     return reply;
+}
+
+FastReply TransferSession::SendPaced(const std::string& command, ReplyEnd end) {
+    if (!fastNow_) return {Send(command), FastOutcome::Complete};
+    FastReply fast = FastExchange(serial_, pause_, port_, command, end, fastTiming_);
+    Emit(Event::Exchanged{command, fast.reply.received, fast.reply.text});
+    return fast;
+}
+
+bool TransferSession::WaitingBeforeCommand() {
+    return fastNow_ && serial_.SerialWaiting(port_) > 0;
+}
+
+void TransferSession::FallBack(int cv, PaceFallbackReason why) {
+    if (!fastNow_) return;
+    fastNow_ = false;
+    Emit(Event::PaceFallback{cv, why});
 }
 
 const ProbeResult& TransferSession::Probe(const std::string& portName) {
@@ -71,6 +101,7 @@ const ProbeResult& TransferSession::Probe(const std::string& portName) {
 }
 
 bool TransferSession::Begin(const std::string& portName, TransferKind kind) {
+    fastNow_ = fast_;
     Probe(portName);
     Emit(Event::AccessBegins{kind, portName, result_.probe.port, port_ != 0});
     return result_.probe.found;
@@ -141,15 +172,7 @@ std::vector<int> TransferSession::ReadPass(const std::vector<int>& cvs, CvImage&
     const int done = Pass(LinkPass::Reading, cvs, stop, [&](int cv) {
         // A reply that came too late for its own exchange would open this one.
         if (retry) Emit(Event::Drained{Drain()});
-        const ExchangeReply reply = Send(NumberCommand(cv));
-        const ReplyFields fields = ParseReadReply(reply.text, cv);
-        if (fields.ok) {
-            image.Store(cv, fields.value);
-            Emit(Event::CvRead{cv, fields.value});
-        } else {
-            failed.push_back(cv);
-            Emit(Event::CvFailed{cv, LinkPass::Reading, FailureOf(reply, fields.problem)});
-        }
+        ReadCv(cv, image, failed);
     });
     // A retry pass that was stopped has not cured the CVs it did not reach.
     if (retry) failed.insert(failed.end(), cvs.begin() + done, cvs.end());
@@ -161,23 +184,87 @@ std::vector<int> TransferSession::WritePass(const std::vector<int>& cvs, const C
     std::vector<int> failed;
     const int done = Pass(LinkPass::Writing, cvs, stop, [&](int cv) {
         if (retry) Emit(Event::Drained{Drain()});
-        const int value = image.Read(cv);
-        // The controller answers the CV's number by showing it: that is the value the
-        // write is about to replace.
-        const ReplyFields shown = ParseReadReply(Send(NumberCommand(cv)).text, cv);
-        Send("d");
-        const ExchangeReply reply = Send(NumberCommand(value));
-        const ReplyFields verify = ParseWriteReply(reply.text, cv, value);
-        Event::CvWritten written{cv, value, {}, verify.ok, verify.number, verify.value};
-        if (shown.ok) written.before = shown.value;
-        Emit(written);
-        if (!verify.ok) {
-            failed.push_back(cv);
-            Emit(Event::CvFailed{cv, LinkPass::Writing, FailureOf(reply, verify.problem)});
-        }
+        WriteCv(cv, image, failed);
     });
     if (retry) failed.insert(failed.end(), cvs.begin() + done, cvs.end());
     return failed;
+}
+
+TransferSession::CvReply TransferSession::AskCv(int cv) {
+    CvReply asked;
+    if (WaitingBeforeCommand()) {
+        asked.trouble = PaceFallbackReason::WaitingBytes;
+        return asked;
+    }
+    const bool fast = fastNow_;
+    asked.reply = SendPaced(NumberCommand(cv), ReplyEnd::CvLine);
+    asked.fields = ParseReadReply(asked.reply.reply.text, cv);
+    if (fast) asked.trouble = FastTrouble(asked.reply.outcome, asked.fields.problem);
+    return asked;
+}
+
+void TransferSession::FallBackAndDrain(int cv, PaceFallbackReason why) {
+    FallBack(cv, why);
+    // The CV goes once more at the fixed pause, with whatever the fast exchange left gone.
+    Emit(Event::Drained{Drain()});
+}
+
+void TransferSession::ReadCv(int cv, CvImage& image, std::vector<int>& failed) {
+    CvReply asked = AskCv(cv);
+    while (asked.trouble) {
+        FallBackAndDrain(cv, *asked.trouble);
+        asked = AskCv(cv);
+    }
+    if (asked.fields.ok) {
+        image.Store(cv, asked.fields.value);
+        Emit(Event::CvRead{cv, asked.fields.value});
+    } else {
+        failed.push_back(cv);
+        Emit(Event::CvFailed{cv, LinkPass::Reading,
+                             FailureOf(asked.reply.reply, asked.fields.problem)});
+    }
+}
+
+void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& failed) {
+    const int value = image.Read(cv);
+    // What the CV held before this write: only the first attempt can tell, since an attempt
+    // that got as far as the value has already changed it.
+    std::optional<int> before;
+    bool changed = false;
+    for (;;) {
+        const bool fast = fastNow_;
+        // The controller answers the CV's number by showing it: that is the value the
+        // write is about to replace.
+        const CvReply shown = AskCv(cv);
+        if (shown.fields.ok && !changed) before = shown.fields.value;
+        if (shown.trouble) {
+            // Nothing sent yet that must be finished: again from the CV's number.
+            FallBackAndDrain(cv, *shown.trouble);
+            continue;
+        }
+        // After "d" the controller takes the next number as the value, so the value always
+        // follows; a "d" that went wrong only slows the rest down.
+        std::optional<PaceFallbackReason> trouble;
+        if (SendPaced("d", ReplyEnd::Quiet).outcome != FastOutcome::Complete) {
+            trouble = PaceFallbackReason::Incomplete;
+            FallBack(cv, *trouble);
+        }
+        const FastReply reply = SendPaced(NumberCommand(value), ReplyEnd::CvLine);
+        changed = true;
+        const ReplyFields verify = ParseWriteReply(reply.reply.text, cv, value);
+        if (fast && !trouble) trouble = FastTrouble(reply.outcome, verify.problem);
+        if (fast && !trouble && !verify.ok) trouble = PaceFallbackReason::VerifyFailed;
+        if (!fast || !trouble) {
+            Emit(Event::CvWritten{cv, value, before, verify.ok, verify.number, verify.value});
+            if (!verify.ok) {
+                failed.push_back(cv);
+                Emit(
+                    Event::CvFailed{cv, LinkPass::Writing, FailureOf(reply.reply, verify.problem)});
+            }
+            return;
+        }
+        FallBackAndDrain(cv, *trouble);
+    }
 }
 
 std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,

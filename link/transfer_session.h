@@ -95,6 +95,12 @@ class TransferSession {
     // asking every CV left of a line that is dead. The window keeps asking, as it always
     // has; the command line notices.
     void EndOnLineLoss(bool on) { endOnLineLoss_ = on; }
+    // The fast pace (off by default): each exchange of a pass ends as soon as its reply is
+    // complete (FastExchange) instead of after the fixed 100 ms. The probe keeps the fixed
+    // pause. Anything unexpected (a reply incomplete after 100 ms, one for another CV,
+    // bytes behind or before a reply, a failed verify) switches the rest of the transfer
+    // to the fixed pause, says so once (Event::PaceFallback) and does that CV again there.
+    void UseFastPace(bool on) { fast_ = on; }
     // Looks for the cause when the port does not open, so that the report can name it. The
     // window asks; without a diagnoser the report says only "nicht gefunden...".
     void DiagnoseFailedOpen(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
@@ -114,9 +120,25 @@ class TransferSession {
                                std::stop_token stop, bool retry);
     template <typename OnePass>
     std::vector<int> Retrying(LinkPass pass, std::vector<int> failed, int retries, OnePass onePass);
+    // A CV's number sent and its reply read, with what makes the fast pace give way.
+    struct CvReply {
+        FastReply reply;
+        ReplyFields fields;
+        std::optional<PaceFallbackReason> trouble;
+    };
+    CvReply AskCv(int cv);
+    void FallBackAndDrain(int cv, PaceFallbackReason why);
+    void ReadCv(int cv, CvImage& image, std::vector<int>& failed);
+    void WriteCv(int cv, const CvImage& image, std::vector<int>& failed);
     // Reads and drops what waits in the input queue; gives how many bytes that was.
     int Drain();
     ExchangeReply Send(const std::string& command);
+    // An exchange at the pace of the moment; at the fixed pause it is always complete.
+    FastReply SendPaced(const std::string& command, ReplyEnd end);
+    // In the fast pace: bytes wait before a CV's first command, which no reply of ours
+    // can explain.
+    bool WaitingBeforeCommand();
+    void FallBack(int cv, PaceFallbackReason why);
     void Emit(const SessionEvent& event) const {
         if (sink_) sink_(event);
         if (observer_) observer_(event);
@@ -129,6 +151,9 @@ class TransferSession {
     SessionSink observer_;
     LineSettings line_;
     bool endOnLineLoss_ = false;
+    bool fast_ = false;     // chosen for the transfer
+    bool fastNow_ = false;  // still fast: no fallback yet
+    FastTiming fastTiming_;
     PortDiagnoser diagnoser_;
     std::int32_t port_ = 0;
     TransferResult result_;

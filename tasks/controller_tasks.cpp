@@ -11,10 +11,12 @@ namespace {
 // The recorder listens for the length of one task; the session may outlive it.
 class Recording {
   public:
-    Recording(TransferSession& session, HistoryRecorder& recorder) : session_(session) {
+    Recording(TransferSession& session, const TaskOptions& options, HistoryRecorder& recorder)
+        : session_(session) {
         session_.Observe([&recorder](const SessionEvent& event) { recorder.Take(event); });
         // A dead line is said at once instead of asking every CV left of it.
         session_.EndOnLineLoss(true);
+        session_.UseFastPace(options.fast);
     }
     ~Recording() { session_.Observe({}); }
     Recording(const Recording&) = delete;
@@ -38,7 +40,7 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
     HistoryRecorder recorder(options.historyFolder);
     TaskOutcome outcome;
     {
-        Recording recording(session, recorder);
+        Recording recording(session, options, recorder);
         outcome.transfer = ReadCvs(session, options.port, cvs, image, stop, options.retries);
     }
     recorder.Finish();
@@ -62,7 +64,7 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
         oldKnown.set(static_cast<std::size_t>(cv));
     };
     {
-        Recording recording(session, recorder);
+        Recording recording(session, options, recorder);
         session.Observe([&](const SessionEvent& event) {
             recorder.Take(event);
             // A retry sees the value already written: no change, and no word on the old.
@@ -127,7 +129,7 @@ OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOpti
     HistoryRecorder recorder(options.historyFolder, recorded, recordedNamed);
     OnlyChangesOutcome outcome;
     {
-        Recording recording(session, recorder);
+        Recording recording(session, options, recorder);
         ChangedWriteResult changed =
             WriteChangedCvs(session, options.port, wanted, chosen, stop, options.retries, check);
         outcome.transfer = std::move(changed.transfer);

@@ -22,6 +22,9 @@ constexpr int kDefaultRetries = 2;
 struct TaskOptions {
     std::string port;
     int retries = kDefaultRetries;
+    // Each exchange ends as soon as its reply is complete, falling back to the 100 ms
+    // pause for the rest of the transfer on anything unexpected.
+    bool fast = false;
     // Where the snapshots go; empty: no history.
     std::string historyFolder = HistoryFolder();
 };

@@ -21,6 +21,7 @@
 #include <set>
 #include <thread>
 
+#include "core/encoding.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
 #include "gui/controller_handlers.h"
@@ -666,6 +667,124 @@ TEST_F(CliEndToEnd, TheGuidesBackupScriptWorks) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_TRUE(both[1].starts_with("CV-Liste_21_")) << both[1];
     EXPECT_EQ(FileBytes(folder + "/" + both[1]), CvListFileBytes(second));
+}
+
+// The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the
+// fixed pause, and says nothing about the pace when nothing went wrong.
+TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
+    const std::string state = File("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    EmulatorProcess emulator(
+        {"--baud-pace", "--cvs", ControllerList(controllerCvs), "--save", File("saved.txt")});
+    ASSERT_FALSE(emulator.path.empty());
+    const std::string& port = emulator.path;
+
+    const CliResult fixed = RunCli({"read", "-p", port, "-o", File("fixed.txt")}, kReadMs);
+    const CliResult fast = RunCli(
+        {"read", "--fast", "-p", port, "-o", File("fast.txt"), "--report", File("report.txt")},
+        kReadMs);
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+    ASSERT_EQ(fast.exitCode, 0) << fast.err;
+    EXPECT_EQ(FileBytes(File("fast.txt")), CvListFileBytes(controllerCvs));
+    EXPECT_EQ(FileBytes(File("fast.txt")), FileBytes(File("fixed.txt")));
+    EXPECT_EQ(fast.err.find("Schneller Takt"), std::string::npos) << fast.err;
+    const std::string report = FileBytes(File("report.txt"));
+    EXPECT_TRUE(report.starts_with(ReportFileBytes(SummaryLines(0))));
+    EXPECT_EQ(report.find("Schneller Takt"), std::string::npos);
+
+    const CvImage wanted = Pattern(-3, 255);
+    WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
+    CvImage changed = wanted;
+    changed.Store(17, wanted.Read(17) + 1);
+    WriteBytes(File("changed.txt"), CvListFileBytes(changed));
+    const CliResult write = RunCli({"write", "--fast", "-p", port, File("wanted.txt")}, kWriteMs);
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_EQ(write.err.find("Schneller Takt"), std::string::npos) << write.err;
+    const CliResult same = RunCli({"verify", "--fast", "-p", port, File("wanted.txt")}, kReadMs);
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    EXPECT_TRUE(same.out.starts_with("Gleich:")) << same.out;
+    const CliResult fixedDiffers = RunCli({"verify", "-p", port, File("changed.txt")}, kReadMs);
+    const CliResult fastDiffers =
+        RunCli({"verify", "--fast", "-p", port, File("changed.txt")}, kReadMs);
+    EXPECT_EQ(fixedDiffers.exitCode, 1);
+    EXPECT_EQ(fastDiffers.exitCode, 1);
+    EXPECT_EQ(fastDiffers.out, fixedDiffers.out);
+
+    // Undo puts back what the fast write overwrote, again at the fast pace.
+    const CliResult undo = RunCli({"undo", "--fast", "-p", port}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_EQ(undo.err.find("Schneller Takt"), std::string::npos) << undo.err;
+    ASSERT_EQ(emulator.StopByEof(), 0);
+    const CvImage saved = ValuesOf(FileBytes(File("saved.txt")));
+    EXPECT_TRUE(SameValues(saved, controllerCvs)) << ValuesText(saved);
+}
+
+// A controller that answers late, in two parts, with bytes behind its reply, for another CV
+// or with a value it was not given: the fast pace falls back, says so once on stderr and in
+// the report, and ends as the fixed pause does where the fault lets both end alike.
+TEST_F(CliEndToEnd, FastPaceFallsBackOnAControllerThatMisbehavesAndSaysSoOnce) {
+    struct Case {
+        const char* what;
+        const char* fault;
+        bool write;
+        std::string says;
+        bool likeFixed;
+    };
+    const Case cases[] = {
+        {"trailing bytes", "trailing", false, "nach der Antwort auf CV 0 kamen weitere Bytes",
+         true},
+        {"another CV", "wrong-cv", false, "Antwort auf CV 0 nennt eine andere CV", true},
+        {"late", "late", false, "Antwort auf CV 0 unvollständig", false},
+        {"a line in two parts", "split=90", false, "Antwort auf CV 0 unvollständig", false},
+        {"a verify that fails", "out-of-range", true, "Prüfung von CV 0 fehlgeschlagen", true},
+    };
+    WriteBytes(File("wanted.txt"), CvListFileBytes(Pattern(5, 1)));
+    // Each run gets an emulator of its own: late bytes of one must not open the next.
+    const auto run = [&](const Case& c, std::vector<std::string> extra) {
+        EmulatorProcess emulator({"--baud-pace", "--cvs", ControllerList(controllerCvs), "--fault",
+                                  c.fault, "--fault-from", "2"});
+        EXPECT_FALSE(emulator.path.empty());
+        fs::remove(File("out.txt"));
+        std::vector<std::string> args = {
+            c.write ? "write" : "read", "-p", emulator.path, "--cvs", "0-15", "--retries", "0"};
+        if (c.write) args.push_back(File("wanted.txt"));
+        if (!c.write) args.insert(args.end(), {"-o", File("out.txt")});
+        args.insert(args.end(), extra.begin(), extra.end());
+        CliResult r = RunCli(args, kWriteMs);
+        r.err = std::regex_replace(r.err, std::regex(emulator.path), "DEV");
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string line = "Schneller Takt aus: " + c.says + "; weiter mit 100 ms";
+        const CliResult fixed = run(c, {});
+        const std::string fixedList = FileBytes(File("out.txt"));
+        const CliResult fast = run(c, {"--fast", "--report", File("report.txt")});
+        const std::string fastList = FileBytes(File("out.txt"));
+        const std::size_t at = fast.err.find(line + "\n");
+        ASSERT_NE(at, std::string::npos) << fast.err;
+        EXPECT_EQ(fast.err.find("Schneller Takt", at + 1), std::string::npos) << fast.err;
+        const std::string report = FileBytes(File("report.txt"));
+        const std::string reportLine = Utf8ToWindows1252(line) + "\r";
+        ASSERT_NE(report.find(reportLine), std::string::npos);
+        EXPECT_EQ(report.find(reportLine, report.find(reportLine) + 1), std::string::npos);
+        // A fallback never turns into a CV read with another value than the controller's.
+        if (!fastList.empty()) {
+            std::bitset<CvCount> asked;
+            for (int cv = 0; cv <= 15; ++cv) asked.set(static_cast<std::size_t>(cv));
+            EXPECT_EQ(fastList, CvListFileBytes(controllerCvs, asked));
+        }
+        if (c.likeFixed) {
+            EXPECT_EQ(fast.exitCode, fixed.exitCode);
+            EXPECT_EQ(fastList, fixedList);
+            EXPECT_EQ(std::string(fast.err).erase(at, line.size() + 1), fixed.err);
+        }
+    }
+    // -q keeps the words off stderr; the report still has them.
+    const CliResult quiet = run(cases[0], {"--fast", "-q", "--report", File("report.txt")});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_NE(FileBytes(File("report.txt")).find("Schneller Takt aus: "), std::string::npos);
 }
 
 }  // namespace

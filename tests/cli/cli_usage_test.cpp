@@ -248,6 +248,13 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"--retries not a number",
          {"verify", "-p", "$NOPORT", "--retries", "x", "$LIST"},
          {"verify:", "--retries braucht eine Zahl von 0 bis 99"}},
+        // The fast pace is a choice for transfers alone.
+        {"--fast where nothing is transferred",
+         {"diff", "--fast", "$LIST", "$LIST"},
+         {"diff:", "unbekannte Option --fast"}},
+        {"--fast with a value",
+         {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--fast=ja"},
+         {"read:", "--fast nimmt keinen Wert (--fast=ja)"}},
         {"--loco not a number",
          {"history", "--loco", "x"},
          {"history:", "--loco braucht eine Loknummer"}},

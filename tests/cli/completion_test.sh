@@ -60,7 +60,7 @@ machine_ports=$(ravelta-cli ports --names | sort | paste -sd' ')
 expect "ravelta-cli " "--help --version diff help history ports probe read sheet show undo verify write"
 expect "ravelta-cli ve" "verify"
 expect "ravelta-cli help w" "write"
-expect "ravelta-cli write --" "--cvs --help --only-changed --port --quiet --report --retries"
+expect "ravelta-cli write --" "--cvs --fast --help --only-changed --port --quiet --report --retries"
 expect "ravelta-cli ports " "--help --names -h"
 expect "ravelta-cli probe -p " "$machine_ports"
 expect "ravelta-cli verify -p CO" "COM1 COM2 COM3 COM4"

@@ -212,6 +212,9 @@ TEST_F(EmulatorTest, SpeaksGerman) {
          2,
          "ravelta-emulator: unbekannte Fehlerart \"loud\" (ravelta-emulator --help nennt sie)"},
         {{"--fault-from", "0"}, 2, "ravelta-emulator: --fault-from braucht eine Zahl ab 1"},
+        {{"--fault", "split=0"},
+         2,
+         "ravelta-emulator: unbekannte Fehlerart \"split=0\" (ravelta-emulator --help nennt sie)"},
         {{"--exit-on-eof"}, 0, "ravelta-emulator: Lokfahrtregler bereit an /dev/pts/"},
     };
     for (const Case& c : cases) {
@@ -262,6 +265,10 @@ TEST_F(EmulatorTest, FaultModesSpoilTheReplyAsAsked) {
          "004\r",
          [](const std::string& r) { EXPECT_EQ(r.rfind("CV:004 Dez:300 ", 0), 0u) << r; }},
         {"silent", {"--fault", "silent"}, "005\r", [](const std::string& r) { EXPECT_EQ(r, ""); }},
+        {"trailing",
+         {"--fault", "trailing"},
+         "005\r",
+         [](const std::string& r) { EXPECT_EQ(r, "CV:005 Dez:017 Hex:11 Bin:00010001\r\n> "); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,6 +336,33 @@ TEST_F(EmulatorTest, PacedRepliesTakeTheTimeOf9600Baud) {
     // 36 bytes of 10 bit times each at 9600 baud.
     EXPECT_GE(MillisecondsSince(start), 36 * 10 * 1000.0 / 9600 - 1.0);
     EXPECT_EQ(DrainWaiting(serial, port), expected);
+}
+
+// The first part ends right after the value field; the rest follows after the gap, also on
+// a paced line, where the gap counts from the last byte of the first part.
+TEST_F(EmulatorTest, SplitSendsALineInTwoPartsWithAGap) {
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "unpaced");
+        std::vector<std::string> options = {"--fault", "split=60", "--cvs", CvFile()};
+        if (paced) options.push_back("--baud-pace");
+        EmulatorProcess emulator(options);
+        const auto port = Open(emulator);
+        ASSERT_NE(port, 0);
+        const auto start = TestClock::now();
+        serial.SerialWrite(port, "005\r");
+        ASSERT_EQ(WaitForWaiting(serial, port, 14, 1000), 14);
+        const double firstPart = MillisecondsSince(start);
+        EXPECT_EQ(DrainWaiting(serial, port), "CV:005 Dez:017");
+        const std::string rest = " Hex:11 Bin:00010001\r\n";
+        ASSERT_EQ(WaitForWaiting(serial, port, static_cast<int>(rest.size()), 1000),
+                  static_cast<int>(rest.size()));
+        // Less than the full gap: the first part was seen a little after it came.
+        EXPECT_GE(MillisecondsSince(start) - firstPart, 50.0);
+        EXPECT_EQ(DrainWaiting(serial, port), rest);
+        // A line that shows no CV comes whole.
+        EXPECT_EQ(Ask(port, "d"), "Wert fuer 005 eingeben\r\n");
+        serial.SerialClose(port);
+    }
 }
 
 TEST_F(EmulatorTest, HangUpAfterNCommandsLeavesNothingWaiting) {

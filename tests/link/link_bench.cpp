@@ -9,7 +9,12 @@
 //   link_bench            unpaced emulator, with the sleeping pause and with the
 //                         window's own pause (which keeps the window repainting)
 //   link_bench --paced    also with the emulator pacing its bytes like 9600 baud
+//   link_bench --fast     the fast pace on the emulator paced like 9600 baud, alone and
+//                         through the window: each transfer as a ratio to the wire's limit
+//                         (every byte of its commands and replies at 960 bytes a second,
+//                         plus the probe's 100 ms) and to the same transfer at the 100 ms pace
 #include <QApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding.h"
 #include "gui/controller_handlers.h"
 #include "gui/task_handlers.h"
 #include "link/posix_serial.h"
+#include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 #include "link/transfer_session.h"
 #include "tests/link/emulator_process.h"
@@ -218,13 +225,100 @@ void RunWithoutLine() {
     }
 }
 
+// What one transfer cost and carried.
+struct PacedFigures {
+    double seconds = 0;
+    double wireBytes = 0;  // commands and replies after the probe
+    int errors = 0;
+    int fallbacks = 0;
+    std::string fallback;  // the report's line, to tell a busy machine from a fault
+};
+
+// Bytes on the wire from the report's exchange lines: "sende [005\r] 36 Bytes empfangen...".
+// The first is the probe's, which the limit counts as its 100 ms instead.
+void CountReportLines(const std::vector<std::string>& lines, PacedFigures& figures) {
+    bool probe = true;
+    for (const std::string& line : lines) {
+        if (line.rfind("Schneller Takt aus", 0) == 0) {
+            ++figures.fallbacks;
+            figures.fallback = Windows1252ToUtf8(line);
+        }
+        const std::size_t close = line.find("] ");
+        if (line.rfind("sende [", 0) != 0 || close == std::string::npos ||
+            line.find(" Bytes empfangen") == std::string::npos)
+            continue;
+        if (!probe)
+            figures.wireBytes +=
+                static_cast<double>(close - 7) + std::atof(line.c_str() + close + 2);
+        probe = false;
+    }
+}
+
+PacedFigures PacedTransfer(bool write, bool fast, bool throughWindow, PauseFacility& pause) {
+    PacedFigures figures;
+    EmulatorProcess emulator({"--baud-pace"});
+    if (emulator.path.empty()) return figures;
+    PosixSerial serial;
+    CvImage image;
+    for (int i = 0; i < CvCount; ++i) image.Store(i, (i * 11 + 5) & 0xFF);
+    std::vector<std::string> lines;
+    const auto start = Clock::now();
+    if (throughWindow) {
+        GuiHarness harness(&serial, &pause);
+        harness.controls().SetText(Id::PortCombo, emulator.path);
+        harness.controls().SetState(Id::FastBox, fast ? 1 : 0);
+        harness.app().cvImage = image;
+        (write ? WriteClicked : ReadClicked)(harness.window());
+        harness.Settle();
+        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        figures.errors = ErrorsShown(harness.controls());
+        for (int i = 0; i < harness.controls().CountItems(Id::ReportList); ++i)
+            lines.push_back(harness.controls().ItemText(Id::ReportList, i));
+    } else {
+        ReportBuilder report;
+        TransferSession session(serial, pause, [&report](const SessionEvent& e) { report.Add(e); });
+        session.UseFastPace(fast);
+        const TransferResult result = write ? WriteCvs(session, emulator.path, AllCvs(), image)
+                                            : ReadCvs(session, emulator.path, AllCvs(), image);
+        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        figures.errors = result.ErrorCount();
+        lines = report.Lines();
+    }
+    CountReportLines(lines, figures);
+    return figures;
+}
+
+void RunFast(PauseFacility& pause) {
+    for (const bool window : {false, true}) {
+        for (const bool write : {false, true}) {
+            const PacedFigures fixed = PacedTransfer(write, false, window, pause);
+            const PacedFigures fast = PacedTransfer(write, true, window, pause);
+            const double limit = 0.1 + fast.wireBytes / 960.0;
+            std::printf(
+                "fast %-7s %s: %6.3f s, wire limit %6.3f s (%5.0f bytes), ratio %.3f | 100 ms "
+                "pace %6.3f s, %.2f times faster | fallbacks %d, errors %d and %d\n",
+                window ? "window" : "session", write ? "write" : "read ", fast.seconds, limit,
+                fast.wireBytes, fast.seconds / limit, fixed.seconds, fixed.seconds / fast.seconds,
+                fast.fallbacks, fast.errors, fixed.errors);
+            if (!fast.fallback.empty()) std::printf("    | %s\n", fast.fallback.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The window's kept choice of pace is this run's own, never the user's.
+    QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     const bool paced = argc > 1 && std::strcmp(argv[1], "--paced") == 0;
     SleepPause sleep;
+    if (argc > 1 && std::strcmp(argv[1], "--fast") == 0) {
+        RunFast(sleep);
+        return 0;
+    }
     RunWithoutLine();
     Run("unpaced", {}, sleep, false);
     Run("window", {}, sleep, true);

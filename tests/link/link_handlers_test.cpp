@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -295,6 +296,44 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
     EXPECT_FALSE(serial.IsOpenNow());
     EXPECT_TRUE(h.dialogs.Messages().empty());
+}
+
+// "Schnell" ticked by the user: the window reads and writes at the fast pace, with the
+// report of the 100 ms pace, and the next start of the window finds it ticked.
+TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
+    for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, (i * 5 + 1) & 0xFF);
+    Click(WriteClicked);
+    const auto fixedWrite = Log();
+    Click(ReadClicked);
+    const auto fixedRead = Log();
+    EXPECT_EQ(h.instantPause.calls, 385 + 129);
+    EXPECT_EQ(c().GetState(Id::FastBox), 0);
+
+    // On the box itself: a check box takes clicks on its box and its text alone.
+    const QPoint onTheBox(8, 10);
+    QTest::mouseClick(h.Widget(Id::FastBox), Qt::LeftButton, {}, onTheBox);
+    h.ProcessEvents();
+    ASSERT_EQ(c().GetState(Id::FastBox), 1);
+    h.instantPause.calls = 0;
+    // The controller as the first write found it.
+    for (int i = 0; i < CvCount; ++i) controller.SetCv(i, (i * 7 + 3) & 0xFF);
+    Click(WriteClicked);
+    EXPECT_EQ(Log(), fixedWrite);
+    Click(ReadClicked);
+    EXPECT_EQ(Log(), fixedRead);
+    // Only the two probes waited the 100 ms.
+    EXPECT_EQ(h.instantPause.calls, 2);
+
+    {
+        GuiHarness again(&serial);
+        EXPECT_EQ(again.controls().GetState(Id::FastBox), 1);
+        QTest::mouseClick(again.Widget(Id::FastBox), Qt::LeftButton, {}, onTheBox);
+        again.ProcessEvents();
+    }
+    GuiHarness third(&serial);
+    EXPECT_EQ(third.controls().GetState(Id::FastBox), 0);
+    const std::string config = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+    EXPECT_NE(FileBytes(config + "/ravelta/ravelta.conf").find("fast=false"), std::string::npos);
 }
 
 // One row per way a read or write can fail; each checks the count, the summary on top,

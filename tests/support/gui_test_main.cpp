@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     QTemporaryDir state;
     if (!state.isValid()) return 1;
     setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
-    // The same for the window's settings: the user's own ~/.config is never read or written.
+    // The same for the window's settings (the port where the controller was found, the fast
+    // pace): the user's own ~/.config is never read or written, and every run starts from none.
     QTemporaryDir config;
     if (!config.isValid()) return 1;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);

@@ -2,6 +2,7 @@
 #pragma once
 // Widget-free stand-ins for the injected facilities: dialogs answered from a queue, a
 // pause that returns at once, and a serial facility without ports.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -82,8 +83,15 @@ class InstantPause : public PauseFacility {
         total += milliseconds;
         if (onPause) onPause();
     }
+    // The fast pace's slices move a clock of this pause's own, which the fixed pauses move
+    // too, so its waits end at once without counting as pauses.
+    void Wait(std::chrono::microseconds slice) override { waited += slice; }
+    Clock::time_point Now() override {
+        return Clock::time_point{} + std::chrono::milliseconds(total) + waited;
+    }
     int calls = 0;
     long long total = 0;
+    std::chrono::microseconds waited{0};
     std::function<void()> onPause;  // what a test looks at while the line would be quiet
 };
 

@@ -146,5 +146,14 @@ void ControllerModel::Say(std::string text, bool faulty,
     const Fault fault = faulty ? settings_.fault : Fault::None;
     if (fault == Fault::Silent) return;
     if (fault == Fault::NulBytes) text = WithNulBytes(text);
-    actions.push_back({EmulatorAction::Reply, std::move(text), fault == Fault::Late ? kLateMs : 0});
+    if (fault == Fault::Trailing) text += kTrailingBytes;
+    // "CV:nnn Dez:vvv" is 14 characters: the first part ends right after the value field,
+    // where a reply looks whole to anyone who does not wait for the end of its line.
+    if (fault == Fault::Split && text.compare(0, 3, "CV:") == 0) {
+        actions.push_back({EmulatorAction::Reply, text.substr(0, 14), 0, 0});
+        actions.push_back({EmulatorAction::Reply, text.substr(14), 0, settings_.splitGapMs});
+        return;
+    }
+    actions.push_back(
+        {EmulatorAction::Reply, std::move(text), fault == Fault::Late ? kLateMs : 0, 0});
 }

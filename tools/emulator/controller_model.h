@@ -20,6 +20,8 @@ enum class Fault {
     HangupAfter,  // hangs up when the command after the first hangupAfter ones comes
     Babble,       // sends without end instead of answering
     DropFirst,    // the first time one of faultCvs is asked for, no reply comes
+    Split,        // a line that shows a CV comes in two parts, splitGapMs apart
+    Trailing,     // every reply is followed by kTrailingBytes
 };
 
 struct EmulatorSettings {
@@ -27,6 +29,7 @@ struct EmulatorSettings {
     int hangupAfter = 0;        // for Fault::HangupAfter
     int faultFrom = 1;          // the first command (counted from 1) that the fault touches
     std::vector<int> faultCvs;  // for Fault::DropFirst
+    int splitGapMs = 0;         // for Fault::Split
 };
 
 // One thing the program has to do after a command.
@@ -34,10 +37,14 @@ struct EmulatorAction {
     enum Kind { Reply, Hangup, StartBabble } kind = Reply;
     std::string bytes;  // for Reply
     int delayMs = 0;    // for Reply: how long after the command the reply starts
+    int gapMs = 0;      // for Reply: how long the line stays quiet after the bytes before it
 };
 
 // Late replies must miss the tool's 100 ms collection window and land in the next one.
 constexpr int kLateMs = 150;
+
+// What Fault::Trailing puts behind every reply: a prompt, as some firmware sends one.
+inline constexpr const char* kTrailingBytes = "> ";
 
 // How the controller shows a CV: "CV:005 Dez:017 Hex:11 Bin:00010001\r\n".
 std::string ShowText(int cv, int value);

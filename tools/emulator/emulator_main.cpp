@@ -49,7 +49,7 @@ constexpr const char* kUsage =
     "                     je Byte)\n"
     "  --fault ART        sich fehlerhaft verhalten: silent | no-markers | nul-bytes |\n"
     "                     late | wrong-cv | out-of-range | hangup-after=N | babble |\n"
-    "                     drop-first\n"
+    "                     drop-first | split=MS | trailing\n"
     "  --fault-cvs LISTE  die CVs für drop-first, etwa 10,20 oder 64-70\n"
     "  --fault-from N     der Fehler beginnt mit dem N-ten Befehl (Vorgabe 1); mit 2\n"
     "                     findet die Schnittstellenprüfung des Programms den Regler noch\n"
@@ -66,7 +66,9 @@ constexpr const char* kUsage =
     "out-of-range gibt für gerade CVs den Wert 300 und für ungerade -1 an; hangup-after=N\n"
     "beantwortet N Befehle, legt beim nächsten auf und endet; babble sendet vom ersten\n"
     "fehlerhaften Befehl an ohne Ende; drop-first antwortet auf die erste Abfrage jeder CV\n"
-    "aus --fault-cvs nicht (jede weitere wird beantwortet).\n"
+    "aus --fault-cvs nicht (jede weitere wird beantwortet); split=MS sendet jede Zeile, die\n"
+    "eine CV zeigt, in zwei Teilen, der erste endet nach dem Wertfeld, der zweite folgt MS\n"
+    "Millisekunden später; trailing sendet nach jeder Antwort noch \"> \".\n"
     "\n"
     "Der Emulator endet bei SIGINT (Strg+C), SIGTERM und SIGHUP, nach einem Auflegen und\n"
     "mit --exit-on-eof am Ende der Standardeingabe. Exit-Code 0; 1, wenn das\n"
@@ -107,6 +109,7 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
         {"nul-bytes", Fault::NulBytes}, {"late", Fault::Late},
         {"wrong-cv", Fault::WrongCv},   {"out-of-range", Fault::OutOfRange},
         {"babble", Fault::Babble},      {"drop-first", Fault::DropFirst},
+        {"trailing", Fault::Trailing},
     };
     for (const auto& e : kModes) {
         if (mode == e.name) {
@@ -114,12 +117,22 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
             return true;
         }
     }
-    const std::string prefix = "hangup-after=";
-    if (mode.compare(0, prefix.size(), prefix) == 0) {
+    struct Counted {
+        const char* prefix;
+        Fault fault;
+        int EmulatorSettings::*number;
+    };
+    static constexpr Counted kCounted[] = {
+        {"hangup-after=", Fault::HangupAfter, &EmulatorSettings::hangupAfter},
+        {"split=", Fault::Split, &EmulatorSettings::splitGapMs},
+    };
+    for (const auto& c : kCounted) {
+        const std::string prefix = c.prefix;
+        if (mode.compare(0, prefix.size(), prefix) != 0) continue;
         int n = 0;
         if (!PositiveNumber(mode.substr(prefix.size()), n)) return false;
-        settings.fault = Fault::HangupAfter;
-        settings.hangupAfter = n;
+        settings.fault = c.fault;
+        settings.*c.number = n;
         return true;
     }
     return false;
@@ -233,6 +246,7 @@ std::optional<Pty> OpenPty() {
 struct Outgoing {
     Clock::time_point due;
     std::string bytes;
+    std::chrono::milliseconds gap{0};  // quiet on the line before these bytes
 };
 
 class Emulator {
@@ -256,6 +270,7 @@ class Emulator {
     int logFd_;
     std::deque<Outgoing> queue_;
     Clock::time_point lineFreeAt_{};
+    Clock::time_point lastByteAt_{};
     bool babbling_ = false;
     bool lineFull_ = false;
     bool done_ = false;
@@ -322,7 +337,8 @@ void Emulator::Schedule(const std::vector<EmulatorAction>& actions) {
     for (const auto& action : actions) {
         switch (action.kind) {
             case EmulatorAction::Reply:
-                queue_.push_back({now + std::chrono::milliseconds(action.delayMs), action.bytes});
+                queue_.push_back({now + std::chrono::milliseconds(action.delayMs), action.bytes,
+                                  std::chrono::milliseconds(action.gapMs)});
                 break;
             case EmulatorAction::StartBabble:
                 babbling_ = true;
@@ -340,6 +356,11 @@ std::optional<Clock::time_point> Emulator::Send() {
         if (queue_.empty() || lineFull_) return std::nullopt;
         Outgoing& front = queue_.front();
         const auto now = Clock::now();
+        if (front.gap.count() > 0) {
+            // The gap counts from the last byte of what went before, once that has gone.
+            front.due = std::max(front.due, lastByteAt_ + front.gap);
+            front.gap = std::chrono::milliseconds(0);
+        }
         std::size_t count = front.bytes.size();
         if (options_.pace) {
             // A byte is on the far side once its ten bit times have passed.
@@ -356,6 +377,7 @@ std::optional<Clock::time_point> Emulator::Send() {
             return std::nullopt;
         }
         if (options_.pace) lineFreeAt_ = std::max(front.due, lineFreeAt_) + kBytePeriod;
+        lastByteAt_ = options_.pace ? lineFreeAt_ : Clock::now();
         front.bytes.erase(0, static_cast<std::size_t>(n));
         if (front.bytes.empty()) queue_.pop_front();
     }
