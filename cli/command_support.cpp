@@ -194,10 +194,14 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
     }
     if (!reportSaved) return kExitTrouble;
     if (result.LineLost()) {
-        PrintError("Verbindung zu " + PortWords(portName) + " verloren" +
-                   (result.lastCv < 0 ? "" : " nach CV " + NumberText(result.lastCv)) +
-                   ": das Gerät hat aufgelegt oder ist verschwunden; Kabel, Stromversorgung des "
-                   "Lokfahrtreglers und den Port prüfen");
+        const LineCut cut = CutOf(result);
+        PrintError(Utf8(LineCutWords(cut)) + " Kabel, Stromversorgung des Lokfahrtreglers und " +
+                   PortWords(portName) + " prüfen.");
+        // A write cut short is finished by writing what still differs, on the same name
+        // once the adapter is back.
+        if (cut.pass == LinkPass::Writing && !listPath.empty())
+            PrintNote("Nach dem Wiedereinstecken schreibt \"ravelta-cli write --only-changed -p " +
+                      Shown(portName) + " " + Shown(listPath) + "\" den Rest.");
         return kExitFailed;
     }
     if (!result.Reached()) {

@@ -47,7 +47,19 @@ void FinishTransfer(WindowContext& window, const TransferResult& result, Transfe
     App& app = window.app;
     DrawCharts(app);
     app.controls.SetState(Id::ProgressBar, 0);
-    std::vector<std::string> top = above;
+    // A lost line: where it went and, after a write, how to finish it, on top of the
+    // report and in the message box instead of the count.
+    std::vector<std::string> cut;
+    if (result.LineLost()) {
+        const LineCut where = CutOf(result);
+        cut.push_back(LineCutWords(where));
+        if (where.pass == LinkPass::Writing)
+            cut.push_back(
+                "Nach dem Wiedereinstecken: \x84Nur \xC4nderungen schreiben\x93 schreibt "
+                "den Rest");
+    }
+    std::vector<std::string> top = cut;
+    top.insert(top.end(), above.begin(), above.end());
     for (std::string& line : ReportHead(result, kind)) top.push_back(std::move(line));
     top.insert(top.end(), below.begin(), below.end());
     // Inserted at the top in reverse, so the report begins with them in their order.
@@ -55,7 +67,10 @@ void FinishTransfer(WindowContext& window, const TransferResult& result, Transfe
         app.controls.AddItem(Id::ReportList, *line, 0);
     // Esc ended it: the last line says after which CV.
     for (const std::string& line : ReportTail(result)) app.controls.AddItem(Id::ReportList, line);
-    if (result.ErrorCount() != 0)
+    if (!cut.empty())
+        window.dialogs.MessageBox(kErrorMessageTitle,
+                                  cut.size() == 1 ? cut[0] : cut[0] + "\n\n" + cut[1]);
+    else if (result.ErrorCount() != 0)
         window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
 }
 

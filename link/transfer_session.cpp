@@ -124,6 +124,8 @@ int TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::sto
         }
         if (endOnLineLoss_ && serial_.SerialLineLost(port_)) {
             result_.status = TransferStatus::LineLost;
+            result_.cutPass = cvs;
+            result_.cutPassKind = pass;
             return done;
         }
         Emit(Event::CvStarting{pass, done, total, cv});
@@ -138,9 +140,14 @@ int TransferSession::Pass(LinkPass pass, const std::vector<int>& asked, std::sto
 
 std::optional<int> TransferSession::Look(int cv) {
     if (!result_.probe.found || Stopped() || LineLost() || !CvImage::InRange(cv)) return {};
-    const ReplyFields fields = ParseReadReply(Send(NumberCommand(cv)).text, cv);
-    if (!fields.ok) return {};
-    return fields.value;
+    // At the pace of the passes, falling back as a read does.
+    CvReply asked = AskCv(cv);
+    while (asked.trouble) {
+        FallBackAndDrain(cv, *asked.trouble);
+        asked = AskCv(cv);
+    }
+    if (!asked.fields.ok) return {};
+    return asked.fields.value;
 }
 
 int TransferSession::Drain() {

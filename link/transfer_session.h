@@ -43,6 +43,9 @@ struct TransferResult {
     int cvsDone = 0;             // handled before the end or a stop
     int cvsWritten = 0;          // of those, in a write pass
     int lastCv = -1;             // the last CV handled, -1 for none
+    // Where a lost line ended a pass: that pass's CVs in order, and what the pass did.
+    std::vector<int> cutPass;
+    LinkPass cutPassKind = LinkPass::Reading;
 
     // The probe found the controller, so the CVs were gone through (maybe not all).
     bool Reached() const { return probe.found; }

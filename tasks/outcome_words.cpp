@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/outcome_words.h"
 
+#include <algorithm>
+
 #include "core/text_ops.h"
 #include "link/report_formatter.h"
 
 std::vector<std::string> ReportHead(const TransferResult& result, TransferKind kind) {
     std::vector<std::string> head = SummaryLines(result);
-    // The CVs not read keep the values they had: the user must not take them for read ones.
-    if (kind == TransferKind::Read)
-        for (std::string& line : UnreadLines(result)) head.push_back(std::move(line));
+    // The CVs not read keep the values they had: the user must not take them for read ones,
+    // nor those a lost line left unasked.
+    if (kind == TransferKind::Read) {
+        TransferResult unread = result;
+        if (result.LineLost() && result.cutPassKind == LinkPass::Reading) {
+            for (const int cv : CutOf(result).rest) unread.failedCvs.push_back(cv);
+            std::sort(unread.failedCvs.begin(), unread.failedCvs.end());
+        }
+        for (std::string& line : UnreadLines(unread)) head.push_back(std::move(line));
+    }
     return head;
 }
 
@@ -23,6 +32,43 @@ std::vector<std::string> WholeReport(const TransferResult& result, TransferKind 
     lines.insert(lines.end(), runLines.begin(), runLines.end());
     for (std::string& line : ReportTail(result)) lines.push_back(std::move(line));
     return lines;
+}
+
+LineCut CutOf(const TransferResult& result) {
+    LineCut cut;
+    cut.pass = result.cutPassKind;
+    const std::vector<int>& pass = result.cutPass;
+    const auto at = std::find(pass.begin(), pass.end(), result.lastCv);
+    if (at == pass.end()) {
+        cut.rest = pass;  // the line went before the pass's first CV
+        return cut;
+    }
+    cut.at = *at;
+    for (auto cv = pass.begin(); cv != at; ++cv)
+        if (std::find(result.failedCvs.begin(), result.failedCvs.end(), *cv) ==
+            result.failedCvs.end())
+            cut.done.push_back(*cv);
+    cut.rest.assign(at + 1, pass.end());
+    return cut;
+}
+
+std::string LineCutWords(const LineCut& cut) {
+    const bool writing = cut.pass == LinkPass::Writing;
+    std::vector<std::string> parts;
+    if (!cut.done.empty())
+        parts.push_back("CV " + RangesText(cut.done) +
+                        (writing ? " geschrieben und gepr\xFC"
+                                   "ft"
+                                 : " gelesen"));
+    if (cut.at >= 0) parts.push_back("CV " + NumberText(cut.at) + " unbekannt");
+    if (!cut.rest.empty())
+        parts.push_back("CV " + RangesText(cut.rest) +
+                        (writing ? " nicht geschrieben" : " nicht gelesen"));
+    std::string text = cut.at >= 0 ? "Verbindung bei CV " + NumberText(cut.at) + " verloren"
+                                   : std::string("Verbindung verloren");
+    text += " (Adapter abgezogen?)";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? ": " : ", ") + parts[i];
+    return text + ".";
 }
 
 std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs"); }

@@ -18,6 +18,19 @@ std::vector<std::string> ReportTail(const TransferResult& result);
 std::vector<std::string> WholeReport(const TransferResult& result, TransferKind kind,
                                      const std::vector<std::string>& runLines);
 
+// Where a lost line cut a transfer: the CV in hand when it went (-1 when it went between
+// two passes), the CVs of that pass done before it and those not reached.
+struct LineCut {
+    LinkPass pass = LinkPass::Reading;
+    int at = -1;
+    std::vector<int> done;
+    std::vector<int> rest;
+};
+LineCut CutOf(const TransferResult& result);
+// "Verbindung bei CV 57 verloren (Adapter abgezogen?): CV 0-56 geschrieben und geprüft, CV
+// 57 unbekannt, CV 58-127 nicht geschrieben." (a read: "gelesen", "nicht gelesen").
+std::string LineCutWords(const LineCut& cut);
+
 // "1 CV", "3 CVs"
 std::string CvCountWords(int n);
 // "Prüfung fehlgeschlagen für 2 CVs: CV 3, 64-66"

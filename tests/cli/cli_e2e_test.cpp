@@ -537,10 +537,12 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Verbindung zu " + emulator.path + " verloren nach CV 40"),
+    EXPECT_NE(r.err.find("Verbindung bei CV 40 verloren (Adapter abgezogen?): CV 0-39 gelesen, CV "
+                         "40 unbekannt, CV 41-127 nicht gelesen. Kabel, Stromversorgung des "
+                         "Lokfahrtreglers und " +
+                         emulator.path + " prüfen."),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Kabel"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(File("read.txt")));
     // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
     // them, and the read must end within a second of it (not ask 87 more CVs for 9 s).
@@ -563,7 +565,17 @@ TEST_F(CliEndToEnd, AReplugUnderTheSameNameFinishesTheWrite) {
 
     const CliResult cut = RunCli({"write", "-p", stable, File("wanted.txt")}, kWriteMs);
     EXPECT_EQ(cut.exitCode, 1) << cut.err;
-    EXPECT_NE(cut.err.find("verloren"), std::string::npos) << cut.err;
+    // Where it was cut, and how to finish it.
+    EXPECT_NE(cut.err.find("Verbindung bei CV 57 verloren (Adapter abgezogen?): CV 0-56 "
+                           "geschrieben und geprüft, CV 57 unbekannt, CV 58-127 nicht "
+                           "geschrieben."),
+              std::string::npos)
+        << cut.err;
+    EXPECT_NE(cut.err.find("Nach dem Wiedereinstecken schreibt \"ravelta-cli write --only-changed "
+                           "-p " +
+                           stable + " " + File("wanted.txt") + "\" den Rest."),
+              std::string::npos)
+        << cut.err;
     ASSERT_EQ(pulled.WaitForExit(5000), 0);
     const CvImage halfway = ValuesOf(FileBytes(File("pulled.txt")));
     for (int cv = 0; cv < CvCount; ++cv)

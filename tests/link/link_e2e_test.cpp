@@ -22,6 +22,7 @@
 #include "files/history.h"
 #include "gui/controller_handlers.h"
 #include "gui/program.h"
+#include "gui/task_handlers.h"
 #include "gui/transfer_runner.h"
 #include "link/exchange.h"
 #include "link/posix_serial.h"
@@ -170,23 +171,29 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
         h->app().cvImage.Store(i, written.Read(i));
     }
 
+    h->dialogs.questionAnswers = {true};  // another loco number goes onto it: yes
     const auto start = Clock::now();
     Click(WriteClicked);
     const double seconds = SecondsSince(start);
-    EXPECT_GE(seconds, 38.5);
+    EXPECT_EQ(h->dialogs.Questions().size(), 1u);
+    // 387 pauses: the probe, the loco number's two CVs, three per CV.
+    EXPECT_GE(seconds, 38.7);
     EXPECT_LT(seconds, 50.0);
     EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port was left open";
 
     const std::vector<std::string> lines = Log();
-    ASSERT_EQ(lines.size(), 3u + 13u + 8u * 128u);
+    // The summary, what changed, the probe and the opening, the two exchanges of the loco
+    // number, and the CVs.
+    ASSERT_EQ(lines.size(), 3u + 1u + 13u + 2u * 2u + 8u * 128u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
               std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule}));
-    std::string received = "000\r";
+    EXPECT_EQ(lines[3].rfind("Ge\xE4ndert: CV ", 0), 0u) << lines[3];
+    std::string received = "000\r001\r002\r";
     for (int i = 0; i < CvCount; ++i) {
         for (const std::string& command :
              {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
             received += command;
-        EXPECT_EQ(lines[16 + 8 * static_cast<std::size_t>(i) + 6],
+        EXPECT_EQ(lines[21 + 8 * static_cast<std::size_t>(i) + 6],
                   "............................Verify ok...")
             << i;
     }
@@ -224,6 +231,7 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
             std::count(lines.begin(), lines.end(), std::string(28, '.') + "Verify ok..."));
     };
 
+    h->dialogs.questionAnswers = {true};  // another loco number goes onto it: yes
     WriteClicked(h->window());
     const auto keyAt = [&](int cvs, Qt::Key key) {
         while (h->program().transfers().Running() && verified() < cvs)
@@ -253,7 +261,7 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
     EXPECT_TRUE(h->dialogs.Messages().empty());
 
     EXPECT_EQ(emulator.StopByEof(), 0);
-    std::string received = "000\r";
+    std::string received = "000\r001\r002\r";
     for (int i = 0; i < done; ++i)
         for (const std::string& command :
              {NumberCommand(i), std::string("d"), NumberCommand(written.Read(i))})
@@ -269,7 +277,8 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
 
     const std::vector<Snapshot> history = ListHistory(HistoryFolder());
     ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(FileBytes(history[0].path), CvListFileBytes(written));
+    // What the write really wrote, so an undo puts back just that.
+    EXPECT_EQ(FileBytes(history[0].path), CvListFileBytes(written, touched));
     EXPECT_EQ(FileBytes(history[1].path), CvListFileBytes(controllerCvs, touched));
     std::printf("Esc after %d CVs: stopped after %d, %.2f s later\n", doneAtEsc, done, seconds);
 }
@@ -287,20 +296,25 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     const double seconds = SecondsSince(start);
     const double cpu = CpuSeconds() - cpuBefore;
 
-    EXPECT_LT(seconds, 20.0);
-    // Thirteen seconds of waiting on a line that is gone must not be spent spinning.
+    // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
+    // them, and the read ends within a second of it instead of asking 87 more CVs.
+    EXPECT_LT(seconds, 4.2 + 1.0);
     EXPECT_LT(cpu, 3.0);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
     for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
+    // On top where the line went, then the summary with the one CV that failed, and the
+    // CVs that were not read.
+    const std::string cut =
+        "Verbindung bei CV 40 verloren (Adapter abgezogen?): CV 0-39 gelesen, CV 40 unbekannt, "
+        "CV 41-127 nicht gelesen.";
     const auto log = Log();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[1], "Achtung, es sind 88 Fehler aufgetreten...");
-    // Right under the summary, and nothing else of the report changes.
-    ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[3], "Nicht gelesen: CV 40-127");
-    EXPECT_EQ(log[4], std::string(37, '='));
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[0], cut);
+    EXPECT_EQ(log[2], "Achtung, es ist 1 Fehler aufgetreten...");
+    EXPECT_EQ(log[4], "Nicht gelesen: CV 40-127");
+    EXPECT_EQ(log[5], std::string(37, '='));
     ASSERT_EQ(h->dialogs.Messages().size(), 1u);
-    EXPECT_EQ(h->dialogs.Messages()[0].text, "Es sind 88 Fehler aufgetreten.");
+    EXPECT_EQ(h->dialogs.Messages()[0].text, cut);
     EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
     EXPECT_EQ(emulator.WaitForExit(1000), 0) << "the emulator ends after its hang-up";
     std::printf("hang-up read: %.2f s wall, %.2f s CPU\n", seconds, cpu);
@@ -321,9 +335,10 @@ bool HoldsDevice(const std::string& device) {
 // on another device, as a re-plugged adapter gets another ttyUSB number: the same window
 // writes again on that name, without a restart, and keeps nothing of the old device.
 TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
-    // The probe, CV 0 to 56 and CV 57's number are answered; CV 57's "d" hangs up.
+    // The probe, the loco number's two CVs, CV 0 to 56 and CV 57's number are answered;
+    // CV 57's "d" hangs up.
     EmulatorProcess pulled(
-        {"--cvs", File("cvs.txt"), "--fault", "hangup-after=173", "--save", File("pulled.txt")});
+        {"--cvs", File("cvs.txt"), "--fault", "hangup-after=175", "--save", File("pulled.txt")});
     ASSERT_FALSE(pulled.path.empty());
     const std::string stable = File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     std::filesystem::create_symlink(pulled.path, stable);
@@ -331,10 +346,19 @@ TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
     CvImage wanted;  // differs from the controller in every CV
     for (int i = 0; i < CvCount; ++i) wanted.Store(i, (255 - i * 3) & 0xFF);
     h->app().cvImage = wanted;
+    h->dialogs.questionAnswers = {true};  // yes, another loco number goes onto it
 
     Click(WriteClicked);
-    EXPECT_NE(Log().at(1), kSuccessText);
-    EXPECT_FALSE(h->dialogs.Messages().empty()) << "the cut write was not said";
+    // Where it was cut and how to finish it, on top of the report and in the message.
+    const std::string cut =
+        "Verbindung bei CV 57 verloren (Adapter abgezogen?): CV 0-56 geschrieben und gepr\xFC"
+        "ft, CV 57 unbekannt, CV 58-127 nicht geschrieben.";
+    const std::string finish =
+        "Nach dem Wiedereinstecken: \x84Nur \xC4nderungen schreiben\x93 schreibt den Rest";
+    EXPECT_EQ(Log().at(0), cut);
+    EXPECT_EQ(Log().at(1), finish);
+    ASSERT_FALSE(h->dialogs.Messages().empty()) << "the cut write was not said";
+    EXPECT_EQ(h->dialogs.Messages().back().text, cut + "\n\n" + finish);
     ASSERT_EQ(pulled.WaitForExit(5000), 0);
     EXPECT_FALSE(HoldsDevice(pulled.path)) << "a descriptor of the pulled device is kept";
     CvImage halfway = controllerCvs;
@@ -350,10 +374,14 @@ TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
     std::filesystem::create_symlink(back.path, stable);
     const std::size_t messages = h->dialogs.Messages().size();
 
-    Click(WriteClicked);
+    // As the window said: the changes, which are the CVs the cut write did not reach.
+    Click(WriteChangesClicked);
     const std::vector<std::string> lines = Log();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], kSuccessText);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "Geschrieben und gepr\xFC"
+              "ft: CV 57-127");
+    EXPECT_EQ(lines[2], kSuccessText);
     EXPECT_EQ(h->dialogs.Messages().size(), messages);
     EXPECT_EQ(SecondProgramOpens(stable), 0) << "the port was left open";
     EXPECT_EQ(back.StopByEof(), 0);

@@ -302,11 +302,13 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
 // report of the 100 ms pace, and the next start of the window finds it ticked.
 TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
     for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, (i * 5 + 1) & 0xFF);
+    // Loco 116 in the window, 180 on the controller: yes, both times.
+    h.dialogs.questionAnswers = {true, true};
     Click(WriteClicked);
     const auto fixedWrite = Log();
     Click(ReadClicked);
     const auto fixedRead = Log();
-    EXPECT_EQ(h.instantPause.calls, 385 + 129);
+    EXPECT_EQ(h.instantPause.calls, 387 + 129);
     EXPECT_EQ(c().GetState(Id::FastBox), 0);
 
     // On the box itself: a check box takes clicks on its box and its text alone.

@@ -56,6 +56,8 @@ class PortMemory : public ::testing::Test {
         GuiHarness h(&serial);
         h.window().roots = tree.roots;
         h.controls().SetText(Id::PortCombo, port);
+        // A fresh window holds the start image: yes, write it.
+        h.dialogs.questionAnswers = {true};
         handler(h.window());
         h.Settle();
     }
