@@ -456,8 +456,17 @@ def drive_the_tasks():
         entries = [listing[0].getChildAtIndex(i).name for i in range(listing[0].childCount)] if listing else []
         reads = [i for i, name in enumerate(entries) if "  gelesen  Lok 47  128 CVs" in name]
         if check(reads, "the history lists a read of loco 47: %s" % entries[:8]):
-            listing[0].querySelection().selectChild(reads[0])
-        pump(0.3)
+            # As a keyboard user picks it: the dialog's window, the list, Down to the line.
+            found = subprocess.run(["xdotool", "search", "--name", "^Verlauf$"], capture_output=True,
+                                   text=True).stdout.split()
+            if found:
+                subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], check=False)
+            listing[0].queryComponent().grabFocus()
+            pump(0.3)
+            key("Home")
+            for _ in range(reads[0]):
+                key("Down")
+            pump(0.3)
         press("push button", "In das Fenster laden", history)
         wait_for(lambda: image()[3] == old, 10, "CV 3 = %d again after loading the read" % old)
 

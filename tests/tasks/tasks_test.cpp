@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "files/cv_list_file.h"
 #include "tasks/controller_tasks.h"
+#include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
 #include "tests/link/scripted_serial.h"
@@ -300,6 +301,24 @@ TEST_F(OtherLoco, AWriteStoppedBeforeItsFirstCvLeavesNoWriteToUndo) {
     stop.request_stop();
     WriteAll(session, options, AllCvs(), window, stop.get_token());
     EXPECT_EQ(FindUndo(options.historyFolder).finding, UndoFinding::NoWrite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tasks, ALostLineIsSaidWithWhatWasDoneAndWhatNot) {
+    override = [this](const std::string& command, ScriptedReply& reply) {
+        if (command == "040\r") serial.lineLost = true;
+        if (serial.lineLost) reply = {};
+    };
+    CvImage image;
+    const TransferResult read = BackUp(session, options, AllCvs(), image).transfer;
+    EXPECT_EQ(LineCutWords(CutOf(read)),
+              "Verbindung bei CV 40 verloren (Adapter abgezogen?): CV 0-39 gelesen, CV 40 "
+              "unbekannt, CV 41-127 nicht gelesen.");
+    // The CVs a read did not reach are not read either.
+    EXPECT_EQ(ReportHead(read, TransferKind::Read).back(), "Nicht gelesen: CV 40-127");
 }
 
 }  // namespace
