@@ -43,6 +43,8 @@ bool Capture(const Scenario& s, const std::string& folder) {
     GuiHarness harness(&serial, &pause);
     harness.controls().SetText(Id::PortCombo, emulator.path);
     for (int i = 0; i < CvCount; ++i) harness.app().cvImage.Store(i, (i * 11 + 5) & 0xFF);
+    // Yes to a question (another loco on the line), so the write goes as it would.
+    harness.dialogs.questionAnswers.assign(2, true);
     (s.write ? WriteClicked : ReadClicked)(harness.window());
     harness.Settle();
 
@@ -50,8 +52,10 @@ bool Capture(const Scenario& s, const std::string& folder) {
     for (int i = 0; i < harness.controls().CountItems(Id::ReportList); ++i)
         lines.push_back(harness.controls().ItemText(Id::ReportList, i));
     std::string bytes = Replaced(ReportFileBytes(lines), emulator.path, "PORT");
-    for (const auto& call : harness.dialogs.Messages())
-        bytes += "\nMESSAGE " + call.title + " | " + call.text;
+    for (const auto& call : harness.dialogs.calls)
+        if (call.kind == "message" || call.kind == "question")
+            bytes += "\n" + std::string(call.kind == "message" ? "MESSAGE " : "QUESTION ") +
+                     call.title + " | " + call.text;
     std::ofstream(folder + "/" + s.name + ".txt", std::ios::binary) << bytes;
     std::printf("%s: %zu lines\n", s.name, lines.size());
     return true;
