@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ravelta: configures the Lokfahrtregler over a serial line.
 #include <QApplication>
+#include <QByteArray>
+#include <QString>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gui/program.h"
 #include "gui/transfer_runner.h"
@@ -14,12 +17,53 @@
 namespace {
 bool started = false;
 QtMessageHandler defaultHandler = nullptr;
+// What Qt said before the window stood, held back: when no window can open it is the
+// reason in one line; when the window opens it goes out as Qt would have printed it.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
 
-// A window that cannot be opened (no display) ends the program quietly with code 0.
+// The one line a user without a window sees. Why, in Qt's words: what its platform
+// plugin said (such as "could not connect to display"), else the first line of the end.
+[[noreturn]] void NoWindow(const QString& ending) {
+    QString why = ending.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const HeldMessage& held : heldMessages) {
+        if (held.category.startsWith("qt.qpa")) {
+            why = held.text.trimmed();
+            break;
+        }
+    }
+    if (why.isEmpty()) why = QStringLiteral("das Fenster wurde nicht sichtbar");
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString line =
+        noDisplay ? QStringLiteral("ravelta: kein Fenster möglich: keine grafische Sitzung "
+                                   "(DISPLAY ist nicht gesetzt)\n")
+                  : QStringLiteral("ravelta: kein Fenster möglich: %1\n").arg(why);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::_Exit(1);
+}
+
 void StartupAwareHandler(QtMsgType type, const QMessageLogContext& context,
                          const QString& message) {
-    if (type == QtFatalMsg && !started) std::_Exit(0);
+    if (!started) {
+        if (type == QtFatalMsg) NoWindow(message);
+        heldMessages.push_back({type, context.category, message});
+        return;
+    }
     if (defaultHandler) defaultHandler(type, context, message);
+}
+
+void WindowStands() {
+    started = true;
+    for (const HeldMessage& held : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        if (defaultHandler) defaultHandler(held.type, context, held.text);
+    }
+    heldMessages.clear();
 }
 }  // namespace
 
@@ -60,8 +104,8 @@ int main(int argc, char* argv[]) {
         [](const std::string& portName, const SerialOpenError& error) {
             return DiagnosePort(portName, error);
         });
-    if (!program.Start()) return 0;
-    started = true;
+    if (!program.Start()) NoWindow(QString());
+    WindowStands();
     application.exec();
     program.CleanUp();
     return 0;

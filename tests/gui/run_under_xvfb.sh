@@ -3,7 +3,8 @@
 # Starts the real program on a private virtual X display, waits for its window, closes
 # it with the close box's request and checks that it ends with exit code 0. Prints the
 # time to the open window and the peak memory. Also checks that without any display
-# the program ends at once with code 0, and that --help and --version work there.
+# the program ends at once with code 1 and one line on stderr saying why, and that --help
+# and --version work there.
 set -u
 program=$1
 closer=$2
@@ -12,10 +13,13 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "Xvfb or xdotool missing"; exit 1
 fi
 
-# No display at all: the window cannot open, the program ends quietly with 0.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" >/dev/null 2>&1
+# No display at all: the window cannot open, and a failure is not reported as success.
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" 2>&1 >/dev/null)
 rc=$?
-if [ "$rc" != 0 ]; then echo "without a display the exit code was $rc"; exit 1; fi
+if [ "$rc" != 1 ]; then echo "without a display the exit code was $rc"; exit 1; fi
+if [ "$said" != "ravelta: kein Fenster möglich: keine grafische Sitzung (DISPLAY ist nicht gesetzt)" ]; then
+    echo "without a display stderr said: $said"; exit 1
+fi
 # --help and --version answer without a display, on stdout, with code 0.
 for option in --help -h --version; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" "$option" 2>&1)
