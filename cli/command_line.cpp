@@ -7,9 +7,15 @@
 #include "cli/commands.h"
 #include "cli/ports.h"
 #include "cli/terminal.h"
+#include "core/controller_geometry.h"
 #include "core/text_ops.h"
 
 namespace {
+
+// The controller's numbers as the help texts say them.
+const std::string CvCountText = NumberText(CvCount);
+const std::string LastCvText = NumberText(LastCv);
+const std::string Pause = NumberText(ExchangePauseMs) + " ms";
 
 enum class Opt {
     Port,
@@ -31,7 +37,7 @@ struct OptionRow {
     Opt id;
     QStringList names;
     const char* valueName;  // nullptr for a switch
-    const char* help;
+    std::string help;
 };
 
 const std::vector<OptionRow>& OptionTable() {
@@ -68,8 +74,8 @@ const std::vector<OptionRow>& OptionTable() {
         {Opt::Fast,
          {"fast"},
          nullptr,
-         "schneller Takt: jeder Befehl endet, sobald seine Antwort vollständig ist, statt nach "
-         "100 ms; bei allem Unerwarteten geht es mit 100 ms weiter"},
+         "schneller Takt: jeder Befehl endet, sobald seine Antwort vollständig ist, statt nach " +
+             Pause + "; bei allem Unerwarteten geht es mit " + Pause + " weiter"},
         {Opt::Cvs, {"cvs"}, "LISTE", "nur diese CVs, etwa 1,2,64-114"},
         {Opt::Loco, {"loco"}, "N", "nur die Einträge der Lok mit der Loknummer N"},
         {Opt::Force,
@@ -94,7 +100,7 @@ struct CommandRow {
     std::vector<Opt> options;
     bool needsPort;
     const char* summary;
-    const char* description;
+    std::string description;
 };
 
 const std::vector<CommandRow>& CommandTable() {
@@ -131,11 +137,13 @@ const std::vector<CommandRow>& CommandTable() {
          {Opt::Port, Opt::Output, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "alle CVs lesen und als CV-Liste speichern",
-         "Liest CV 0 bis 127 und speichert sie als CV-Liste (128 Zeilen \" i , v \"). Die Datei "
-         "wird\n"
-         "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. Mit --cvs\n"
-         "werden nur diese CVs gelesen, und die Liste nennt nur sie.\n"
-         "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei)."},
+         "Liest CV 0 bis " + LastCvText + " und speichert sie als CV-Liste (" + CvCountText +
+             " Zeilen \" i , v \"). Die Datei "
+             "wird\n"
+             "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. Mit "
+             "--cvs\n"
+             "werden nur diese CVs gelesen, und die Liste nennt nur sie.\n"
+             "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei)."},
         {"write",
          WriteCommand,
          "write [--only-changed] -p PORT DATEI",
@@ -144,10 +152,12 @@ const std::vector<CommandRow>& CommandTable() {
          {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "die CVs einer CV-Liste schreiben und jede prüfen",
-         "Schreibt alle 128 CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n"
-         "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen (nur CVs, die\n"
-         "die Datei nennt). Mit --cvs nur diese CVs der Datei.\n"
-         "Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
+         "Schreibt alle " + CvCountText +
+             " CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n"
+             "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen (nur CVs, "
+             "die\n"
+             "die Datei nennt). Mit --cvs nur diese CVs der Datei.\n"
+             "Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
         {"verify",
          VerifyCommand,
          "verify -p PORT DATEI",
@@ -215,9 +225,11 @@ const std::vector<CommandRow>& CommandTable() {
          "ein Datenblatt der Lok als PDF schreiben",
          "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags der Historie) als PDF, A4:\n"
          "Seite 1 mit Loknummer, Herkunft der CVs, allen Einstellungen mit Wert und Einheit, der\n"
-         "Motorkennlinie und den Lampen der vier Lichtmodi, Seite 2 mit allen 128 CVs als\n"
-         "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
-         "CV-Liste. Braucht keine grafische Oberfläche."},
+         "Motorkennlinie und den Lampen der vier Lichtmodi, Seite 2 mit allen " +
+             CvCountText +
+             " CVs als\n"
+             "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
+             "CV-Liste. Braucht keine grafische Oberfläche."},
     };
     return rows;
 }
@@ -251,7 +263,7 @@ std::string OptionHelp(const OptionRow& row) {
     std::string text = "  " + names + std::string(names.size() < 22 ? 22 - names.size() : 1, ' ');
     std::size_t lineStart = 0;
     std::string word;
-    const std::string help = std::string(row.help) + " ";
+    const std::string help = row.help + " ";
     for (const char c : help) {
         if (c != ' ') {
             word += c;
@@ -357,8 +369,9 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     accepted.push_back(Opt::Help);
     for (const Opt id : accepted) {
         const OptionRow& row = RowOf(id);
-        parser.addOption(row.valueName ? QCommandLineOption(row.names, row.help, row.valueName)
-                                       : QCommandLineOption(row.names, row.help));
+        const QString help = QString::fromStdString(row.help);
+        parser.addOption(row.valueName ? QCommandLineOption(row.names, help, row.valueName)
+                                       : QCommandLineOption(row.names, help));
     }
     QStringList args = {"ravelta-cli"};
     for (std::size_t i = 2; i < arguments.size(); ++i) args << Chars(arguments[i]);
@@ -418,8 +431,8 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         const std::string text = value(Opt::Cvs);
         const auto cvs = ParseCvSet(text);
         if (!cvs)
-            return Usage(where + "--cvs braucht CVs von 0 bis 127, etwa 1,2,64-114 (nicht " +
-                         Shown(text) + ")");
+            return Usage(where + "--cvs braucht CVs von 0 bis " + NumberText(LastCv) +
+                         ", etwa 1,2,64-114 (nicht " + Shown(text) + ")");
         call.cvs = *cvs;
     }
     if (has(Opt::Loco)) {

@@ -75,7 +75,9 @@ std::vector<std::string> ShowLines(const CvImage& image) {
         lines.push_back("Funktion " + NumberText(f + 1) + ": Aus " + NumberText(times.offMs) +
                         " ms, Ein " + NumberText(times.onMs) + " ms");
     }
-    lines.push_back("Motorkennlinie (Fahrwert je Fahrstufe 0 bis 50, CV 64 bis 114):");
+    lines.push_back("Motorkennlinie (Fahrwert je Fahrstufe 0 bis " + NumberText(TopSpeedStep) +
+                    ", CV " + NumberText(Cv::CurveFirst) + " bis " + NumberText(Cv::CurveLast) +
+                    "):");
     for (int row = 0; row < CurveStepCount; row += 10) {
         std::string line = LastChars("   " + NumberText(row), 3) + ":";
         for (int s = row; s < row + 10 && s < CurveStepCount; ++s)

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/cv_report.h"
 #include "cli/terminal.h"
+#include "core/controller_geometry.h"
 #include "core/text_ops.h"
 
 int DiffCommand(const Invocation& call) {
@@ -37,8 +38,8 @@ int ShowCommand(const Invocation& call) {
     }
     if (!list->named.all())
         PrintNote("Hinweis: " + Shown(call.files[0]) + " nennt nur " +
-                  NumberText(static_cast<int>(list->named.count())) +
-                  " von 128 CVs; die übrigen sind hier 0.");
+                  NumberText(static_cast<int>(list->named.count())) + " von " +
+                  NumberText(CvCount) + " CVs; die übrigen sind hier 0.");
     for (const std::string& line : ShowLines(list->image)) PrintLine(line);
     return kExitOk;
 }

@@ -6,6 +6,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "core/controller_geometry.h"
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "files/history.h"
@@ -28,8 +29,8 @@ int SheetCommand(const Invocation& call) {
                   .string();
     if (!call.quiet && !list->named.all())
         PrintNote("Hinweis: " + Shown(listPath) + " nennt nur " +
-                  NumberText(static_cast<int>(list->named.count())) +
-                  " von 128 CVs; die übrigen stehen auf dem Datenblatt als 0.");
+                  NumberText(static_cast<int>(list->named.count())) + " von " +
+                  NumberText(CvCount) + " CVs; die übrigen stehen auf dem Datenblatt als 0.");
     const std::string pdf =
         DataSheetPdf(list->image, SourceOfList(listPath), std::chrono::system_clock::now());
     if (pdf.empty()) {

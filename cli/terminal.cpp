@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/controller_geometry.h"
 #include "core/encoding.h"
 #include "core/text_ops.h"
 
@@ -27,9 +28,12 @@ void Write(std::FILE* stream, const std::string& text) {
 }
 
 constexpr int kBarWidth = 20;
-// The nominal time of one CV: one exchange with its 100 ms pause when reading, three when
+// The nominal time of one CV: one exchange with its pause when reading, three when
 // writing. Used until the pass has timed a CV of its own.
-double NominalSeconds(LinkPass pass) { return pass == LinkPass::Reading ? 0.1 : 0.3; }
+double NominalSeconds(LinkPass pass) {
+    const int exchanges = pass == LinkPass::Reading ? 1 : 3;
+    return exchanges * ExchangePauseMs / 1000.0;
+}
 }  // namespace
 
 std::string Utf8(const std::string& windows1252) { return Windows1252ToUtf8(windows1252); }

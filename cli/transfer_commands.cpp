@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/cv_report.h"
 #include "cli/terminal.h"
+#include "core/controller_geometry.h"
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
@@ -143,8 +144,9 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     if (!missing.empty()) {
         // Writing CVs the list lacks would put 0 into those: refused.
         PrintError(Shown(call.files[0]) +
-                   (call.cvs.empty() ? ": nennt nicht alle 128 CVs (es fehlen "
-                                     : ": nennt nicht alle CVs von --cvs (es fehlen ") +
+                   (call.cvs.empty()
+                        ? ": nennt nicht alle " + NumberText(CvCount) + " CVs (es fehlen "
+                        : ": nennt nicht alle CVs von --cvs (es fehlen ") +
                    CvCountWords(static_cast<int>(missing.size())) + ": " + RangesText(missing) +
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-constexpr int CvCount = 128;
+#include "core/controller_geometry.h"
 
 class CvImage {
   public:

@@ -28,9 +28,13 @@ constexpr int CurveCopyLast = 118;
 
 constexpr int LightModeCount = 4;
 constexpr int LightPlaceCount = 4;
+constexpr int LampCount =
+    2 * LightPlaceCount;  // a white and a red lamp at each place: one bit each
+constexpr int LightPictureCount = 2 * LightModeCount;  // each mode drawn from both ends of the loco
 constexpr int FunctionCount = 3;
 constexpr int FunctionTimeCount = 2 * FunctionCount;
 constexpr int CurveStepCount = Cv::CurveLast - Cv::CurveFirst + 1;  // speed steps 0..50
+constexpr int TopSpeedStep = CurveStepCount - 1;
 constexpr int FunctionTimeUnitMs = 10;  // a function time CV counts 10 ms
 
 // How the value of a CV is to be read.
@@ -71,8 +75,12 @@ struct LightLamp {
     int place;   // 0..3 across the row
     bool white;  // else red
 };
-constexpr LightLamp LampOfBit(int k) { return {(7 - k) / 2, (7 - k) % 2 == 0}; }
-constexpr int BitOfLamp(LightLamp lamp) { return 7 - (2 * lamp.place + (lamp.white ? 0 : 1)); }
+constexpr LightLamp LampOfBit(int k) {
+    return {(LampCount - 1 - k) / 2, (LampCount - 1 - k) % 2 == 0};
+}
+constexpr int BitOfLamp(LightLamp lamp) {
+    return LampCount - 1 - (2 * lamp.place + (lamp.white ? 0 : 1));
+}
 constexpr bool LampLit(int bits, int k) { return ((bits >> k) & 1) != 0; }
 // The lamps a light mode's bits light, in the order of its boxes from the left.
 std::vector<LightLamp> LitLamps(int bits);
@@ -85,7 +93,8 @@ const std::string& LightPlaceName(int place);
 
 // The motor curve's six support points are not kept in the CVs: every reload puts them on
 // these steps, each with the curve's value there. The first and last step are fixed.
-constexpr std::array<int, 6> kSupportPointSteps = {50, 42, 35, 28, 20, 0};
+constexpr int SupportPointCount = 6;
+constexpr std::array<int, SupportPointCount> kSupportPointSteps = {TopSpeedStep, 42, 35, 28, 20, 0};
 
 // The typed view of a CV image. Every field is its CV as the controller holds it, so
 // decoding and encoding again changes nothing; the loco number's digits are kept apart

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/controller_geometry.h"
+
 std::string NumberText(std::int64_t n) { return std::to_string(n); }
 
 int DigitValue(char c, int base) {
@@ -98,14 +100,14 @@ std::optional<int> CvNumberText(const std::string& text) {
         if (c < '0' || c > '9') return std::nullopt;
         n = n * 10 + (c - '0');
     }
-    if (n > 127) return std::nullopt;
+    if (n > LastCv) return std::nullopt;
     return n;
 }
 
 }  // namespace
 
 std::optional<std::vector<int>> ParseCvSet(const std::string& text) {
-    std::vector<bool> named(128, false);
+    std::vector<bool> named(CvCount, false);
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
@@ -121,7 +123,7 @@ std::optional<std::vector<int>> ParseCvSet(const std::string& text) {
         start = comma + 1;
     }
     std::vector<int> cvs;
-    for (int cv = 0; cv < 128; ++cv)
+    for (int cv = 0; cv < CvCount; ++cv)
         if (named[static_cast<std::size_t>(cv)]) cvs.push_back(cv);
     return cvs;
 }

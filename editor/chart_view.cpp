@@ -8,7 +8,7 @@ namespace {
 // The support points live only in their spin boxes; read them as they stand now.
 SupportPoints ReadSupportPoints(const Controls& controls) {
     SupportPoints points;
-    for (int k = 0; k < kSupportPointCount; ++k) {
+    for (int k = 0; k < SupportPointCount; ++k) {
         auto& point = points[static_cast<std::size_t>(k)];
         point.step = controls.GetState(StepSpinId(k));
         point.value = controls.GetState(ValueSpinId(k));

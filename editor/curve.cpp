@@ -34,9 +34,9 @@ void ValueSpinChanged(App& app, ControlId id) {
 }
 
 void ComputeCurve(App& app, ControlId) {
-    std::array<int, kSupportPointCount> steps{};
-    std::array<int, kSupportPointCount> values{};
-    for (int k = 0; k < kSupportPointCount; ++k) {
+    std::array<int, SupportPointCount> steps{};
+    std::array<int, SupportPointCount> values{};
+    for (int k = 0; k < SupportPointCount; ++k) {
         steps[static_cast<std::size_t>(k)] = app.controls.GetState(StepSpinId(k));
         values[static_cast<std::size_t>(k)] = app.controls.GetState(ValueSpinId(k));
     }

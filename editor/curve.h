@@ -7,9 +7,8 @@
 #include "core/settings.h"
 #include "editor/control_ids.h"
 
-constexpr int kSupportPointCount = 6;
 // The steps every reload puts the support points back to; the first and last are fixed.
-constexpr std::array<int, kSupportPointCount> kDefaultSteps = kSupportPointSteps;
+constexpr std::array<int, SupportPointCount> kDefaultSteps = kSupportPointSteps;
 
 constexpr ControlId StepSpinId(int k) { return Id::FirstStepSpin + 2 * k; }
 constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }
@@ -20,8 +19,8 @@ constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }
 // toward zero, so a point's own entry can come out one off its value; a segment whose
 // first point lies below its second writes nothing, one of zero width writes its second
 // value.
-void ComputeCurveTable(CvImage& image, const std::array<int, kSupportPointCount>& steps,
-                       const std::array<int, kSupportPointCount>& values);
+void ComputeCurveTable(CvImage& image, const std::array<int, SupportPointCount>& steps,
+                       const std::array<int, SupportPointCount>& values);
 
 struct App;
 

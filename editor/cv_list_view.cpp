@@ -23,9 +23,9 @@ namespace {
 // The support points' steps are not kept in the image: they go back to the fixed steps,
 // and each point's value is the curve's entry at the step its box then holds.
 void LoadSupportPoints(Controls& controls, const Settings& settings) {
-    for (int k = 0; k < kSupportPointCount; ++k)
+    for (int k = 0; k < SupportPointCount; ++k)
         SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
-    for (int k = 0; k < kSupportPointCount; ++k) {
+    for (int k = 0; k < SupportPointCount; ++k) {
         const int step = controls.GetState(StepSpinId(k));
         SetSpinValue(controls, ValueSpinId(k), settings.curve[static_cast<std::size_t>(step)]);
     }
@@ -47,7 +47,8 @@ void LoadControlsFromCvs(App& app) {
     SetSpinValue(controls, Id::StartLightModeSpin, settings.startLightMode);
     for (int g = 0; g < LightModeCount; ++g) {
         const int bits = settings.lightModes[static_cast<std::size_t>(g)];
-        for (int k = 0; k < 8; ++k) controls.SetState(LightBoxId(g, k), LampLit(bits, k) ? 1 : 0);
+        for (int k = 0; k < LampCount; ++k)
+            controls.SetState(LightBoxId(g, k), LampLit(bits, k) ? 1 : 0);
     }
     // The boxes count in units of 10 ms and show milliseconds.
     for (int i = 0; i < FunctionTimeCount; ++i)

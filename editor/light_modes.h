@@ -17,7 +17,7 @@ struct LightBox {
     int bit;   // 0..7 of the mode's CV
 };
 constexpr ControlId LightBoxId(int mode, int bit) {
-    return Id::FirstLightBox + 10 * mode + (7 - bit);
+    return Id::FirstLightBox + 10 * mode + (LampCount - 1 - bit);
 }
 // The mode and bit a box carries; nothing for an id that is no light box.
 std::optional<LightBox> LightBoxOf(ControlId id);

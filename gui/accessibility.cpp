@@ -285,15 +285,15 @@ void PrepareAccessibility(QTabWidget* tabs, QtControls& controls) {
         curve->SetDescriber([&readOnly] { return DescribeCurve(readOnly); });
     if (auto* preview = dynamic_cast<CanvasView*>(controls.Widget(Id::PreviewCanvas)))
         preview->SetDescriber([] { return DescribePreview(); });
-    for (int v = 0; v < 8; ++v) {
+    for (int v = 0; v < LightPictureCount; ++v) {
         const ControlId id = Id::FirstLightPictureView + v;
         auto* view = dynamic_cast<PictureView*>(controls.Widget(id));
         if (!view) continue;  // its picture could not be made
         view->SetDescriber([&readOnly, id] { return DescribeLightPicture(readOnly, id); });
         // The boxes at this picture's two ends: places 0 and 1 of its row, or 2 and 3.
-        const int row = v % 4;
-        const int firstPlace = v < 4 ? 0 : 2;
-        for (int place = firstPlace; place < firstPlace + 2; ++place)
+        const int row = v % LightModeCount;
+        const int firstPlace = v < LightModeCount ? 0 : LightPlaceCount / 2;
+        for (int place = firstPlace; place < firstPlace + LightPlaceCount / 2; ++place)
             for (const bool white : {true, false})
                 if (auto* box = dynamic_cast<WatchedCheckBox*>(
                         controls.Widget(LightBoxId(row, BitOfLamp({place, white})))))

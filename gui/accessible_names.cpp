@@ -79,9 +79,9 @@ QString AccessibleName(ControlId id) {
             .arg(lamp.white ? "W" : "R")
             .arg(FromWindows1252(LightPlaceName(lamp.place)));
     }
-    if (id >= Id::FirstLightPictureView && id < Id::FirstLightPictureView + 8) {
-        const int row = (id - Id::FirstLightPictureView) % 4 + 1;
-        const bool left = id < Id::FirstLightPictureView + 4;
+    if (id >= Id::FirstLightPictureView && id < Id::FirstLightPictureView + LightPictureCount) {
+        const int row = (id - Id::FirstLightPictureView) % LightModeCount + 1;
+        const bool left = id < Id::FirstLightPictureView + LightModeCount;
         return QString("Lichtmodus %1, Bild %2").arg(row).arg(left ? "links" : "rechts");
     }
     if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin) {
@@ -94,7 +94,7 @@ QString AccessibleName(ControlId id) {
 
 QString DescribeCurve(const Controls& controls) {
     QStringList points;
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < SupportPointCount; ++k)
         points << QString("Punkt %1: Fahrstufe %2, Fahrwert %3")
                       .arg(k + 1)
                       .arg(controls.GetState(Id::FirstStepSpin + 2 * k))
@@ -104,8 +104,10 @@ QString DescribeCurve(const Controls& controls) {
 
 QString DescribePreview() {
     return QString::fromUtf8(
-        "Die Motorkennlinie der CV-Liste, verkleinert: Fahrwert über den Fahrstufen 0 bis 50. "
-        "Ihre Stützpunkte nennt die Seite Motor-Einstellungen.");
+               "Die Motorkennlinie der CV-Liste, verkleinert: Fahrwert über den Fahrstufen 0 bis "
+               "%1. "
+               "Ihre Stützpunkte nennt die Seite Motor-Einstellungen.")
+        .arg(TopSpeedStep);
 }
 
 QString DescribeLightPicture(const Controls& controls, ControlId view) {

@@ -41,7 +41,7 @@ std::vector<ControlRow> ControllerPage() {
         {Id::ReportList, "ReportList", Kind::ListView, 10, 30, 460, 530},
         {Id::SaveReportButton, "SaveReportButton", Kind::PushButton, 480, 10, 200, 20,
          "Reportliste speichern"},
-        {Id::ProgressBar, "ProgressBar", Kind::ProgressBar, 0, 565, 698, 10, "", 0, 127},
+        {Id::ProgressBar, "ProgressBar", Kind::ProgressBar, 0, 565, 698, 10, "", 0, LastCv},
         {Id::ClearReportButton, "ClearReportButton", Kind::PushButton, 480, 40, 200, 20,
          "Reportliste löschen"},
         {Id::PortCombo, "PortCombo", Kind::ComboBox, 480, 80, 200, 20, "COM1"},
@@ -73,9 +73,9 @@ std::vector<ControlRow> MotorPage() {
         {Id::CurveCanvas, "CurveCanvas", Kind::Canvas, 10, 10, 514, 520},
     };
     // Six support points: the first always on step 50, the last on step 0.
-    for (int k = 0; k < 6; ++k) {
-        const int stepMin = k == 0 ? 50 : 0;
-        const int stepMax = k == 5 ? 0 : 50;
+    for (int k = 0; k < SupportPointCount; ++k) {
+        const int stepMin = k == 0 ? TopSpeedStep : 0;
+        const int stepMax = k == SupportPointCount - 1 ? 0 : TopSpeedStep;
         rows.push_back({Id::FirstStepSpin + 2 * k, "StepSpin", Kind::SpinBox, 545, 50 + 30 * k, 60,
                         20, "", stepMin, stepMax});
         rows.push_back({Id::FirstValueSpin + 2 * k, "ValueSpin", Kind::SpinBox, 615, 50 + 30 * k,
@@ -116,20 +116,20 @@ std::vector<ControlRow> LightPage() {
                             Look::Plain, "", images[p]});
     }
     // Per light mode: four places across the row, white above red at each.
-    static const int kColumns[4] = {15, 240, 305, 520};
+    static const int kColumns[LightPlaceCount] = {15, 240, 305, 520};
     for (int g = 0; g < LightModeCount; ++g)
-        for (int k = 7; k >= 0; --k) {
+        for (int k = LampCount - 1; k >= 0; --k) {
             const LightLamp lamp = LampOfBit(k);
             rows.push_back({LightBoxId(g, k), "LightBox", Kind::CheckBox, kColumns[lamp.place],
                             (lamp.white ? 50 : 70) + 140 * g, 40, 20, lamp.white ? "W" : "R"});
         }
-    static const char* const kFunctionTitles[3] = {"Funktion 1\rin ms\rAus\r\rEin",
-                                                   "Funktion 2\rin ms\rAus\r\rEin",
-                                                   "Funktion 3\rin ms\rAus\r\rEin"};
-    for (int f = 0; f < 3; ++f)
+    static const char* const kFunctionTitles[FunctionCount] = {"Funktion 1\rin ms\rAus\r\rEin",
+                                                               "Funktion 2\rin ms\rAus\r\rEin",
+                                                               "Funktion 3\rin ms\rAus\r\rEin"};
+    for (int f = 0; f < FunctionCount; ++f)
         rows.push_back({Id::FirstFunctionTimeFrame + f, "FunctionTimeFrame", Kind::TextLabel, 580,
                         270 + 100 * f, 110, 90, kFunctionTitles[f], 0, 0, Look::Bordered});
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < FunctionTimeCount; ++i)
         rows.push_back({Id::FirstFunctionTimeSpin + i, "FunctionTimeSpin", Kind::SpinBox, 610,
                         300 + 100 * (i / 2) + 30 * (i % 2), 70, 20, "",
                         MeaningOfCv(Cv::FirstFunctionTime + i).min,

@@ -25,7 +25,7 @@ ExchangeReply Exchange(SerialFacility& serial, PauseFacility& pause, std::int32_
                        const std::string& command) {
     ExchangeReply reply;
     serial.SerialWrite(port, command);
-    pause.Pause(kExchangePauseMs);
+    pause.Pause(ExchangePauseMs);
     reply.received = serial.SerialWaiting(port);
     // With nothing waiting after the pause nothing is read, even if bytes come later:
     // they stay queued and open the next reply.
@@ -71,7 +71,7 @@ FastReply FastExchange(SerialFacility& serial, PauseFacility& pause, std::int32_
     FastReply fast;
     if (serial.SerialIsOpen(port) == 0) return fast;
     serial.SerialWrite(port, command);
-    const auto deadline = pause.Now() + std::chrono::milliseconds(kExchangePauseMs);
+    const auto deadline = pause.Now() + std::chrono::milliseconds(ExchangePauseMs);
     // Bounded like CollectReply, so a babbling line is cut off at the same size.
     constexpr int kMaxBytes = 64 * 1024;
     std::optional<PauseFacility::Clock::time_point> lastByte;

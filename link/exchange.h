@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/controller_geometry.h"
 #include "link/pause.h"
 #include "link/reply_fields.h"
 #include "link/serial_facility.h"
 
-// Every command is followed by this fixed pause before the reply is collected.
-constexpr int kExchangePauseMs = 100;
 // The command that asks for CV 0, with which the probe looks for the controller.
 inline const std::string kProbeCommand = "000\r";
 

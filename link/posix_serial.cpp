@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 
+#include "core/controller_geometry.h"
 #include "core/system_reason.h"
 
 namespace {
@@ -248,8 +249,8 @@ int PosixSerial::SerialWrite(std::int32_t port, const std::string& text) {
 
     using Clock = std::chrono::steady_clock;
     const auto bytes = static_cast<std::int64_t>(text.size());
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(100) * bytes + std::chrono::milliseconds(10);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WriteTimeoutMsPerByte) * bytes +
+                          std::chrono::milliseconds(WriteTimeoutSlackMs);
 
     // Non-blocking for the write alone: a blocking write of several bytes may sleep inside
     // the kernel past any time-out once the output queue is full.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/report_formatter.h"
 
+#include "core/controller_geometry.h"
 #include "core/encoding.h"
 #include "core/text_ops.h"
 #include "link/port_diagnosis_text.h"
@@ -105,7 +106,7 @@ std::string PaceFallbackText(const Event::PaceFallback& fallback) {
             why = "Prüfung von " + cv + " fehlgeschlagen";
             break;
     }
-    return "Schneller Takt aus: " + why + "; weiter mit 100 ms";
+    return "Schneller Takt aus: " + why + "; weiter mit " + NumberText(ExchangePauseMs) + " ms";
 }
 
 std::vector<std::string> ReportLines(const SessionEvent& event) {

@@ -31,7 +31,7 @@ void DrawCurveChart(Surface& surface, const CvImage& cvImage, const SupportPoint
     Painter painter(surface);
     // Larger than the surface on purpose: the clip trims it.
     painter.Box(0, 0, 515, 520, ChartColour::Background);
-    for (int i = 1; i <= 50; ++i) painter.Line(10 * i, 0, 10 * i, 518, ChartColour::Grid);
+    for (int i = 1; i <= TopSpeedStep; ++i) painter.Line(10 * i, 0, 10 * i, 518, ChartColour::Grid);
     for (int i = 1; i <= 31; ++i) painter.Line(0, 16 * i, 515, 16 * i, ChartColour::Grid);
     painter.Line(0, 512, 515, 512, ChartColour::BaseLine);
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/cv_image.h"
+#include "core/settings.h"
 #include "render/surface.h"
 
 // One support point of the motor curve: a speed step and its drive value.
@@ -14,7 +15,7 @@ struct SupportPoint {
     int value = 0;
 };
 
-using SupportPoints = std::array<SupportPoint, 6>;
+using SupportPoints = std::array<SupportPoint, SupportPointCount>;
 
 namespace ChartColour {
 constexpr Rgb Background{0, 0, 50};

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <cmath>
 
+#include "core/controller_geometry.h"
 #include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/settings.h"
@@ -329,8 +330,9 @@ std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
         Footer(p, loco, 1);
 
         writer.newPage();
-        y = Heading(p, kTop, Text("Lok " + NumberText(loco) + ": alle 128 CVs"), sourceLine,
-                    madeOn);
+        y = Heading(p, kTop,
+                    Text("Lok " + NumberText(loco) + ": alle " + NumberText(CvCount) + " CVs"),
+                    sourceLine, madeOn);
         AllCvs(p, y, image);
         Footer(p, loco, 2);
         p.end();

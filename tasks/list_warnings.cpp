@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/list_warnings.h"
 
+#include "core/controller_geometry.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 
@@ -22,7 +23,8 @@ std::string FindingReasons(const CvListLineFinding& f, const std::string& line) 
         reasons.push_back("Zeile " + NumberText(f.repeatedIn) + " nennt CV " +
                           NumberText(f.taken.index) + " noch einmal und gilt");
     if (f.issues & kNoSuchCv)
-        reasons.push_back("CV " + NumberText(f.writtenCv) + " gibt es nicht, nur 0 bis 127");
+        reasons.push_back("CV " + NumberText(f.writtenCv) + " gibt es nicht, nur 0 bis " +
+                          NumberText(LastCv));
     else if (f.issues & kCvWrapped)
         reasons.push_back("CV " + NumberText(f.writtenCv) +
                           " liegt nicht in 0 bis 255 und wird modulo 256 zu CV " +

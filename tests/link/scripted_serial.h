@@ -140,7 +140,7 @@ class ModelController {
         ScriptedReply reply;
         for (const EmulatorAction& action : model.Feed(command))
             if (action.kind == EmulatorAction::Reply)
-                (action.delayMs >= kExchangePauseMs ? reply.late : reply.now) += action.bytes;
+                (action.delayMs >= ExchangePauseMs ? reply.late : reply.now) += action.bytes;
         return reply;
     }
 

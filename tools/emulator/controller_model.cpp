@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/controller_geometry.h"
 #include "core/text_ops.h"
 
 namespace {
@@ -111,7 +112,7 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
         Say(ShowCv(shownCv_, faulty), faulty, actions);
         return;
     }
-    if (n > 127) {
+    if (n > LastCv) {
         Say("CV " + token + " gibt es nicht\r\n", faulty, actions);
         return;
     }
@@ -134,7 +135,7 @@ std::string ControllerModel::ShowCv(int cv, bool faulty) const {
     if (fault == Fault::NoMarkers) {
         return "Nr " + ThreeDigits(cv) + " Wert " + ThreeDigits(value) + "\r\n";
     }
-    const int number = fault == Fault::WrongCv ? (cv + 1) % 128 : cv;
+    const int number = fault == Fault::WrongCv ? (cv + 1) % CvCount : cv;
     std::string shown = ShowText(number, value);
     // "CV:nnn Dez:" is 11 characters: the value field follows.
     if (fault == Fault::OutOfRange) shown.replace(11, 3, cv % 2 == 0 ? "300" : "-1 ");

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "core/controller_geometry.h"
 #include "core/encoding.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
@@ -172,8 +173,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
             if (cvs) options.settings.faultCvs = *cvs;
             if (!cvs) {
                 std::fprintf(stderr,
-                             "ravelta-emulator: --fault-cvs braucht CVs von 0 bis 127, etwa "
-                             "10,20 oder 64-70\n");
+                             "ravelta-emulator: --fault-cvs braucht CVs von 0 bis %d, etwa "
+                             "10,20 oder 64-70\n",
+                             LastCv);
                 return 2;
             }
         } else if (arg == "--fault-from" && hasValue) {
