@@ -16,7 +16,8 @@
 namespace {
 
 // What ravelta-cli would warn about the list, in one message box: the list is loaded all
-// the same, as it always was, but the user learns that it is not what it seems.
+// the same, since the file may be all the user has, but the user learns that it is not
+// what it seems.
 void WarnAboutList(WindowContext& window, const std::string& path,
                    const std::vector<std::string>& lines) {
     const std::string name =

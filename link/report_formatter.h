@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one place where a transfer becomes the report's German lines: the window's report
-// list and ravelta-cli's --report file are both made here, so they match by construction.
+// The one place where a transfer's events become the report's German lines. The window's
+// report list and ravelta-cli's --report file both take their lines from here and the
+// head and tail around them from tasks/outcome_words.h; report_capture and the end-to-end
+// tests compare the two.
 #include <string>
 #include <vector>
 

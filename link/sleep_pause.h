@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pause that sleeps the thread for the full time, to the millisecond. It keeps nothing
-// else running, so it suits tests and benchmarks that drive a real port; the window uses a
-// pause of its own that keeps repainting.
+// else running, which suits every transfer: the window's runs on a worker thread and hands
+// its events over before each sleep, and ravelta-cli, tests and benchmarks call it
+// directly.
 #include "link/pause.h"
 
 class SleepPause : public PauseFacility {

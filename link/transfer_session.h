@@ -95,8 +95,8 @@ class TransferSession {
     bool Stopped() const { return result_.status == TransferStatus::Stopped; }
     bool LineLost() const { return result_.status == TransferStatus::LineLost; }
     // Ends the passes as soon as the port says the device hung up or is gone, instead of
-    // asking every CV left of a line that is dead. The window keeps asking, as it always
-    // has; the command line notices.
+    // asking every CV left of a line that is dead. Off by default, so a session on its own
+    // asks every CV; every task of both front ends turns it on.
     void EndOnLineLoss(bool on) { endOnLineLoss_ = on; }
     // The fast pace (off by default): each exchange of a pass ends as soon as its reply is
     // complete (FastExchange) instead of after the fixed 100 ms. The probe keeps the fixed

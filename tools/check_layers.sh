@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes from a folder its layer may not use (tools/layers.txt),
 # or climbs out of its folder with "../", which would hide where an include points.
-# Tests are held to their folder's layer too: tests/core and tests/fuzz stay below the
-# window, the other test folders may also drive the window (gui, editor) and use the
-# emulator (tools); every test may use the test helpers (tests).
+# Tests are held to their folder's layer too: a test in tests/<folder>/ includes what
+# <folder> may, the emulator and its controller model (tools) and the test helpers
+# (tests), so every test of the window lives in tests/gui. tests/tools meets the emulator
+# over link's serial facility; tests/fuzz is a project of its own below the window;
+# tests/support holds the helpers, the window's harness among them; tests/cli may drive
+# the window too, where an end-to-end test holds ravelta-cli's report to the window's.
 #   tools/check_layers.sh [SOURCE_DIR [LAYER_FILE]]
 set -euo pipefail
 top=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -54,10 +57,13 @@ if [ -d "$top/tests" ]; then
         name=$(basename "$dir")
         [ "$name" = layers ] && continue  # the fixtures of this check
         case "$name" in
-            core | fuzz) may="core files link tests" ;;
-            *) may="${allowed[$name]:-} ${!allowed[*]} tests" ;;
+            core) may="core tests" ;;
+            fuzz) may="core files link tests" ;;
+            support) may="${!allowed[*]} tests" ;;
+            tools) may="${allowed[tools]} link tests" ;;
+            cli) may="${allowed[cli]} gui tools tests" ;;
+            *) may="${allowed[$name]:-$name} tools tests" ;;
         esac
-        [ "$name" = core ] && may="core tests"
         while IFS= read -r -d '' file; do check "$file" "tests/$name/" "$may"; done < <(sources "$dir")
     done < <(find "$top/tests" -mindepth 1 -maxdepth 1 -type d -print0)
 fi

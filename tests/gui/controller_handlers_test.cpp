@@ -23,7 +23,7 @@
 #include "gui/transfer_runner.h"
 #include "link/port_diagnosis_text.h"
 #include "link/reply_fields.h"
-#include "scripted_serial.h"
+#include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -6,10 +6,10 @@
 // (offscreen), the POSIX serial facility on the emulator's pseudo-terminal and the
 // sleeping pause; and, for comparison, the handlers alone with a scripted controller and
 // no pauses. A figure printer, not a test: it never fails.
-//   link_bench            unpaced emulator, with the sleeping pause and with the
+//   window_transfer_bench            unpaced emulator, with the sleeping pause and with the
 //                         window's own pause (which keeps the window repainting)
-//   link_bench --paced    also with the emulator pacing its bytes like 9600 baud
-//   link_bench --fast     the fast pace on the emulator paced like 9600 baud, alone and
+//   window_transfer_bench --paced    also with the emulator pacing its bytes like 9600 baud
+//   window_transfer_bench --fast     the fast pace on the emulator paced like 9600 baud, alone and
 //                         through the window: each transfer as a ratio to the wire's limit
 //                         (every byte of its commands and replies at 960 bytes a second,
 //                         plus the probe's 100 ms) and to the same transfer at the 100 ms pace
