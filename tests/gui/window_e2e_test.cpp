@@ -28,6 +28,7 @@
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"
+#include "tasks/controller_tasks.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/port_open_check.h"
 #include "tests/link/pty_support.h"
@@ -396,10 +397,14 @@ TEST_F(EndToEnd, BabbleDoesNotHang) {
         double limit;  // seconds
     };
     // Command 122 is the read of CV 120: the last eight CVs meet a line that never
-    // stops, and each of their replies is cut off by the collection's bounds.
+    // stops, and each of their replies, and of their retries, is cut off by the
+    // collection's bounds (2 s at most, or 64 KiB, whichever comes first: on a busy
+    // machine the emulator babbles slower and the time bound ends them).
+    const double cutReply = 2.5;
     const Case cases[] = {
         {"babble answers the probe", {}, 1, 5.0},
-        {"babble from CV 120 on", {"--fault-from", "122"}, 8, 13.0 + 8 * 2.5},
+        {"babble from CV 120 on", {"--fault-from", "122"}, 8,
+         13.0 + 8 * (1 + kDefaultRetries) * cutReply},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
