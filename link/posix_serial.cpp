@@ -168,8 +168,7 @@ const std::string& PortNames(int index) {
 PosixSerial::~PosixSerial() { CloseAll(); }
 
 std::int32_t PosixSerial::SerialOpen(const std::string& name, const LineSettings& line) {
-    // The driver's queue sizes are fixed on POSIX systems, and the controller needs no
-    // handshake: no RTS/CTS, no XON/XOFF, whatever the settings' buffers and handshake say.
+    // No handshake: no RTS/CTS, no XON/XOFF (see LineSettings).
     using Kind = SerialOpenError::Kind;
 
     const std::string path = SerialDevicePath(name);

@@ -22,18 +22,15 @@ struct SerialOpenError {
     std::string systemMessage;
 };
 
-// How the line is set up. The controller speaks 9600 baud, 8 data bits, no parity, one
-// stop bit and no handshake; the buffer sizes are what the port is asked to keep.
+// How the line is set up. The controller speaks 9600 baud, 8 data bits, no parity and one
+// stop bit; it knows no handshake, so the port always runs without one (no RTS/CTS, no
+// XON/XOFF), and a POSIX driver's queue sizes are its own.
 struct LineSettings {
     enum class Parity { None, Odd, Even };
-    enum class Handshake { None, Hardware };
     int baud = 9600;
     Parity parity = Parity::None;
     int dataBits = 8;
     int stopBits = 1;
-    Handshake handshake = Handshake::None;
-    int inBuffer = 1024;
-    int outBuffer = 1024;
     friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 inline constexpr LineSettings kControllerLine{};
