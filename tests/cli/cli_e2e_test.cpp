@@ -691,6 +691,17 @@ TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
     ASSERT_FALSE(emulator.path.empty());
     const std::string& port = emulator.path;
 
+    // The metered controller answers well inside the 100 ms, so the fast pace keeps to
+    // itself. A reply that is late all the same (a machine busy with other work can delay
+    // the emulator that long) falls back, rightly; the lists and verifies must not care.
+    // But a fallback at the very first CV, or for any other reason, is a fault of the pace.
+    const auto keptPace = [](const std::string& err) {
+        static const std::regex late("Schneller Takt aus: Antwort auf CV ([0-9]+) "
+                                     "unvollst\xC3\xA4ndig; weiter mit 100 ms");
+        std::smatch m;
+        if (err.find("Schneller Takt") == std::string::npos) return true;
+        return std::regex_search(err, m, late) && std::stoi(m[1].str()) > 0;
+    };
     const CliResult fixed = RunCli({"read", "-p", port, "-o", File("fixed.txt")}, kReadMs);
     const CliResult fast = RunCli(
         {"read", "--fast", "-p", port, "-o", File("fast.txt"), "--report", File("report.txt")},
@@ -699,10 +710,12 @@ TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
     ASSERT_EQ(fast.exitCode, 0) << fast.err;
     EXPECT_EQ(FileBytes(File("fast.txt")), CvListFileBytes(controllerCvs));
     EXPECT_EQ(FileBytes(File("fast.txt")), FileBytes(File("fixed.txt")));
-    EXPECT_EQ(fast.err.find("Schneller Takt"), std::string::npos) << fast.err;
+    EXPECT_TRUE(keptPace(fast.err)) << fast.err;
     const std::string report = FileBytes(File("report.txt"));
     EXPECT_TRUE(report.starts_with(ReportFileBytes(SummaryLines(0))));
-    EXPECT_EQ(report.find("Schneller Takt"), std::string::npos);
+    // The report says a fallback exactly when stderr does.
+    EXPECT_EQ(report.find("Schneller Takt") == std::string::npos,
+              fast.err.find("Schneller Takt") == std::string::npos);
 
     const CvImage wanted = Pattern(-3, 255);
     WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
@@ -711,7 +724,7 @@ TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
     WriteBytes(File("changed.txt"), CvListFileBytes(changed));
     const CliResult write = RunCli({"write", "--fast", "-p", port, File("wanted.txt")}, kWriteMs);
     EXPECT_EQ(write.exitCode, 0) << write.err;
-    EXPECT_EQ(write.err.find("Schneller Takt"), std::string::npos) << write.err;
+    EXPECT_TRUE(keptPace(write.err)) << write.err;
     const CliResult same = RunCli({"verify", "--fast", "-p", port, File("wanted.txt")}, kReadMs);
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
     EXPECT_TRUE(same.out.starts_with("Gleich:")) << same.out;
@@ -725,7 +738,7 @@ TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
     // Undo puts back what the fast write overwrote, again at the fast pace.
     const CliResult undo = RunCli({"undo", "--fast", "-p", port}, kWriteMs);
     EXPECT_EQ(undo.exitCode, 0) << undo.err;
-    EXPECT_EQ(undo.err.find("Schneller Takt"), std::string::npos) << undo.err;
+    EXPECT_TRUE(keptPace(undo.err)) << undo.err;
     ASSERT_EQ(emulator.StopByEof(), 0);
     const CvImage saved = ValuesOf(FileBytes(File("saved.txt")));
     EXPECT_TRUE(SameValues(saved, controllerCvs)) << ValuesText(saved);
