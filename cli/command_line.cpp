@@ -138,11 +138,9 @@ const std::vector<CommandRow>& CommandTable() {
          true,
          "alle CVs lesen und als CV-Liste speichern",
          "Liest CV 0 bis " + LastCvText + " und speichert sie als CV-Liste (" + CvCountText +
-             " Zeilen \" i , v \"). Die Datei "
-             "wird\n"
-             "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. Mit "
-             "--cvs\n"
-             "werden nur diese CVs gelesen, und die Liste nennt nur sie.\n"
+             " Zeilen \" i , v \"). Die Datei wird\n" +
+             "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. " +
+             "Mit --cvs\n" + "werden nur diese CVs gelesen, und die Liste nennt nur sie.\n" +
              "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei)."},
         {"write",
          WriteCommand,
@@ -153,10 +151,9 @@ const std::vector<CommandRow>& CommandTable() {
          true,
          "die CVs einer CV-Liste schreiben und jede prüfen",
          "Schreibt alle " + CvCountText +
-             " CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n"
-             "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen (nur CVs, "
-             "die\n"
-             "die Datei nennt). Mit --cvs nur diese CVs der Datei.\n"
+             " CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n" +
+             "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen " +
+             "(nur CVs, die\n" + "die Datei nennt). Mit --cvs nur diese CVs der Datei.\n" +
              "Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
         {"verify",
          VerifyCommand,
@@ -431,7 +428,7 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         const std::string text = value(Opt::Cvs);
         const auto cvs = ParseCvSet(text);
         if (!cvs)
-            return Usage(where + "--cvs braucht CVs von 0 bis " + NumberText(LastCv) +
+            return Usage(where + "--cvs braucht CVs von 0 bis " + LastCvText +
                          ", etwa 1,2,64-114 (nicht " + Shown(text) + ")");
         call.cvs = *cvs;
     }
