@@ -28,9 +28,10 @@ constexpr int CurveCopyLast = 118;
 
 constexpr int LightModeCount = 4;
 constexpr int LightPlaceCount = 4;
-constexpr int LampCount =
-    2 * LightPlaceCount;  // a white and a red lamp at each place: one bit each
-constexpr int LightPictureCount = 2 * LightModeCount;  // each mode drawn from both ends of the loco
+// A white and a red lamp at each place, one bit of the mode's CV each.
+constexpr int LampCount = 2 * LightPlaceCount;
+// Each mode drawn twice, seen from either end of the loco.
+constexpr int LightPictureCount = 2 * LightModeCount;
 constexpr int FunctionCount = 3;
 constexpr int FunctionTimeCount = 2 * FunctionCount;
 constexpr int CurveStepCount = Cv::CurveLast - Cv::CurveFirst + 1;  // speed steps 0..50

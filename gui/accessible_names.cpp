@@ -104,9 +104,8 @@ QString DescribeCurve(const Controls& controls) {
 
 QString DescribePreview() {
     return QString::fromUtf8(
-               "Die Motorkennlinie der CV-Liste, verkleinert: Fahrwert über den Fahrstufen 0 bis "
-               "%1. "
-               "Ihre Stützpunkte nennt die Seite Motor-Einstellungen.")
+               "Die Motorkennlinie der CV-Liste, verkleinert: Fahrwert über den Fahrstufen "
+               "0 bis %1. Ihre Stützpunkte nennt die Seite Motor-Einstellungen.")
         .arg(TopSpeedStep);
 }
 
