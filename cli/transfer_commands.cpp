@@ -21,8 +21,8 @@
 namespace {
 
 // The port and the pause of a real run, the terminal's events, and the session on them.
-struct Line {
-    explicit Line(const Invocation& call)
+struct TransferSetUp {
+    explicit TransferSetUp(const Invocation& call)
         : events(!call.quiet), session(serial, pause, events.Sink()) {
         options.port = call.port;
         options.retries = call.retries;
@@ -56,7 +56,7 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
 
 // The end of every task: the progress bar off the screen, and a history that could not
 // be written said once.
-void EndTask(Line& line, const TaskOutcome& outcome) {
+void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
     if (!outcome.historyProblem.empty())
         PrintError("Warnung: Historie nicht geschrieben: " + Utf8(outcome.historyProblem));
@@ -86,7 +86,7 @@ bool VerifyFailed(const TransferResult& result) {
 
 int ProbeCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;
-    Line line(call);
+    TransferSetUp line(call);
     const ProbeResult probe = line.session.Probe(call.port);
     line.session.Finish();
     if (probe.port == 0) {
@@ -112,7 +112,7 @@ int ProbeCommand(const Invocation& call) {
 int ReadCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;
     CvImage image;
-    Line line(call);
+    TransferSetUp line(call);
     const TaskOutcome outcome =
         BackUp(line.session, line.options, AskedCvs(call), image, line.events.StopToken());
     EndTask(line, outcome);
@@ -151,7 +151,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
     }
-    Line line(call);
+    TransferSetUp line(call);
     const WriteAllOutcome outcome =
         WriteAll(line.session, line.options, asked, list.image, line.events.StopToken());
     EndTask(line, outcome);
@@ -172,7 +172,7 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     for (int cv = 0; cv < CvCount; ++cv)
         if (list.named[static_cast<std::size_t>(cv)] && asked[static_cast<std::size_t>(cv)])
             chosen.push_back(cv);
-    Line line(call);
+    TransferSetUp line(call);
     const OnlyChangesOutcome changed =
         WriteOnlyChanges(line.session, line.options, list.image, chosen, line.events.StopToken());
     EndTask(line, changed);
@@ -209,7 +209,7 @@ int VerifyCommand(const Invocation& call) {
     const auto list = LoadListOrSay(call.files[0], ListUse::Verify);
     if (!list) return kExitTrouble;
     if (!OutputsWritable(call)) return kExitTrouble;
-    Line line(call);
+    TransferSetUp line(call);
     const CompareOutcome outcome = Compare(line.session, line.options, AskedCvs(call), list->image,
                                            list->named, line.events.StopToken());
     EndTask(line, outcome);

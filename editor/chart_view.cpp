@@ -18,16 +18,16 @@ SupportPoints ReadSupportPoints(const Controls& controls) {
 
 }  // namespace
 
-void DrawCharts(App& app) {
-    RefreshCvList(app);
+void DrawCharts(EditorState& editor) {
+    RefreshCvList(editor);
 
     // A canvas that cannot be drawn on keeps its last picture; the other is still drawn.
-    if (Surface* chart = app.controls.BeginDrawing(Id::CurveCanvas)) {
-        DrawCurveChart(*chart, app.cvImage, ReadSupportPoints(app.controls));
-        app.controls.EndDrawing(Id::CurveCanvas);
+    if (Surface* chart = editor.controls.BeginDrawing(Id::CurveCanvas)) {
+        DrawCurveChart(*chart, editor.cvImage, ReadSupportPoints(editor.controls));
+        editor.controls.EndDrawing(Id::CurveCanvas);
     }
-    if (Surface* preview = app.controls.BeginDrawing(Id::PreviewCanvas)) {
-        DrawPreview(*preview, app.cvImage);
-        app.controls.EndDrawing(Id::PreviewCanvas);
+    if (Surface* preview = editor.controls.BeginDrawing(Id::PreviewCanvas)) {
+        DrawPreview(*preview, editor.cvImage);
+        editor.controls.EndDrawing(Id::PreviewCanvas);
     }
 }

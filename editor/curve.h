@@ -22,12 +22,12 @@ constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }
 void ComputeCurveTable(CvImage& image, const std::array<int, SupportPointCount>& steps,
                        const std::array<int, SupportPointCount>& values);
 
-struct App;
+struct EditorState;
 
 // Handlers of the motor page.
-void StepSpinChanged(App& app, ControlId id);
-void ValueSpinChanged(App& app, ControlId id);
-void ComputeCurve(App& app, ControlId id);
-void LocoNumberChanged(App& app, ControlId id);
-void InertiaChanged(App& app, ControlId id);
-void PwmChanged(App& app, ControlId id);
+void StepSpinChanged(EditorState& editor, ControlId id);
+void ValueSpinChanged(EditorState& editor, ControlId id);
+void ComputeCurve(EditorState& editor, ControlId id);
+void LocoNumberChanged(EditorState& editor, ControlId id);
+void InertiaChanged(EditorState& editor, ControlId id);
+void PwmChanged(EditorState& editor, ControlId id);

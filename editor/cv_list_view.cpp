@@ -3,19 +3,20 @@
 // One direction only; the editor handlers carry edits back.
 #include "core/settings.h"
 #include "core/text_ops.h"
-#include "editor/app_context.h"
 #include "editor/curve.h"
+#include "editor/editor_state.h"
 #include "editor/light_modes.h"
 #include "editor/spin_box.h"
 #include "editor/views.h"
 
-void RefreshCvList(App& app) {
-    Controls& controls = app.controls;
+void RefreshCvList(EditorState& editor) {
+    Controls& controls = editor.controls;
     controls.ClearItems(Id::CvValueList);
     for (int i = 0; i < CvCount; ++i)
-        controls.AddItem(Id::CvValueList, NumberText(i) + "  " + NumberText(app.cvImage.Read(i)));
+        controls.AddItem(Id::CvValueList,
+                         NumberText(i) + "  " + NumberText(editor.cvImage.Read(i)));
     // From the raw digits: a file may bring tens and units far beyond the spin box's 99.
-    controls.SetText(Id::LocoNumberLabel, "Loknummer " + NumberText(LocoNumber(app.cvImage)));
+    controls.SetText(Id::LocoNumberLabel, "Loknummer " + NumberText(LocoNumber(editor.cvImage)));
 }
 
 namespace {
@@ -33,9 +34,9 @@ void LoadSupportPoints(Controls& controls, const Settings& settings) {
 
 }  // namespace
 
-void LoadControlsFromCvs(App& app) {
-    Controls& controls = app.controls;
-    const Settings settings = DecodeSettings(app.cvImage);
+void LoadControlsFromCvs(EditorState& editor) {
+    Controls& controls = editor.controls;
+    const Settings settings = DecodeSettings(editor.cvImage);
     LoadSupportPoints(controls, settings);
     // The box is 0..99 and clamps what the raw digits make.
     SetSpinValue(controls, Id::LocoNumberSpin, settings.LocoNumber());

@@ -2,36 +2,36 @@
 #include "editor/light_modes.h"
 
 #include "core/text_ops.h"
-#include "editor/app_context.h"
+#include "editor/editor_state.h"
 #include "editor/spin_box.h"
 #include "editor/views.h"
 
-void LightBoxChanged(App& app, ControlId id) {
+void LightBoxChanged(EditorState& editor, ControlId id) {
     const auto box = LightBoxOf(id);
     if (!box) return;
-    Settings settings = DecodeSettings(app.cvImage);
+    Settings settings = DecodeSettings(editor.cvImage);
     settings.lightModes[static_cast<std::size_t>(box->mode)] =
-        LightBoxBits(app.controls, box->mode);
-    EncodeSettings(settings, app.cvImage);
+        LightBoxBits(editor.controls, box->mode);
+    EncodeSettings(settings, editor.cvImage);
     // The charts do not show light modes.
-    RefreshCvList(app);
+    RefreshCvList(editor);
 }
 
-void StartLightModeChanged(App& app, ControlId) {
-    Settings settings = DecodeSettings(app.cvImage);
-    settings.startLightMode = ShowHeldValue(app.controls, Id::StartLightModeSpin);
-    EncodeSettings(settings, app.cvImage);
-    DrawCharts(app);
+void StartLightModeChanged(EditorState& editor, ControlId) {
+    Settings settings = DecodeSettings(editor.cvImage);
+    settings.startLightMode = ShowHeldValue(editor.controls, Id::StartLightModeSpin);
+    EncodeSettings(settings, editor.cvImage);
+    DrawCharts(editor);
 }
 
-void FunctionTimeChanged(App& app, ControlId id) {
+void FunctionTimeChanged(EditorState& editor, ControlId id) {
     const int i = id - Id::FirstFunctionTimeSpin;
     if (i < 0 || i >= FunctionTimeCount) return;
     // The box counts the CV's 10 ms units and shows milliseconds.
-    const int units = app.controls.GetState(id);
-    Settings settings = DecodeSettings(app.cvImage);
+    const int units = editor.controls.GetState(id);
+    Settings settings = DecodeSettings(editor.cvImage);
     settings.SetFunctionTimeMs(i, units * FunctionTimeUnitMs);
-    EncodeSettings(settings, app.cvImage);
-    app.controls.SetText(id, NumberText(settings.FunctionTimeMs(i)));
-    RefreshCvList(app);
+    EncodeSettings(settings, editor.cvImage);
+    editor.controls.SetText(id, NumberText(settings.FunctionTimeMs(i)));
+    RefreshCvList(editor);
 }

@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "editor/control_ids.h"
 
-struct App;
+struct EditorState;
 class Controls;
 
 // Light mode g (0..3) has a row of boxes 120 + 10g .. 127 + 10g, counted from the left;
@@ -26,6 +26,6 @@ std::optional<LightBox> LightBoxOf(ControlId id);
 int LightBoxBits(const Controls& controls, int mode);
 
 // Handlers of the light page.
-void StartLightModeChanged(App& app, ControlId id);
-void LightBoxChanged(App& app, ControlId id);
-void FunctionTimeChanged(App& app, ControlId id);
+void StartLightModeChanged(EditorState& editor, ControlId id);
+void LightBoxChanged(EditorState& editor, ControlId id);
+void FunctionTimeChanged(EditorState& editor, ControlId id);

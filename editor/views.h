@@ -2,11 +2,11 @@
 #pragma once
 // The operations that carry the CV image into the window after it changed: the CV value
 // list, every editor control, and the two charts.
-#include "editor/app_context.h"
+#include "editor/editor_state.h"
 
 // Rebuilds CvValueList and LocoNumberLabel from the image.
-void RefreshCvList(App& app);
+void RefreshCvList(EditorState& editor);
 // Sets every editor control from the image.
-void LoadControlsFromCvs(App& app);
+void LoadControlsFromCvs(EditorState& editor);
 // RefreshCvList, then the motor-curve chart and its preview on their canvases.
-void DrawCharts(App& app);
+void DrawCharts(EditorState& editor);

@@ -92,11 +92,11 @@ QWidget* CreateTextLabel(const ControlRow& row, const ControlPlace& place,
     const QString text = QString::fromUtf8(row.text);
     // The registry answers GetText with the text as set, not as the label breaks it.
     entry.text = ToWindows1252(text);
-    if (row.look == Look::Framed) return new FrameBox(text, place.page);
+    if (row.look == LabelLook::Framed) return new FrameBox(text, place.page);
     auto* label = new QLabel(LabelText(text), place.page);
-    label->setAlignment(row.look == Look::Centred ? Qt::AlignHCenter | Qt::AlignTop
-                                                  : Qt::AlignLeft | Qt::AlignTop);
-    if (row.look == Look::Bordered) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(row.look == LabelLook::Centred ? Qt::AlignHCenter | Qt::AlignTop
+                                                       : Qt::AlignLeft | Qt::AlignTop);
+    if (row.look == LabelLook::Bordered) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return label;
 }
 
@@ -195,20 +195,20 @@ QWidget* CreateNothing(const ControlRow&, const ControlPlace&, QtControls::Entry
 }
 
 struct KindCreator {
-    Kind kind;
+    ControlKind kind;
     Creator create;
 };
 
 constexpr KindCreator kCreators[] = {
-    {Kind::TabPanel, CreateNothing},    {Kind::PushButton, CreatePushButton},
-    {Kind::TextLabel, CreateTextLabel}, {Kind::ListView, CreateListView},
-    {Kind::Canvas, CreateCanvas},       {Kind::ProgressBar, CreateProgressBar},
-    {Kind::ComboBox, CreateComboBox},   {Kind::SpinBox, CreateSpinBox},
-    {Kind::Image, CreateImage},         {Kind::ImageView, CreateImageView},
-    {Kind::CheckBox, CreateCheckBox},
+    {ControlKind::TabPanel, CreateNothing},    {ControlKind::PushButton, CreatePushButton},
+    {ControlKind::TextLabel, CreateTextLabel}, {ControlKind::ListView, CreateListView},
+    {ControlKind::Canvas, CreateCanvas},       {ControlKind::ProgressBar, CreateProgressBar},
+    {ControlKind::ComboBox, CreateComboBox},   {ControlKind::SpinBox, CreateSpinBox},
+    {ControlKind::Image, CreateImage},         {ControlKind::ImageView, CreateImageView},
+    {ControlKind::CheckBox, CreateCheckBox},
 };
 
-Creator CreatorOf(Kind kind) {
+Creator CreatorOf(ControlKind kind) {
     for (const KindCreator& c : kCreators)
         if (c.kind == kind) return c.create;
     return CreateNothing;

@@ -6,7 +6,7 @@
 
 #include "editor/control_ids.h"
 
-enum class Kind {
+enum class ControlKind {
     TabPanel,
     PushButton,
     TextLabel,
@@ -20,16 +20,16 @@ enum class Kind {
     CheckBox
 };
 
-enum class Look { Plain, Centred, Bordered, Framed };
+enum class LabelLook { Plain, Centred, Bordered, Framed };
 
 struct ControlRow {
     ControlId id;
     const char* name;
-    Kind kind;
+    ControlKind kind;
     int x, y, width, height;
     const char* text = "";
     int min = 0, max = 0;  // spin boxes and the progress bar
-    Look look = Look::Plain;
+    LabelLook look = LabelLook::Plain;
     const char* toolTip = "";
     ControlId image = 0;  // image views: the image they show
 };

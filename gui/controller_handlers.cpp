@@ -9,8 +9,8 @@
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
+#include "gui/handler_context.h"
 #include "gui/pace_setting.h"
-#include "gui/window_context.h"
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "link/report_formatter.h"
@@ -20,15 +20,16 @@ namespace {
 
 // After a read the whole image may be new: every view of it is rebuilt, also when
 // nothing could be read.
-void ShowReadImage(App& app) {
-    LoadControlsFromCvs(app);
-    DrawCharts(app);
-    app.controls.ClearItems(Id::FileCvList);
+void ShowReadImage(EditorState& editor) {
+    LoadControlsFromCvs(editor);
+    DrawCharts(editor);
+    editor.controls.ClearItems(Id::FileCvList);
     for (int i = 0; i < CvCount; ++i)
-        app.controls.AddItem(Id::FileCvList, NumberText(i) + "," + NumberText(app.cvImage.Read(i)));
+        editor.controls.AddItem(Id::FileCvList,
+                                NumberText(i) + "," + NumberText(editor.cvImage.Read(i)));
     const std::string status = "Vom Lokfahrtregler eingelesene CVs";
-    app.controls.SetText(Id::FileStatusText, status);
-    app.controls.SetToolTip(Id::FileCvList, status);
+    editor.controls.SetText(Id::FileStatusText, status);
+    editor.controls.SetToolTip(Id::FileCvList, status);
 }
 
 // Under the summary of a write of all: what it changed, from the values the controller
@@ -56,7 +57,7 @@ std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
 
 }  // namespace
 
-void TestPortClicked(WindowContext& window) {
+void TestPortClicked(HandlerContext& window) {
     const std::string port = WindowTaskOptions(window).port;
     RunTransfer(
         window,
@@ -67,11 +68,11 @@ void TestPortClicked(WindowContext& window) {
         nullptr);
 }
 
-void ReadClicked(WindowContext& window) {
-    App& app = window.app;
-    app.controls.ClearItems(Id::ReportList);
+void ReadClicked(HandlerContext& window) {
+    EditorState& editor = window.editor;
+    editor.controls.ClearItems(Id::ReportList);
     // The worker reads into a copy: a CV that fails keeps the value the image had.
-    auto image = std::make_shared<CvImage>(app.cvImage);
+    auto image = std::make_shared<CvImage>(editor.cvImage);
     const TaskOptions options = WindowTaskOptions(window);
     RunTransfer(
         window,
@@ -80,22 +81,22 @@ void ReadClicked(WindowContext& window) {
         },
         [&window, image](const TransferResult& result) {
             if (result.Reached()) {
-                KeepEdits(window.app);
-                window.app.cvImage = *image;
-                MarkKept(window.app);
+                KeepEdits(window.editor);
+                window.editor.cvImage = *image;
+                MarkKept(window.editor);
                 window.sheetSource = {SheetSource::Kind::ControllerRead, "",
                                       GermanDateTime(std::chrono::system_clock::now())};
-                ShowReadImage(window.app);
+                ShowReadImage(window.editor);
             }
             FinishTransfer(window, result, TransferKind::Read);
         });
 }
 
-void WriteClicked(WindowContext& window) {
-    App& app = window.app;
+void WriteClicked(HandlerContext& window) {
+    EditorState& editor = window.editor;
     if (!StartImageMayBeWritten(window, kWriteTitle)) return;
-    app.controls.ClearItems(Id::ReportList);
-    const CvImage image = app.cvImage;
+    editor.controls.ClearItems(Id::ReportList);
+    const CvImage image = editor.cvImage;
     const TaskOptions options = WindowTaskOptions(window);
     auto outcome = std::make_shared<WriteAllOutcome>();
     RunTransfer(
@@ -122,13 +123,13 @@ void WriteClicked(WindowContext& window) {
             // so the window still shows the image written.)
             if (result.status == TransferStatus::Done && result.failedCvs.empty() &&
                 !outcome->refused)
-                MarkKept(window.app);
+                MarkKept(window.editor);
             FinishTransfer(window, result, TransferKind::Write, above, below);
         });
 }
 
-void SaveReportClicked(WindowContext& window) {
-    Controls& controls = window.app.controls;
+void SaveReportClicked(HandlerContext& window) {
+    Controls& controls = window.editor.controls;
     const std::string path = window.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern",
                                                          "", "Report_.txt", "*.txt");
     if (path.empty()) return;
@@ -145,8 +146,10 @@ void SaveReportClicked(WindowContext& window) {
     }
 }
 
-void ClearReportClicked(WindowContext& window) { window.app.controls.ClearItems(Id::ReportList); }
+void ClearReportClicked(HandlerContext& window) {
+    window.editor.controls.ClearItems(Id::ReportList);
+}
 
-void FastBoxClicked(WindowContext& window) {
-    RememberFastPace(window.app.controls.GetState(Id::FastBox) != 0);
+void FastBoxClicked(HandlerContext& window) {
+    RememberFastPace(window.editor.controls.GetState(Id::FastBox) != 0);
 }

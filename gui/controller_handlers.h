@@ -4,17 +4,17 @@
 // and the report list's save and clear. A transfer runs on the runner's worker; its events
 // become the report list's lines and the progress bar's position as they arrive, and its
 // end the summary and a message box.
-struct WindowContext;
+struct HandlerContext;
 
 // "Schnittstelle testen": the probe alone, appended to the report list.
-void TestPortClicked(WindowContext& window);
+void TestPortClicked(HandlerContext& window);
 // "Lokfahrtregler auslesen".
-void ReadClicked(WindowContext& window);
+void ReadClicked(HandlerContext& window);
 // "Lokfahrtregler beschreiben".
-void WriteClicked(WindowContext& window);
+void WriteClicked(HandlerContext& window);
 // "Reportliste speichern".
-void SaveReportClicked(WindowContext& window);
+void SaveReportClicked(HandlerContext& window);
 // "Reportliste löschen".
-void ClearReportClicked(WindowContext& window);
+void ClearReportClicked(HandlerContext& window);
 // "Schnell": read and write at the fast pace; the choice is kept for the next start.
-void FastBoxClicked(WindowContext& window);
+void FastBoxClicked(HandlerContext& window);

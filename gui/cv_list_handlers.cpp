@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "gui/window_image.h"
 #include "tasks/list_warnings.h"
 
@@ -18,7 +18,7 @@ namespace {
 // What ravelta-cli would warn about the list, in one message box: the list is loaded all
 // the same, since the file may be all the user has, but the user learns that it is not
 // what it seems.
-void WarnAboutList(WindowContext& window, const std::string& path,
+void WarnAboutList(HandlerContext& window, const std::string& path,
                    const std::vector<std::string>& lines) {
     const std::string name =
         PathText(QFileInfo(QString::fromUtf8(path.c_str())).fileName().toStdString());
@@ -43,16 +43,16 @@ std::string CvListOpenFolder() {
     return QDir::currentPath().toStdString();
 }
 
-void SaveCvList(WindowContext& window) {
-    App& app = window.app;
+void SaveCvList(HandlerContext& window) {
+    EditorState& editor = window.editor;
     const std::string path = window.dialogs.SaveFileName(
-        kSaveCvListTitle, "", CvListFileName(LocoNumber(app.cvImage)), kCvListFilter);
+        kSaveCvListTitle, "", CvListFileName(LocoNumber(editor.cvImage)), kCvListFilter);
     if (path.empty()) return;
     // Written whole or not at all, so a failed save never leaves a truncated list behind;
     // the user is told, since nothing else would show that the file is not there.
     std::string reason;
-    if (SaveCvListFile(path, app.cvImage, reason)) {
-        MarkKept(app);
+    if (SaveCvListFile(path, editor.cvImage, reason)) {
+        MarkKept(editor);
     } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
                                   "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
@@ -60,9 +60,9 @@ void SaveCvList(WindowContext& window) {
     }
 }
 
-void LoadCvList(WindowContext& window) {
-    App& app = window.app;
-    Controls& controls = app.controls;
+void LoadCvList(HandlerContext& window) {
+    EditorState& editor = window.editor;
+    Controls& controls = editor.controls;
     const std::string path =
         window.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
     if (path.empty()) {
@@ -79,21 +79,22 @@ void LoadCvList(WindowContext& window) {
         controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));
         return;
     }
-    KeepEdits(app);
-    ShowCvList(app, load.lines, "Vom PC eingelesene Datei");
-    MarkKept(app);
+    KeepEdits(editor);
+    ShowCvList(editor, load.lines, "Vom PC eingelesene Datei");
+    MarkKept(editor);
     window.sheetSource = {SheetSource::Kind::CvList,
                           std::filesystem::path(path).filename().string(), ""};
     WarnAboutList(window, path, load.lines);
 }
 
-void ShowCvList(App& app, const std::vector<std::string>& lines, const std::string& toolTip) {
-    Controls& controls = app.controls;
+void ShowCvList(EditorState& editor, const std::vector<std::string>& lines,
+                const std::string& toolTip) {
+    Controls& controls = editor.controls;
     controls.ClearItems(Id::FileCvList);
     for (const std::string& line : lines) controls.AddItem(Id::FileCvList, line);
-    ApplyCvListLines(app.cvImage, lines);
+    ApplyCvListLines(editor.cvImage, lines);
     controls.SetToolTip(Id::FileCvList, toolTip);
 
-    LoadControlsFromCvs(app);
-    DrawCharts(app);
+    LoadControlsFromCvs(editor);
+    DrawCharts(editor);
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-struct App;
-struct WindowContext;
+struct EditorState;
+struct HandlerContext;
 
 // Titles and names the file dialogs are given.
 inline constexpr const char* kSaveCvListTitle = "CV-Liste in Datei speichern";
@@ -17,9 +17,10 @@ inline constexpr const char* kCvListFilter = "*.txt";
 std::string CvListOpenFolder();
 
 // Handler of "CV-Liste speichern".
-void SaveCvList(WindowContext& window);
+void SaveCvList(HandlerContext& window);
 // Handler of "CV-Liste laden".
-void LoadCvList(WindowContext& window);
+void LoadCvList(HandlerContext& window);
 // A CV list's lines into the window, as "CV-Liste laden" shows them: the file list, the
 // image (CVs the lines do not name keep their values), the editors and the pictures.
-void ShowCvList(App& app, const std::vector<std::string>& lines, const std::string& toolTip);
+void ShowCvList(EditorState& editor, const std::vector<std::string>& lines,
+                const std::string& toolTip);

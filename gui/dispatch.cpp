@@ -6,18 +6,18 @@
 #include "gui/handlers.h"
 
 namespace {
-using Handler = void (*)(WindowContext&, ControlId);
+using Handler = void (*)(HandlerContext&, ControlId);
 
 // The two kinds of handler behind one row type.
-template <void (*Edit)(App&, ControlId)>
-void Editor(WindowContext& window, ControlId id) {
-    Edit(window.app, id);
+template <void (*Edit)(EditorState&, ControlId)>
+void Editor(HandlerContext& window, ControlId id) {
+    Edit(window.editor, id);
 }
-template <void (*Act)(WindowContext&)>
-void Window(WindowContext& window, ControlId) {
+template <void (*Act)(HandlerContext&)>
+void Window(HandlerContext& window, ControlId) {
     Act(window);
 }
-void RefreshList(WindowContext& window, ControlId) { RefreshCvList(window.app); }
+void RefreshList(HandlerContext& window, ControlId) { RefreshCvList(window.editor); }
 
 // An id may match a range or a set of ids that step by two (the support-point pairs).
 struct Route {
@@ -67,7 +67,7 @@ bool Matches(const Route& r, ControlId id) {
 }
 }  // namespace
 
-void DispatchControlEvent(WindowContext& window, ControlId id) {
+void DispatchControlEvent(HandlerContext& window, ControlId id) {
     for (const Route& r : kRoutes) {
         if (Matches(r, id)) {
             r.handler(window, id);

@@ -23,7 +23,6 @@ class EventGate : public QObject {
     void Release();
     // The close box, the system menu's Close or Alt+F4.
     void RequestClose();
-    bool ClosePending() const { return closePending_; }
 
     // Esc pressed in the window while a transfer holds the gate: the one input a transfer
     // takes, to stop it after its current CV.

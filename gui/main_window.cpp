@@ -68,7 +68,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     tabs->tabBar()->setStyle(tabStyle);
     tabs->tabBar()->setAccessibleName(AccessibleName(Id::MainTabs));
     tabs->show();
-    controls.Register(Id::MainTabs, {Kind::TabPanel, tabs, nullptr, {}});
+    controls.Register(Id::MainTabs, {ControlKind::TabPanel, tabs, nullptr, {}});
     QObject::connect(tabs, &QTabWidget::currentChanged, &gate,
                      [&gate] { gate.Raise(Id::MainTabs); });
     // A click on a tab takes the focus, as the user sees it: the field left loses it.
@@ -85,7 +85,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
         std::vector<QWidget*> frames;
         for (const ControlRow& row : pageRow.controls) {
             QWidget* w = CreateControl(row, {page, gate, images_}, controls);
-            if (w && row.look == Look::Framed) frames.push_back(w);
+            if (w && row.look == LabelLook::Framed) frames.push_back(w);
         }
         // A frame lies behind the controls it holds, whatever the order of creation.
         for (QWidget* frame : frames) frame->lower();

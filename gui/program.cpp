@@ -43,13 +43,14 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
         ownDialogs_ = std::make_unique<QtDialogs>(window_.get());
         dialogs = ownDialogs_.get();
     }
-    app_ = std::make_unique<App>(*controls_);
+    editor_ = std::make_unique<EditorState>(*controls_);
     transfers_ = std::make_unique<TransferRunner>(serial, *pause);
     gate_ = std::make_unique<EventGate>(
         window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
     gate_->onEscape = [this] { transfers_->RequestStop(); };
     gate_->onHeld = [this](bool held) { ShowBusy(held); };
-    context_ = std::make_unique<WindowContext>(WindowContext{*app_, *dialogs, *transfers_, *gate_});
+    context_ =
+        std::make_unique<HandlerContext>(HandlerContext{*editor_, *dialogs, *transfers_, *gate_});
     window_->SetGate(gate_.get());
 }
 
@@ -69,8 +70,8 @@ bool Program::Start() {
     controls_->SetState(Id::FastBox, FastPaceRemembered() ? 1 : 0);
     // The CV image is all zeros from here on; PwmText is a constant table.
     controls_->SetState(Id::MainTabs, ControllerPageIndex);
-    LoadControlsFromCvs(*app_);
-    DrawCharts(*app_);
+    LoadControlsFromCvs(*editor_);
+    DrawCharts(*editor_);
     return true;
 }
 
@@ -80,7 +81,7 @@ void Program::ShowBusy(bool busy) {
     if (busy) focusBeforeBusy_ = QApplication::focusWidget();
     for (const PageRow& page : ControlTable())
         for (const ControlRow& row : page.controls)
-            if (row.kind == Kind::PushButton)
+            if (row.kind == ControlKind::PushButton)
                 if (QWidget* button = controls_->Widget(row.id)) button->setEnabled(!busy);
     if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->setVisible(busy);
     if (!busy && focusBeforeBusy_) focusBeforeBusy_->setFocus(Qt::OtherFocusReason);

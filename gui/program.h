@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "link/pause.h"
 #include "link/serial_facility.h"
 
@@ -25,13 +25,13 @@ class Program {
     ~Program();
 
     // Opens the window and builds everything up to the event loop. False when the
-    // window could not be opened; the caller then ends with exit code 0.
+    // window could not be opened; the caller then ends with exit code 1.
     bool Start();
     // Stops a transfer, closes the serial ports, then the window with its controls.
     void CleanUp();
 
-    App& app() { return *app_; }
-    WindowContext& context() { return *context_; }
+    EditorState& editor() { return *editor_; }
+    HandlerContext& context() { return *context_; }
     QtControls& controls() { return *controls_; }
     MainWindow* window() { return window_.get(); }
     EventGate& gate() { return *gate_; }
@@ -46,9 +46,9 @@ class Program {
     std::unique_ptr<Dialogs> ownDialogs_;
     std::unique_ptr<QtControls> controls_;
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<App> app_;
+    std::unique_ptr<EditorState> editor_;
     std::unique_ptr<TransferRunner> transfers_;
     std::unique_ptr<EventGate> gate_;
-    std::unique_ptr<WindowContext> context_;
+    std::unique_ptr<HandlerContext> context_;
     QPointer<QWidget> focusBeforeBusy_;
 };

@@ -32,21 +32,21 @@ void QtControls::SetText(ControlId id, const std::string& text) {
     if (!e) return;
     const QString shown = FromWindows1252(text);
     switch (e->kind) {
-        case Kind::TextLabel:
+        case ControlKind::TextLabel:
             e->text = text;
             if (auto* frame = dynamic_cast<FrameBox*>(e->widget))
                 frame->SetCaption(shown);
             else
                 static_cast<QLabel*>(e->widget)->setText(LabelText(shown));
             break;
-        case Kind::SpinBox:
+        case ControlKind::SpinBox:
             static_cast<TextSpinBox*>(e->widget)->SetText(shown);
             break;
-        case Kind::ComboBox:
+        case ControlKind::ComboBox:
             static_cast<QComboBox*>(e->widget)->setEditText(shown);
             break;
-        case Kind::PushButton:
-        case Kind::CheckBox:
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
             static_cast<QAbstractButton*>(e->widget)->setText(shown);
             break;
         default:
@@ -58,14 +58,14 @@ std::string QtControls::GetText(ControlId id) const {
     const Entry* e = Find(id);
     if (!e) return {};
     switch (e->kind) {
-        case Kind::TextLabel:
+        case ControlKind::TextLabel:
             return e->text;
-        case Kind::SpinBox:
+        case ControlKind::SpinBox:
             return ToWindows1252(static_cast<TextSpinBox*>(e->widget)->Field()->text());
-        case Kind::ComboBox:
+        case ControlKind::ComboBox:
             return ToWindows1252(static_cast<QComboBox*>(e->widget)->currentText());
-        case Kind::PushButton:
-        case Kind::CheckBox:
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
             return ToWindows1252(static_cast<QAbstractButton*>(e->widget)->text());
         default:
             return {};
@@ -77,16 +77,16 @@ void QtControls::SetState(ControlId id, int state) {
     if (!e) return;
     const QSignalBlocker quiet(e->widget);
     switch (e->kind) {
-        case Kind::SpinBox:
+        case ControlKind::SpinBox:
             static_cast<TextSpinBox*>(e->widget)->SetValue(state);
             break;
-        case Kind::CheckBox:
+        case ControlKind::CheckBox:
             static_cast<QCheckBox*>(e->widget)->setChecked(state != 0);
             break;
-        case Kind::ProgressBar:
+        case ControlKind::ProgressBar:
             static_cast<QProgressBar*>(e->widget)->setValue(state);
             break;
-        case Kind::TabPanel: {
+        case ControlKind::TabPanel: {
             auto* tabs = static_cast<QTabWidget*>(e->widget);
             ParkFocusOnTabs(tabs, Qt::OtherFocusReason);
             tabs->setCurrentIndex(state);
@@ -101,13 +101,13 @@ int QtControls::GetState(ControlId id) const {
     const Entry* e = Find(id);
     if (!e) return 0;
     switch (e->kind) {
-        case Kind::SpinBox:
+        case ControlKind::SpinBox:
             return static_cast<TextSpinBox*>(e->widget)->Value();
-        case Kind::CheckBox:
+        case ControlKind::CheckBox:
             return static_cast<QCheckBox*>(e->widget)->isChecked() ? 1 : 0;
-        case Kind::ProgressBar:
+        case ControlKind::ProgressBar:
             return static_cast<QProgressBar*>(e->widget)->value();
-        case Kind::TabPanel:
+        case ControlKind::TabPanel:
             return static_cast<QTabWidget*>(e->widget)->currentIndex();
         default:
             return 0;
@@ -119,7 +119,7 @@ void QtControls::AddItem(ControlId id, const std::string& text, int position) {
     if (!e) return;
     if (e->lines) {
         e->lines->Insert(text, position);
-    } else if (e->kind == Kind::ComboBox) {
+    } else if (e->kind == ControlKind::ComboBox) {
         auto* combo = static_cast<QComboBox*>(e->widget);
         const QSignalBlocker quiet(combo);
         // Inserting must not pick the entry or touch the typed text.
@@ -140,7 +140,7 @@ int QtControls::CountItems(ControlId id) const {
     const Entry* e = Find(id);
     if (!e) return 0;
     if (e->lines) return e->lines->Count();
-    if (e->kind == Kind::ComboBox) return static_cast<QComboBox*>(e->widget)->count();
+    if (e->kind == ControlKind::ComboBox) return static_cast<QComboBox*>(e->widget)->count();
     return 0;
 }
 
@@ -148,7 +148,7 @@ std::string QtControls::ItemText(ControlId id, int index) const {
     const Entry* e = Find(id);
     if (!e) return {};
     if (e->lines) return e->lines->Line(index);
-    if (e->kind == Kind::ComboBox)
+    if (e->kind == ControlKind::ComboBox)
         return ToWindows1252(static_cast<QComboBox*>(e->widget)->itemText(index));
     return {};
 }
@@ -164,7 +164,7 @@ std::string QtControls::ToolTip(ControlId id) const {
 
 Surface* QtControls::BeginDrawing(ControlId id) {
     Entry* e = FindMutable(id);
-    if (!e || e->kind != Kind::Canvas || drawing_ != 0) return nullptr;
+    if (!e || e->kind != ControlKind::Canvas || drawing_ != 0) return nullptr;
     drawing_ = id;
     return &static_cast<CanvasView*>(e->widget)->Picture();
 }

@@ -13,7 +13,7 @@ class ByteLineModel;
 class QtControls : public Controls {
   public:
     struct Entry {
-        Kind kind;
+        ControlKind kind;
         QWidget* widget;
         ByteLineModel* lines = nullptr;  // list views
         std::string text;                // labels: the text as the program set it

@@ -5,11 +5,11 @@
 
 #include "core/encoding.h"
 #include "core/settings.h"
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "sheet/data_sheet.h"
 
-void SaveDataSheetClicked(WindowContext& window) {
-    const CvImage& image = window.app.cvImage;
+void SaveDataSheetClicked(HandlerContext& window) {
+    const CvImage& image = window.editor.cvImage;
     // The folder as the other save dialogs leave it: the dialog's own choice.
     const std::string path = window.dialogs.SaveFileName(
         kSaveSheetTitle, "", DataSheetFileName(LocoNumber(image)), kSheetFilter);

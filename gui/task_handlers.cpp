@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "gui/cv_list_handlers.h"
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "sheet/sheet_source.h"
@@ -138,10 +138,10 @@ std::string NothingToUndo(const UndoPlan& plan) {
 
 }  // namespace
 
-void CompareClicked(WindowContext& window) {
-    App& app = window.app;
-    app.controls.ClearItems(Id::ReportList);
-    const CvImage image = app.cvImage;
+void CompareClicked(HandlerContext& window) {
+    EditorState& editor = window.editor;
+    editor.controls.ClearItems(Id::ReportList);
+    const CvImage image = editor.cvImage;
     const TaskOptions options = WindowTaskOptions(window);
     auto differences = std::make_shared<std::vector<CvDifference>>();
     RunTransfer(
@@ -159,11 +159,11 @@ void CompareClicked(WindowContext& window) {
         });
 }
 
-void WriteChangesClicked(WindowContext& window) {
-    App& app = window.app;
+void WriteChangesClicked(HandlerContext& window) {
+    EditorState& editor = window.editor;
     if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
-    app.controls.ClearItems(Id::ReportList);
-    const CvImage image = app.cvImage;
+    editor.controls.ClearItems(Id::ReportList);
+    const CvImage image = editor.cvImage;
     const TaskOptions options = WindowTaskOptions(window);
     auto written = std::make_shared<std::vector<int>>();
     auto refused = std::make_shared<bool>(false);
@@ -185,7 +185,7 @@ void WriteChangesClicked(WindowContext& window) {
         },
         [&window, written, refused](const TransferResult& result) {
             if (result.status == TransferStatus::Done && result.failedCvs.empty() && !*refused)
-                MarkKept(window.app);
+                MarkKept(window.editor);
             std::vector<std::string> above =
                 *refused ? std::vector<std::string>{"Nichts geschrieben: die \xC4nderungen "
                                                     "wurden nicht best\xE4tigt."}
@@ -195,13 +195,13 @@ void WriteChangesClicked(WindowContext& window) {
         });
 }
 
-void UndoClicked(WindowContext& window) {
+void UndoClicked(HandlerContext& window) {
     const UndoPlan plan = FindUndo(WindowTaskOptions(window).historyFolder);
     if (const std::string why = NothingToUndo(plan); !why.empty()) {
         window.dialogs.MessageBox(kUndoTitle, why);
         return;
     }
-    window.app.controls.ClearItems(Id::ReportList);
+    window.editor.controls.ClearItems(Id::ReportList);
     const TaskOptions options = WindowTaskOptions(window);
     auto outcome = std::make_shared<UndoOutcome>();
     RunTransfer(
@@ -234,7 +234,7 @@ void UndoClicked(WindowContext& window) {
         });
 }
 
-void HistoryClicked(WindowContext& window) {
+void HistoryClicked(HandlerContext& window) {
     const std::string folder = WindowTaskOptions(window).historyFolder;
     if (folder.empty()) {
         window.dialogs.MessageBox(kHistoryTitle,
@@ -256,10 +256,10 @@ void HistoryClicked(WindowContext& window) {
     }
     const std::string status = "Aus dem Verlauf: Lok " + NumberText(snapshot.locoNumber) + ", " +
                                KindWords(snapshot.kind) + " am " + SnapshotWhen(snapshot);
-    App& app = window.app;
-    KeepEdits(app);
-    app.controls.SetText(Id::FileStatusText, status);
-    ShowCvList(app, loaded.lines, status);
-    MarkKept(app);
+    EditorState& editor = window.editor;
+    KeepEdits(editor);
+    editor.controls.SetText(Id::FileStatusText, status);
+    ShowCvList(editor, loaded.lines, status);
+    MarkKept(editor);
     window.sheetSource = SourceOfList(snapshot.path);
 }

@@ -2,13 +2,13 @@
 #pragma once
 // The buttons of the page "Lokfahrtregler" that keep a setup from being lost: compare with
 // the controller, write only the changes, undo the last write, and the history.
-struct WindowContext;
+struct HandlerContext;
 
 // "Mit Lokfahrtregler vergleichen": reads, lists the differences, writes nothing.
-void CompareClicked(WindowContext& window);
+void CompareClicked(HandlerContext& window);
 // "Nur Änderungen schreiben": reads, asks with the changes, writes and verifies only them.
-void WriteChangesClicked(WindowContext& window);
+void WriteChangesClicked(HandlerContext& window);
 // "Letztes Schreiben rückgängig": puts back what the newest write in the history replaced.
-void UndoClicked(WindowContext& window);
+void UndoClicked(HandlerContext& window);
 // "Verlauf...": the snapshots, one of which can be loaded into the window.
-void HistoryClicked(WindowContext& window);
+void HistoryClicked(HandlerContext& window);

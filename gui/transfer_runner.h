@@ -27,7 +27,6 @@ class TransferRunner : public QObject {
     // Starts the job on the worker; onEvent and onDone run on the window's thread. False,
     // and nothing started, while another transfer runs.
     bool Start(Job job, EventHandler onEvent, DoneHandler onDone);
-    bool Running() const { return running_; }
     // Asks the running transfer to stop before its next CV.
     void RequestStop();
     // From the job, on the worker: shows the events so far, then runs `question` on the

@@ -2,7 +2,7 @@
 #include "gui/window_image.h"
 
 #include "files/history.h"
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "tasks/snapshots.h"
 
 namespace {
@@ -13,20 +13,22 @@ bool Same(const CvImage& a, const CvImage& b) {
 }
 }  // namespace
 
-void MarkKept(App& app) {
-    app.kept = app.cvImage;
-    app.cvsChosen = true;
+void MarkKept(EditorState& editor) {
+    editor.kept = editor.cvImage;
+    editor.cvsChosen = true;
 }
 
-bool IsStartImage(const App& app) { return !app.cvsChosen && Same(app.cvImage, CvImage{}); }
-
-void KeepEdits(const App& app) {
-    if (Same(app.cvImage, app.kept)) return;
-    KeepWindowEdits(HistoryFolder(), app.cvImage);
+bool IsStartImage(const EditorState& editor) {
+    return !editor.cvsChosen && Same(editor.cvImage, CvImage{});
 }
 
-bool StartImageMayBeWritten(WindowContext& window, const char* title) {
-    if (!IsStartImage(window.app)) return true;
+void KeepEdits(const EditorState& editor) {
+    if (Same(editor.cvImage, editor.kept)) return;
+    KeepWindowEdits(HistoryFolder(), editor.cvImage);
+}
+
+bool StartImageMayBeWritten(HandlerContext& window, const char* title) {
+    if (!IsStartImage(window.editor)) return true;
     return window.dialogs.Ask(title,
                               "Das Fenster h\xE4lt noch keine gelesenen oder geladenen CVs (alle "
                               "0). Trotzdem auf den Lokfahrtregler schreiben?",

@@ -3,7 +3,7 @@
 
 #include "editor/views.h"
 #include "gui/event_gate.h"
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "gui/window_settings.h"
 #include "link/report_formatter.h"
 #include "tasks/outcome_words.h"
@@ -20,16 +20,16 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
 
 }  // namespace
 
-TaskOptions WindowTaskOptions(const WindowContext& window) {
+TaskOptions WindowTaskOptions(const HandlerContext& window) {
     TaskOptions options;
-    options.port = window.app.controls.GetText(Id::PortCombo);
-    options.fast = window.app.controls.GetState(Id::FastBox) != 0;
+    options.port = window.editor.controls.GetText(Id::PortCombo);
+    options.fast = window.editor.controls.GetState(Id::FastBox) != 0;
     return options;
 }
 
-void RunTransfer(WindowContext& window, TransferRunner::Job job,
+void RunTransfer(HandlerContext& window, TransferRunner::Job job,
                  std::function<void(const TransferResult&)> done) {
-    Controls& controls = window.app.controls;
+    Controls& controls = window.editor.controls;
     window.gate.Hold();
     const bool started = window.transfers.Start(
         std::move(job), [&controls](const SessionEvent& event) { ShowEvent(controls, event); },
@@ -42,11 +42,11 @@ void RunTransfer(WindowContext& window, TransferRunner::Job job,
     if (!started) window.gate.Release();
 }
 
-void FinishTransfer(WindowContext& window, const TransferResult& result, TransferKind kind,
+void FinishTransfer(HandlerContext& window, const TransferResult& result, TransferKind kind,
                     const std::vector<std::string>& above, const std::vector<std::string>& below) {
-    App& app = window.app;
-    DrawCharts(app);
-    app.controls.SetState(Id::ProgressBar, 0);
+    EditorState& editor = window.editor;
+    DrawCharts(editor);
+    editor.controls.SetState(Id::ProgressBar, 0);
     // A lost line: where it went and, after a write, how to finish it, on top of the
     // report and in the message box instead of the count.
     std::vector<std::string> cut;
@@ -64,9 +64,10 @@ void FinishTransfer(WindowContext& window, const TransferResult& result, Transfe
     top.insert(top.end(), below.begin(), below.end());
     // Inserted at the top in reverse, so the report begins with them in their order.
     for (auto line = top.rbegin(); line != top.rend(); ++line)
-        app.controls.AddItem(Id::ReportList, *line, 0);
+        editor.controls.AddItem(Id::ReportList, *line, 0);
     // Esc ended it: the last line says after which CV.
-    for (const std::string& line : ReportTail(result)) app.controls.AddItem(Id::ReportList, line);
+    for (const std::string& line : ReportTail(result))
+        editor.controls.AddItem(Id::ReportList, line);
     if (!cut.empty())
         window.dialogs.MessageBox(kErrorMessageTitle,
                                   cut.size() == 1 ? cut[0] : cut[0] + "\n\n" + cut[1]);
@@ -74,7 +75,7 @@ void FinishTransfer(WindowContext& window, const TransferResult& result, Transfe
         window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
 }
 
-bool AskFromJob(WindowContext& window, const std::string& title, const std::string& text,
+bool AskFromJob(HandlerContext& window, const std::string& title, const std::string& text,
                 bool yesIsDefault) {
     Dialogs& dialogs = window.dialogs;
     return window.transfers.AskOnWindow(

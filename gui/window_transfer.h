@@ -10,23 +10,23 @@
 #include "gui/transfer_runner.h"
 #include "tasks/controller_tasks.h"
 
-struct WindowContext;
+struct HandlerContext;
 
 // The port in the field, the pace of "Schnell", the history's folder and the retries
 // every window task uses.
-TaskOptions WindowTaskOptions(const WindowContext& window);
+TaskOptions WindowTaskOptions(const HandlerContext& window);
 
 // Runs the job with the gate held, so no other handler starts until its end is shown.
-void RunTransfer(WindowContext& window, TransferRunner::Job job,
+void RunTransfer(HandlerContext& window, TransferRunner::Job job,
                  std::function<void(const TransferResult&)> done);
 
 // The common end of a transfer: redraws, resets the progress bar, puts `above`, the
 // summary (after a read also the CVs it could not read) and `below` on top of the report
 // list, the stop line at its end, and shows the failures in a message box.
-void FinishTransfer(WindowContext& window, const TransferResult& result, TransferKind kind,
+void FinishTransfer(HandlerContext& window, const TransferResult& result, TransferKind kind,
                     const std::vector<std::string>& above = {},
                     const std::vector<std::string>& below = {});
 
 // A question box from the job, on the window's thread; the worker waits for the answer.
-bool AskFromJob(WindowContext& window, const std::string& title, const std::string& text,
+bool AskFromJob(HandlerContext& window, const std::string& title, const std::string& text,
                 bool yesIsDefault);

@@ -10,8 +10,6 @@ namespace {
 
 std::string Verb(int errorCount) { return errorCount == 1 ? "ist " : "sind "; }
 
-std::string Handle(std::int32_t port) { return NumberText(port); }
-
 using Lines = std::vector<std::string>;
 
 Lines Format(const Event::ProbeStarted& e) {
@@ -19,7 +17,7 @@ Lines Format(const Event::ProbeStarted& e) {
 }
 
 Lines Format(const Event::PortOpened& e) {
-    Lines lines = {"Suche Port an " + e.portName + " mit Zugriffsnummer: " + Handle(e.port) +
+    Lines lines = {"Suche Port an " + e.portName + " mit Zugriffsnummer: " + NumberText(e.port) +
                    "..."};
     if (e.port == 0) {
         lines.push_back("nicht gefunden...");
@@ -29,7 +27,7 @@ Lines Format(const Event::PortOpened& e) {
         }
         return lines;
     }
-    const std::string at = e.portName + ":" + Handle(e.port);
+    const std::string at = e.portName + ":" + NumberText(e.port);
     lines.push_back("Port gefunden " + at);
     lines.push_back("suche Lokfahrtregler an " + at + ", sende [" + kProbeCommand + "]...");
     return lines;
@@ -51,10 +49,10 @@ Lines Format(const Event::AccessBegins& e) {
     Lines lines;
     // A write has no title line of its own.
     if (e.kind == TransferKind::Read) lines.push_back("-----  Lokfahrtregler auslesen  -----");
-    lines.push_back("Portname: >" + e.portName + "<, Zugriffsnummer " + Handle(e.port));
+    lines.push_back("Portname: >" + e.portName + "<, Zugriffsnummer " + NumberText(e.port));
     if (e.open) {
         lines.push_back("");
-        lines.push_back("Zugriff erfolgt auf " + e.portName + ":" + Handle(e.port));
+        lines.push_back("Zugriff erfolgt auf " + e.portName + ":" + NumberText(e.port));
         lines.push_back("");
     }
     return lines;

@@ -16,7 +16,6 @@ class Painter {
 
     // Affects boxes and circles; lines are always one pixel wide.
     void SetMode(DrawMode mode) { mode_ = mode; }
-    DrawMode Mode() const { return mode_; }
 
     // Columns x .. x + width - 1, rows y .. y + height - 1. Outlined: the top and bottom
     // rows and the leftmost and rightmost columns. Nothing for a width or height below 1.

@@ -10,13 +10,11 @@
 
 namespace {
 
-std::string N(int n) { return NumberText(n); }
-
 // "3", "1, 2", "64 bis 114"
 std::string CvsText(int first, int last) {
-    if (first == last) return N(first);
-    if (last == first + 1) return N(first) + ", " + N(last);
-    return N(first) + " bis " + N(last);
+    if (first == last) return NumberText(first);
+    if (last == first + 1) return NumberText(first) + ", " + NumberText(last);
+    return NumberText(first) + " bis " + NumberText(last);
 }
 
 // The CVs that stand together in one row: the loco number's digits, the curve, and a run
@@ -35,16 +33,17 @@ std::string Stem(const std::string& name) { return name.substr(0, name.find(',')
 SettingRow RowOf(const CvImage& image, int first, int last) {
     const CvMeaning& meaning = MeaningOfCv(first);
     const int value = image.Read(first);
-    SettingRow row{Windows1252ToUtf8(meaning.name), CvsText(first, last), N(value), ""};
+    SettingRow row{Windows1252ToUtf8(meaning.name), CvsText(first, last), NumberText(value), ""};
     std::string values;
-    for (int cv = first; cv <= last; ++cv) values += (cv == first ? "" : ", ") + N(image.Read(cv));
+    for (int cv = first; cv <= last; ++cv)
+        values += (cv == first ? "" : ", ") + NumberText(image.Read(cv));
     const auto inRange = [&](int v) { return v >= meaning.min && v <= meaning.max; };
-    const std::string range = N(meaning.min) + " bis " + N(meaning.max);
+    const std::string range = NumberText(meaning.min) + " bis " + NumberText(meaning.max);
     switch (meaning.unit) {
         case CvUnit::Digit:
             row.name = Windows1252ToUtf8(Stem(meaning.name));
             row.values = values;
-            row.meaning = "Lok " + N(LocoNumber(image));
+            row.meaning = "Lok " + NumberText(LocoNumber(image));
             break;
         case CvUnit::Plain:
             row.meaning = (inRange(value) ? "im Bereich " : "außerhalb des Bereichs ") + range;
@@ -57,7 +56,7 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
             row.meaning = Windows1252ToUtf8(LitLampsText(value));
             break;
         case CvUnit::TenMs:
-            row.meaning = N(value * FunctionTimeUnitMs) + " ms";
+            row.meaning = NumberText(value * FunctionTimeUnitMs) + " ms";
             break;
         case CvUnit::SpeedValue: {
             int low = 255, high = 0;
@@ -65,9 +64,10 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
                 low = std::min<int>(low, image.Read(cv));
                 high = std::max<int>(high, image.Read(cv));
             }
-            row.name =
-                Windows1252ToUtf8(Stem(meaning.name)) + ", Fahrstufe 0 bis " + N(last - first);
-            row.values = low == high ? N(low) : N(low) + " bis " + N(high);
+            row.name = Windows1252ToUtf8(Stem(meaning.name)) + ", Fahrstufe 0 bis " +
+                       NumberText(last - first);
+            row.values =
+                low == high ? NumberText(low) : NumberText(low) + " bis " + NumberText(high);
             row.meaning = "die Kurve unten, jeder Wert auf Seite 2";
             break;
         }
@@ -79,9 +79,9 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
             for (int cv = first; cv <= last; ++cv)
                 same = same && image.Read(cv) == image.Read(source);
             row.values = values;
-            row.meaning =
-                same ? "gleich CV " + N(source)
-                     : "weicht von CV " + N(source) + " (" + N(image.Read(source)) + ") ab";
+            row.meaning = same ? "gleich CV " + NumberText(source)
+                               : "weicht von CV " + NumberText(source) + " (" +
+                                     NumberText(image.Read(source)) + ") ab";
             break;
         }
         case CvUnit::Unused:

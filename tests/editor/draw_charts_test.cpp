@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app_context.h"
+#include "editor/editor_state.h"
 #include "editor/views.h"
 #include "render/charts.h"
 #include "tests/support/test_doubles.h"
@@ -87,12 +87,12 @@ class DrawChartsTest : public ::testing::Test {
     }
 
     RecordingControls controls;
-    App app{controls};
+    EditorState editor{controls};
 };
 
 TEST_F(DrawChartsTest, RefreshesTheListThenDrawsChartThenPreview) {
     AddCanvases(true, true);
-    DrawCharts(app);
+    DrawCharts(editor);
     const std::vector<std::string> expected{"begin 50", "end 50", "begin 7", "end 7"};
     EXPECT_EQ(Drawing(), expected);
     EXPECT_TRUE(RefreshedFirst());
@@ -115,7 +115,7 @@ TEST_F(DrawChartsTest, ACanvasThatCannotBeDrawnIsLeftAlone) {
         controls.log.clear();
         controls.canvases.clear();
         AddCanvases(c.chart, c.preview);
-        DrawCharts(app);
+        DrawCharts(editor);
         EXPECT_EQ(Drawing(), c.drawing) << c.chart << c.preview;
         EXPECT_TRUE(RefreshedFirst());
         EXPECT_FALSE(controls.overlapped);
@@ -135,12 +135,12 @@ TEST_F(DrawChartsTest, SupportPointsComeFromTheSpinBoxesAsTheyStand) {
         controls.SetState(58 + 2 * k, points[static_cast<std::size_t>(k - 1)].step);
         controls.SetState(59 + 2 * k, points[static_cast<std::size_t>(k - 1)].value);
     }
-    for (int s = 64; s <= 115; ++s) app.cvImage.Store(s, (s * 37) % 256);
-    DrawCharts(app);
+    for (int s = 64; s <= 115; ++s) editor.cvImage.Store(s, (s * 37) % 256);
+    DrawCharts(editor);
 
     Surface chart(510, 516), preview(153, 128);
-    DrawCurveChart(chart, app.cvImage, points);
-    DrawPreview(preview, app.cvImage);
+    DrawCurveChart(chart, editor.cvImage, points);
+    DrawPreview(preview, editor.cvImage);
     EXPECT_TRUE(controls.canvases.at(Id::CurveCanvas)->Pixels() == chart.Pixels());
     EXPECT_TRUE(controls.canvases.at(Id::PreviewCanvas)->Pixels() == preview.Pixels());
     for (ControlId id = 60; id <= 71; ++id)

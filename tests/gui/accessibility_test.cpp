@@ -123,9 +123,9 @@ TEST_F(Accessibility, CtrlTabAndCtrlShiftTabSwitchPagesFromEveryFocusStop) {
 // One spin button per spin box: its value and range are the box's position and range,
 // its text is the field's text, and its arrows are actions rather than children.
 TEST_F(Accessibility, SpinBoxesAreSpinButtons) {
-    h.app().cvImage.Store(Cv::Pwm, 3);
-    h.app().cvImage.Store(Cv::FirstFunctionTime + 1, 25);
-    LoadControlsFromCvs(h.app());
+    h.editor().cvImage.Store(Cv::Pwm, 3);
+    h.editor().cvImage.Store(Cv::FirstFunctionTime + 1, 25);
+    LoadControlsFromCvs(h.editor());
     std::vector<ControlId> spins;
     for (ControlId id = Id::FirstStepSpin; id <= Id::LastValueSpin; ++id) spins.push_back(id);
     for (ControlId id : {Id::LocoNumberSpin, Id::InertiaSpin, Id::PwmSpin, Id::StartLightModeSpin})
@@ -167,11 +167,11 @@ TEST_F(Accessibility, ASpinButtonsActionsAndValueWorkAsTheArrowsDo) {
     EXPECT_TRUE(actions.contains(QAccessibleActionInterface::decreaseAction()));
     inertia->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     h.ProcessEvents();
-    EXPECT_EQ(h.app().cvImage.Read(Cv::Inertia), 6);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), 6);
     EXPECT_EQ(h.controls().GetText(Id::InertiaSpin), "6");
     inertia->valueInterface()->setCurrentValue(30);
     h.ProcessEvents();
-    EXPECT_EQ(h.app().cvImage.Read(Cv::Inertia), 30);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), 30);
     EXPECT_EQ(events, (std::vector<ControlId>{Id::InertiaSpin, Id::InertiaSpin}));
 }
 

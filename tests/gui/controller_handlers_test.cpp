@@ -68,7 +68,7 @@ class LinkHandlers : public ::testing::Test {
     }
 
     // Clicks a button's handler and lets its transfer run to its end.
-    void Click(void (*handler)(WindowContext&)) {
+    void Click(void (*handler)(HandlerContext&)) {
         handler(h.window());
         h.Settle();
     }
@@ -86,7 +86,7 @@ class LinkHandlers : public ::testing::Test {
     }
 
     Controls& c() { return h.controls(); }
-    App& app() { return h.app(); }
+    EditorState& editor() { return h.editor(); }
 
     std::vector<std::string> Items(ControlId id) {
         std::vector<std::string> items;
@@ -241,7 +241,7 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     std::vector<std::string> list;
     for (int i = 0; i < CvCount; ++i) {
         list.push_back(std::to_string(i) + "," + std::to_string(controller.Cv(i)));
-        EXPECT_EQ(app().cvImage.Read(i), controller.Cv(i)) << i;
+        EXPECT_EQ(editor().cvImage.Read(i), controller.Cv(i)) << i;
     }
     EXPECT_EQ(serial.written.size(), 129u);
     EXPECT_EQ(Items(Id::FileCvList), list);
@@ -267,7 +267,7 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
 }
 
 TEST_F(LinkHandlers, WriteOfAllCvs) {
-    for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, (i * 5 + 1) & 0xFF);
+    for (int i = 0; i < CvCount; ++i) editor().cvImage.Store(i, (i * 5 + 1) & 0xFF);
     // The window holds another loco than the controller: asked, and yes.
     h.dialogs.questionAnswers = {true};
     Click(WriteClicked);
@@ -290,7 +290,7 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
     EXPECT_EQ(serial.written.size(), 1u + 2u + 3u * 128u);
     for (int i = 0; i < CvCount; ++i) {
         EXPECT_EQ(controller.Cv(i), (i * 5 + 1) & 0xFF) << i;
-        EXPECT_EQ(app().cvImage.Read(i), (i * 5 + 1) & 0xFF) << i;
+        EXPECT_EQ(editor().cvImage.Read(i), (i * 5 + 1) & 0xFF) << i;
     }
     EXPECT_EQ(h.instantPause.calls, 387);
     EXPECT_EQ(c().GetState(Id::ProgressBar), 0);
@@ -301,7 +301,7 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
 // "Schnell" ticked by the user: the window reads and writes at the fast pace, with the
 // report of the 100 ms pace, and the next start of the window finds it ticked.
 TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
-    for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, (i * 5 + 1) & 0xFF);
+    for (int i = 0; i < CvCount; ++i) editor().cvImage.Store(i, (i * 5 + 1) & 0xFF);
     // Loco 116 in the window, 180 on the controller: yes, both times.
     h.dialogs.questionAnswers = {true, true};
     Click(WriteClicked);
@@ -439,7 +439,7 @@ TEST_F(LinkHandlers, FailureTable) {
         h.dialogs.calls.clear();
         controller = ModelController{};
         c().SetText(Id::PortCombo, row.port);
-        for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, image(i));
+        for (int i = 0; i < CvCount; ++i) editor().cvImage.Store(i, image(i));
         const Answer answer = row.answer;
         override = [this, answer](const std::string&, ScriptedReply& out) {
             return answer && answer(serial.written, out);
@@ -480,10 +480,10 @@ TEST_F(LinkHandlers, FailureTable) {
             EXPECT_EQ(messages[0].title, kMessageTitle);
             EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
         }
-        for (int cv : row.unchanged) EXPECT_EQ(app().cvImage.Read(cv), image(cv)) << "CV " << cv;
+        for (int cv : row.unchanged) EXPECT_EQ(editor().cvImage.Read(cv), image(cv)) << "CV " << cv;
         if (row.op == Read && row.commandsSent > 1 && row.errors < 128) {
             // the other CVs were read, and the file view shows the image as it now is
-            EXPECT_EQ(app().cvImage.Read(40), controller.Cv(40));
+            EXPECT_EQ(editor().cvImage.Read(40), controller.Cv(40));
             const auto list = Items(Id::FileCvList);
             ASSERT_EQ(list.size(), 128u);
             for (int cv : row.unchanged)
@@ -548,7 +548,7 @@ TEST_F(LinkHandlers, SilentControllerGetsTheAccessHeaderButNoCv) {
 }
 
 TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
-    for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, 99);
+    for (int i = 0; i < CvCount; ++i) editor().cvImage.Store(i, 99);
     override = [](const std::string& command, ScriptedReply& out) {
         if (command != "003\r") return false;
         out = {"", "", "CV:003 Dez:010\r\n"};
@@ -556,9 +556,9 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
     };
     Click(ReadClicked);
     EXPECT_EQ(ErrorsShown(), 2);
-    EXPECT_EQ(app().cvImage.Read(3), 99);
-    EXPECT_EQ(app().cvImage.Read(4), 99);
-    EXPECT_EQ(app().cvImage.Read(5), (5 * 7 + 3) & 0xFF);
+    EXPECT_EQ(editor().cvImage.Read(3), 99);
+    EXPECT_EQ(editor().cvImage.Read(4), 99);
+    EXPECT_EQ(editor().cvImage.Read(5), (5 * 7 + 3) & 0xFF);
     // CV 3: nothing waiting after the pause; CV 4: the late bytes first, then its own reply
     const auto log = Log();
     const std::size_t cv3 = 4 + 9 + 5 + 2 * 3;
@@ -574,7 +574,7 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
 }
 
 TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {
-    for (int i = 0; i < CvCount; ++i) app().cvImage.Store(i, 0);
+    for (int i = 0; i < CvCount; ++i) editor().cvImage.Store(i, 0);
     h.dialogs.questionAnswers = {true};  // yes, the window's start image
     // CVs 0 to 2 are answered here, the rest by the controller: each shows 0 when asked,
     // "d" is echoed, and the value command of CV 0 gets nothing, that of CV 1 a reply

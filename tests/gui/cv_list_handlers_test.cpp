@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SaveCvList and LoadCvList on the real window (offscreen), with scripted dialogs and
 // real files in a temporary folder.
-#include "files/cv_list_file.h"
+#include "gui/cv_list_handlers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <random>
 
 #include "core/text_ops.h"
+#include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
-#include "gui/cv_list_handlers.h"
 #include "gui/handlers.h"
 #include "gui/qt_facilities.h"
 #include "tests/support/gui_harness.h"
@@ -59,11 +59,11 @@ class CvListFileTest : public ::testing::Test {
     }
     void FillImage(std::mt19937& rng) {
         std::uniform_int_distribution<int> byte(0, 255);
-        for (int i = 0; i < CvCount; ++i) h.app().cvImage.Store(i, byte(rng));
+        for (int i = 0; i < CvCount; ++i) h.editor().cvImage.Store(i, byte(rng));
     }
     std::vector<int> Image() {
         std::vector<int> v;
-        for (int i = 0; i < CvCount; ++i) v.push_back(h.app().cvImage.Read(i));
+        for (int i = 0; i < CvCount; ++i) v.push_back(h.editor().cvImage.Read(i));
         return v;
     }
 
@@ -72,9 +72,9 @@ class CvListFileTest : public ::testing::Test {
 };
 
 TEST_F(CvListFileTest, SaveAsksWithTheLocoNumberAndWritesTheStrictLayout) {
-    h.app().cvImage.Store(2, 1);
-    h.app().cvImage.Store(1, 2);
-    h.app().cvImage.Store(100, 255);
+    h.editor().cvImage.Store(2, 1);
+    h.editor().cvImage.Store(1, 2);
+    h.editor().cvImage.Store(100, 255);
     const std::string path = PathOf("liste.txt");
     Save(path);
 
@@ -85,14 +85,14 @@ TEST_F(CvListFileTest, SaveAsksWithTheLocoNumberAndWritesTheStrictLayout) {
     EXPECT_EQ(call.folder, "");
     EXPECT_EQ(call.fileName, "CV-Liste_12.txt");
     EXPECT_EQ(call.filter, "*.txt");
-    EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.app().cvImage));
+    EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.editor().cvImage));
     EXPECT_NE(ReadBytes(path).find("\r\n 100 , 255 \r\n"), std::string::npos);
     EXPECT_TRUE(h.dialogs.Messages().empty());
 }
 
 TEST_F(CvListFileTest, SuggestedNameUsesTheRawBytes) {
-    h.app().cvImage.Store(2, 255);
-    h.app().cvImage.Store(1, 255);
+    h.editor().cvImage.Store(2, 255);
+    h.editor().cvImage.Store(1, 255);
     Save("");
     ASSERT_EQ(h.dialogs.calls.size(), 1u);
     EXPECT_EQ(h.dialogs.calls[0].fileName, "CV-Liste_2805.txt");
@@ -110,7 +110,7 @@ TEST_F(CvListFileTest, SaveReplacesALongerFileWhole) {
     const std::string path = PathOf("alt.txt");
     WriteBytes(path, std::string(20000, 'x'));
     Save(path);
-    EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.app().cvImage));
+    EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.editor().cvImage));
 }
 
 // What a failed save leaves on disk is file_io_test's; here: the user is told which file
@@ -150,7 +150,7 @@ TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {
     const std::vector<std::pair<int, int>> expected = {{5, 17}, {6, 1}, {7, 2},  {8, 3},
                                                        {9, 16}, {0, 0}, {127, 5}};
     for (const auto& [cv, value] : expected)
-        EXPECT_EQ(h.app().cvImage.Read(cv), value) << "CV " << cv;
+        EXPECT_EQ(h.editor().cvImage.Read(cv), value) << "CV " << cv;
     // the list of values and the editor controls follow the new image
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 5), "5  17");
     EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 127), "127  5");
@@ -186,19 +186,21 @@ TEST_F(CvListFileTest, TheLoadDialogOpensWhereTheSaveDialogSaves) {
 TEST_F(CvListFileTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
     // As a Windows editor saves it: UTF-8 with a byte order mark. Odd lines load as ever;
     // the message that follows names them, but not the mark.
-    h.app().cvImage.Store(0, 77);
+    h.editor().cvImage.Store(0, 77);
     WriteBytes(PathOf("bom.txt"), "\xEF\xBB\xBF 5 , 9 \r\n 6 , 300 \r\n130 , 1\r\n");
     Load(PathOf("bom.txt"));
-    EXPECT_EQ(h.app().cvImage.Read(5), 9);
-    EXPECT_EQ(h.app().cvImage.Read(6), 44);
-    EXPECT_EQ(h.app().cvImage.Read(0), 77) << "the first line went to CV 0";
+    EXPECT_EQ(h.editor().cvImage.Read(5), 9);
+    EXPECT_EQ(h.editor().cvImage.Read(6), 44);
+    EXPECT_EQ(h.editor().cvImage.Read(0), 77) << "the first line went to CV 0";
     EXPECT_EQ(Items(Id::FileCvList), (std::vector<std::string>{" 5 , 9 ", " 6 , 300 ", "130 , 1"}));
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf("bom.txt"));
     ASSERT_EQ(h.dialogs.Messages().size(), 1u);
     const std::string warned = h.dialogs.Messages()[0].text;
     EXPECT_EQ(warned.find("Zeile 1"), std::string::npos) << warned;
     EXPECT_NE(warned.find("Zeile 2: \" 6 , 300 \" gelesen als CV 6 = 44"), std::string::npos);
-    EXPECT_NE(warned.find("Zeile 3: \"130 , 1\" \xFC" "bergangen"), std::string::npos);
+    EXPECT_NE(warned.find("Zeile 3: \"130 , 1\" \xFC"
+                          "bergangen"),
+              std::string::npos);
 }
 
 TEST_F(CvListFileTest, PartialFileChangesOnlyItsCvsAndTheLaterDuplicateWins) {
@@ -261,7 +263,7 @@ TEST_F(CvListFileTest, StatusShowsANonAsciiPathInTheLabelsCodePage) {
     WriteBytes(path, "1,1");
     Load(path);
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), dir.path().toStdString() + "/Lok_\xE4.txt");
-    EXPECT_EQ(h.app().cvImage.Read(1), 1);
+    EXPECT_EQ(h.editor().cvImage.Read(1), 1);
 }
 
 TEST_F(CvListFileTest, RandomImagesSurviveSaveThenLoad) {
@@ -272,7 +274,7 @@ TEST_F(CvListFileTest, RandomImagesSurviveSaveThenLoad) {
         const auto saved = Image();
         Save(path);
         const std::string bytes = ReadBytes(path);
-        EXPECT_EQ(bytes, CvListFileBytes(h.app().cvImage));
+        EXPECT_EQ(bytes, CvListFileBytes(h.editor().cvImage));
         FillImage(rng);  // a load does not clear the image: every CV must come from the file
         Load(path);
         ASSERT_EQ(Image(), saved) << "round " << round;
@@ -304,8 +306,8 @@ TEST_F(CvListFileTest, HostileFilesLoadWithoutHarm) {
         EXPECT_EQ(h.controls().ItemText(Id::FileCvList, static_cast<int>(lines.size()) - 1),
                   lines.back());
     }
-    EXPECT_EQ(h.app().cvImage.Read(4), 44);
-    EXPECT_EQ(h.app().cvImage.Read(7), 33);
+    EXPECT_EQ(h.editor().cvImage.Read(4), 44);
+    EXPECT_EQ(h.editor().cvImage.Read(7), 33);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Snapshot {
 
 Snapshot Take(GuiHarness& h) {
     Snapshot s;
-    for (int i = 0; i < CvCount; ++i) s.cvs.push_back(h.app().cvImage.Read(i));
+    for (int i = 0; i < CvCount; ++i) s.cvs.push_back(h.editor().cvImage.Read(i));
     s.reportLines = h.controls().CountItems(Id::ReportList);
     s.fileStatus = h.controls().GetText(Id::FileStatusText);
     s.valueListItems = h.controls().CountItems(Id::CvValueList);
@@ -84,11 +84,11 @@ TEST(Dispatch, EachIdReachesItsHandler) {
     for (const auto& e : edits) {
         c.SetState(e.id, e.state);
         Dispatch(h, e.id);
-        EXPECT_EQ(h.app().cvImage.Read(e.cv), e.expected) << e.id;
+        EXPECT_EQ(h.editor().cvImage.Read(e.cv), e.expected) << e.id;
     }
 
     // Step and value spins: a step event puts the table value at the new step beside it.
-    h.app().cvImage.Store(Cv::CurveFirst + 41, 77);
+    h.editor().cvImage.Store(Cv::CurveFirst + 41, 77);
     c.SetState(62, 41);
     Dispatch(h, 62);
     EXPECT_EQ(c.GetState(63), 77);
@@ -97,7 +97,7 @@ TEST(Dispatch, EachIdReachesItsHandler) {
     EXPECT_EQ(c.GetText(63), "5");
 
     Dispatch(h, Id::ComputeCurveButton);
-    EXPECT_EQ(h.app().cvImage.Read(Cv::CurveFirst + 41), 5);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::CurveFirst + 41), 5);
 
     Dispatch(h, Id::SaveListButton);
     ASSERT_FALSE(h.dialogs.calls.empty());

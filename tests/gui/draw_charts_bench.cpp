@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     GuiHarness harness;
-    App& app = harness.app();
-    FillCurve(app.cvImage);
+    EditorState& editor = harness.editor();
+    FillCurve(editor.cvImage);
     Report("DrawCharts on the offscreen window", runs, [&](int i) {
-        app.controls.SetState(Id::FirstValueSpin + 4, i % 256);
-        DrawCharts(app);
+        editor.controls.SetState(Id::FirstValueSpin + 4, i % 256);
+        DrawCharts(editor);
     });
     Report("DrawCharts + processing the repaint", runs / 4, [&](int i) {
-        app.controls.SetState(Id::FirstValueSpin + 4, i % 256);
-        DrawCharts(app);
+        editor.controls.SetState(Id::FirstValueSpin + 4, i % 256);
+        DrawCharts(editor);
         harness.ProcessEvents();
     });
     return 0;

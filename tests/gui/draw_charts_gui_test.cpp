@@ -25,19 +25,19 @@ Surface CanvasPicture(Controls& controls, ControlId id) {
 
 TEST(DrawChartsOnTheWindow, FillsBothCanvasesAndRefreshesTheList) {
     GuiHarness h;
-    App& app = h.app();
+    EditorState& editor = h.editor();
     Controls& controls = h.controls();
     const SupportPoints points{{{50, 240}, {40, 180}, {30, 120}, {20, 60}, {10, 30}, {0, 0}}};
     for (int k = 1; k <= 6; ++k) {
         controls.SetState(58 + 2 * k, points[static_cast<std::size_t>(k - 1)].step);
         controls.SetState(59 + 2 * k, points[static_cast<std::size_t>(k - 1)].value);
     }
-    for (int s = 0; s <= 51; ++s) app.cvImage.Store(64 + s, 5 * s);
-    DrawCharts(app);
+    for (int s = 0; s <= 51; ++s) editor.cvImage.Store(64 + s, 5 * s);
+    DrawCharts(editor);
 
     Surface chart(510, 516), preview(153, 128);
-    DrawCurveChart(chart, app.cvImage, points);
-    DrawPreview(preview, app.cvImage);
+    DrawCurveChart(chart, editor.cvImage, points);
+    DrawPreview(preview, editor.cvImage);
     const Surface shownChart = CanvasPicture(controls, Id::CurveCanvas);
     const Surface shownPreview = CanvasPicture(controls, Id::PreviewCanvas);
     ASSERT_EQ(shownChart.Width(), 510);

@@ -18,12 +18,12 @@ namespace {
 class EditorTest : public ::testing::Test {
   protected:
     Controls& c() { return h.controls(); }
-    CvImage& cv() { return h.app().cvImage; }
+    CvImage& cv() { return h.editor().cvImage; }
 
     // What the user does: move a control, then its event runs the handler.
-    void Event(ControlId id, int state, void (*handler)(App&, ControlId)) {
+    void Event(ControlId id, int state, void (*handler)(EditorState&, ControlId)) {
         c().SetState(id, state);
-        handler(h.app(), id);
+        handler(h.editor(), id);
     }
     void ExpectSpin(ControlId id, int state, const std::string& text) {
         EXPECT_EQ(c().GetState(id), state) << "control " << id;
@@ -67,7 +67,7 @@ TEST_F(EditorTest, LoadControlsFromCvsSetsEveryControlFromTheImage) {
         {8, 0},    {9, 255}, {10, 25}, {11, 0},  {12, 1},  {13, 100}, {14, 200},
         {15, 255}, {64, 7},  {84, 21}, {92, 33}, {99, 44}, {106, 55}, {114, 200}};
     for (const auto& [index, value] : image) cv().Store(index, value);
-    LoadControlsFromCvs(h.app());
+    LoadControlsFromCvs(h.editor());
 
     const std::array<int, 6> steps = {50, 42, 35, 28, 20, 0};
     const std::array<int, 6> values = {200, 55, 44, 33, 21, 7};
@@ -100,7 +100,7 @@ TEST_F(EditorTest, PwmTextComesFromTheCvByteAndNeverFromBeyondTheTable) {
     for (const auto& [byte, state, text] : std::vector<std::tuple<int, int, std::string>>{
              {0, 1, ""}, {1, 1, "28,8 kHz"}, {4, 4, "112 Hz"}, {5, 4, ""}, {255, 4, ""}}) {
         cv().Store(4, byte);
-        LoadControlsFromCvs(h.app());
+        LoadControlsFromCvs(h.editor());
         ExpectSpin(Id::PwmSpin, state, text);
     }
 }
@@ -109,12 +109,12 @@ TEST_F(EditorTest, RefreshCvListShowsTheRawLocoNumber) {
     cv().Store(1, 3);
     cv().Store(2, 25);
     cv().Store(5, 17);
-    RefreshCvList(h.app());
+    RefreshCvList(h.editor());
     EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 253");
     EXPECT_EQ(c().ItemText(Id::CvValueList, 5), "5  17");
     cv().Store(1, 255);
     cv().Store(2, 255);
-    RefreshCvList(h.app());
+    RefreshCvList(h.editor());
     EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 2805");
     EXPECT_EQ(c().CountItems(Id::CvValueList), 128);
 }
@@ -169,7 +169,7 @@ TEST_F(EditorTest, LightBoxClickChangesOnlyItsGroupsCv) {
     cv().Store(7, 5);
     cv().Store(8, 0x81);
     cv().Store(9, 0x3C);
-    LoadControlsFromCvs(h.app());
+    LoadControlsFromCvs(h.editor());
     EXPECT_EQ(c().GetState(137), 1);
     EXPECT_EQ(c().GetState(135), 1);
 
@@ -190,14 +190,14 @@ TEST_F(EditorTest, LightBoxClickChangesOnlyItsGroupsCv) {
 TEST_F(EditorTest, LightModeFromBoxesAsTheyStand) {
     for (int k = 0; k < 8; ++k) c().SetState(120 + k, 0);
     c().SetState(127, 1);
-    LightBoxChanged(h.app(), 127);
+    LightBoxChanged(h.editor(), 127);
     EXPECT_EQ(cv().Read(6), 1);
     c().SetState(127, 0);
     c().SetState(120, 1);
-    LightBoxChanged(h.app(), 123);  // whichever box of the row was clicked
+    LightBoxChanged(h.editor(), 123);  // whichever box of the row was clicked
     EXPECT_EQ(cv().Read(6), 128);
     for (int k = 0; k < 8; ++k) c().SetState(120 + k, 1);
-    LightBoxChanged(h.app(), 120);
+    LightBoxChanged(h.editor(), 120);
     EXPECT_EQ(cv().Read(6), 255);
     ExpectListed(6);
 }
@@ -205,7 +205,7 @@ TEST_F(EditorTest, LightModeFromBoxesAsTheyStand) {
 TEST_F(EditorTest, StepSpinEventTakesTheTableValueAtItsStep) {
     cv().Store(64 + 36, 123);
     cv().Store(64 + 35, 77);
-    LoadControlsFromCvs(h.app());
+    LoadControlsFromCvs(h.editor());
     ExpectSpin(ValueSpinId(2), 77, "77");
 
     Event(StepSpinId(2), 36, StepSpinChanged);
@@ -229,7 +229,7 @@ TEST_F(EditorTest, ValueSpinEventShowsItsValueAndLeavesTheImage) {
 TEST_F(EditorTest, ComputeCurveFromTheSpinBoxes) {
     const std::array<int, 6> values = {255, 200, 150, 100, 50, 0};
     for (int k = 0; k < 6; ++k) c().SetState(ValueSpinId(k), values[static_cast<std::size_t>(k)]);
-    ComputeCurve(h.app(), Id::ComputeCurveButton);
+    ComputeCurve(h.editor(), Id::ComputeCurveButton);
     EXPECT_EQ(cv().Read(64), 0);
     EXPECT_EQ(cv().Read(64 + 20), 50);
     EXPECT_EQ(cv().Read(64 + 21), 56);
@@ -254,7 +254,7 @@ TEST_F(EditorTest, UserInputOnTheWidgetsReachesTheHandlers) {
     cv().Store(6, 0x11);
     cv().Store(7, 0x22);
     cv().Store(9, 0x44);
-    LoadControlsFromCvs(h.app());
+    LoadControlsFromCvs(h.editor());
     c().SetState(Id::MainTabs, 3);
     auto* box = qobject_cast<QCheckBox*>(h.Widget(144));
     ASSERT_NE(box, nullptr);

@@ -52,7 +52,7 @@ class PortMemory : public ::testing::Test {
     }
 
     // One click in a window on the made-up machine, with this in the port field.
-    void ClickWith(void (*handler)(WindowContext&), const std::string& port) {
+    void ClickWith(void (*handler)(HandlerContext&), const std::string& port) {
         GuiHarness h(&serial);
         h.window().roots = tree.roots;
         h.controls().SetText(Id::PortCombo, port);
@@ -91,7 +91,7 @@ TEST_F(PortMemory, AFoundControllersPortIsShownByItsStableNameAtTheNextStart) {
 TEST_F(PortMemory, OnlyAFoundControllerChangesIt) {
     struct Case {
         const char* what;
-        void (*handler)(WindowContext&);
+        void (*handler)(HandlerContext&);
         std::string port;
         bool answers;
         std::string remembered;

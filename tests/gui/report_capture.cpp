@@ -42,7 +42,7 @@ bool Capture(const Scenario& s, const std::string& folder) {
     SleepPause pause;
     GuiHarness harness(&serial, &pause);
     harness.controls().SetText(Id::PortCombo, emulator.path);
-    for (int i = 0; i < CvCount; ++i) harness.app().cvImage.Store(i, (i * 11 + 5) & 0xFF);
+    for (int i = 0; i < CvCount; ++i) harness.editor().cvImage.Store(i, (i * 11 + 5) & 0xFF);
     // Yes to a question (another loco on the line), so the write goes as it would.
     harness.dialogs.questionAnswers.assign(2, true);
     (s.write ? WriteClicked : ReadClicked)(harness.window());

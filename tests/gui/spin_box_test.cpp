@@ -82,8 +82,8 @@ TEST_F(TypedNumbers, FortyEightAndEnterInLoknummerStoresCv1AndCv2) {
     QTest::keyClick(spin, Qt::Key_Return);
     h.ProcessEvents();
     EXPECT_EQ(spin->Value(), 48);
-    EXPECT_EQ(h.app().cvImage.Read(Cv::LocoUnits), 8);
-    EXPECT_EQ(h.app().cvImage.Read(Cv::LocoTens), 4);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::LocoUnits), 8);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::LocoTens), 4);
     EXPECT_EQ(h.controls().GetText(Id::LocoNumberSpin), "48");
     EXPECT_EQ(h.controls().GetText(Id::LocoNumberLabel), "Loknummer 48");
     EXPECT_EQ(events, std::vector<ControlId>{Id::LocoNumberSpin});
@@ -98,7 +98,7 @@ TEST_F(TypedNumbers, WhileTheUserTypesNothingRunsAndNothingOverwritesTheField) {
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(spin->Value(), 5);
     // The Tab into the box stored the held 5 (as it always has); the typing stored nothing.
-    EXPECT_EQ(h.app().cvImage.Read(Cv::Inertia), 5);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), 5);
 }
 
 TEST_F(TypedNumbers, EnterTabOrLeavingTheFieldCommitsAndTheHandlerRuns) {
@@ -138,7 +138,7 @@ TEST_F(TypedNumbers, EnterTabOrLeavingTheFieldCommitsAndTheHandlerRuns) {
         EXPECT_EQ(spin->Value(), c.position) << c.typed;
         EXPECT_EQ(h.controls().GetText(c.id), c.shown) << c.typed;
         if (c.cv >= 0) {
-            EXPECT_EQ(h.app().cvImage.Read(c.cv), c.stored) << c.typed;
+            EXPECT_EQ(h.editor().cvImage.Read(c.cv), c.stored) << c.typed;
         }
         ASSERT_FALSE(events.empty()) << c.typed;
         EXPECT_EQ(events.front(), c.id) << c.typed;
@@ -146,9 +146,9 @@ TEST_F(TypedNumbers, EnterTabOrLeavingTheFieldCommitsAndTheHandlerRuns) {
 }
 
 TEST_F(TypedNumbers, TextThatIsNoNumberGivesTheHeldTextBack) {
-    h.app().cvImage.Store(Cv::Pwm, 3);
-    h.app().cvImage.Store(Cv::Inertia, 12);
-    LoadControlsFromCvs(h.app());
+    h.editor().cvImage.Store(Cv::Pwm, 3);
+    h.editor().cvImage.Store(Cv::Inertia, 12);
+    LoadControlsFromCvs(h.editor());
     const struct {
         ControlId id;
         const char* typed;
@@ -164,8 +164,8 @@ TEST_F(TypedNumbers, TextThatIsNoNumberGivesTheHeldTextBack) {
         EXPECT_EQ(h.controls().GetText(c.id), c.held) << c.typed;
         EXPECT_TRUE(events.empty()) << c.typed;
     }
-    EXPECT_EQ(h.app().cvImage.Read(Cv::Pwm), 3);
-    EXPECT_EQ(h.app().cvImage.Read(Cv::Inertia), 12);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Pwm), 3);
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), 12);
 }
 
 TEST_F(TypedNumbers, ATypedTextEqualToTheHandlersTextIsHeldForTheNextMistake) {
@@ -190,7 +190,7 @@ TEST_F(TypedNumbers, PageUpAndPageDownStepByTenAndTheArrowsTakeTypedTextFirst) {
         QTest::keyClick(spin, s.key);
         h.ProcessEvents();
         EXPECT_EQ(spin->Value(), s.position);
-        EXPECT_EQ(h.app().cvImage.Read(Cv::Inertia), s.position);
+        EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), s.position);
     }
     QTest::keyClicks(spin, "40");
     QTest::mouseClick(spin->UpArrow(), Qt::LeftButton);

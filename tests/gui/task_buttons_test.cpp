@@ -32,20 +32,21 @@ class TaskButtons : public ::testing::Test {
         h.controls().SetText(Id::PortCombo, "COM1");
         for (int i = 0; i < CvCount; ++i) {
             controller.SetCv(i, (i * 7 + 3) & 0xFF);
-            h.app().cvImage.Store(i, (i * 7 + 3) & 0xFF);
+            h.editor().cvImage.Store(i, (i * 7 + 3) & 0xFF);
         }
         // As if read from that controller: the window holds no edits of its own.
-        h.app().kept = h.app().cvImage;
-        h.app().cvsChosen = true;
+        h.editor().kept = h.editor().cvImage;
+        h.editor().cvsChosen = true;
     }
-    void Click(void (*handler)(WindowContext&)) {
+    void Click(void (*handler)(HandlerContext&)) {
         serial.written.clear();
         handler(h.window());
         h.Settle();
     }
     // The window's image differs from the controller in these CVs.
     void Differ(const std::vector<int>& cvs) {
-        for (const int cv : cvs) h.app().cvImage.Store(cv, (h.app().cvImage.Read(cv) + 1) & 0xFF);
+        for (const int cv : cvs)
+            h.editor().cvImage.Store(cv, (h.editor().cvImage.Read(cv) + 1) & 0xFF);
     }
     long Edits() const { return std::count(serial.written.begin(), serial.written.end(), "d"); }
     std::vector<std::string> Log() {
@@ -61,7 +62,7 @@ class TaskButtons : public ::testing::Test {
     }
     bool ControllerHoldsTheWindow() {
         for (int cv = 0; cv < CvCount; ++cv)
-            if (controller.Cv(cv) != h.app().cvImage.Read(cv)) return false;
+            if (controller.Cv(cv) != h.editor().cvImage.Read(cv)) return false;
         return true;
     }
 
@@ -82,7 +83,7 @@ bool Same(const CvImage& a, const CvImage& b) {
 
 TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
     Differ({3, 64, 120});
-    const CvImage before = h.app().cvImage;
+    const CvImage before = h.editor().cvImage;
     Click(CompareClicked);
     EXPECT_EQ(LogHead(5),
               std::vector<std::string>({
@@ -94,9 +95,9 @@ TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
               }));
     EXPECT_EQ(Edits(), 0);
     EXPECT_EQ(serial.written.size(), 1u + 128u);
-    EXPECT_TRUE(Same(h.app().cvImage, before));  // the window's values stay
+    EXPECT_TRUE(Same(h.editor().cvImage, before));  // the window's values stay
     // Equal: one line says so.
-    h.app().cvImage = controller.model.cvs;
+    h.editor().cvImage = controller.model.cvs;
     Click(CompareClicked);
     EXPECT_EQ(Log().front(),
               "Keine Unterschiede: der Lokfahrtregler h\xE4lt, was das Fenster zeigt.");
@@ -211,10 +212,10 @@ TEST_F(TaskButtons, UndoWithoutAWriteOrHistorySaysSoAndSendsNothing) {
 
 TEST_F(TaskButtons, HistoryListsNewestFirstAndLoadsTheChosenSnapshot) {
     Click(ReadClicked);  // a read of the controller's values
-    const CvImage read = h.app().cvImage;
+    const CvImage read = h.editor().cvImage;
     Differ({5});
     Click(WriteClicked);  // then a write
-    h.app().cvImage.Store(5, 0);
+    h.editor().cvImage.Store(5, 0);
     h.dialogs.historyChoices = {2};  // written, before-write, read: the read
     Click(HistoryClicked);
     const auto& shown = h.dialogs.historyShown;
@@ -225,7 +226,7 @@ TEST_F(TaskButtons, HistoryListsNewestFirstAndLoadsTheChosenSnapshot) {
               "  vor dem Schreiben  Lok " + std::to_string(loco) + "  128 CVs");
     EXPECT_EQ(shown[2].line.substr(19), "  gelesen  Lok " + std::to_string(loco) + "  128 CVs");
     EXPECT_EQ(shown[2].locoNumber, loco);
-    EXPECT_TRUE(Same(h.app().cvImage, read));
+    EXPECT_TRUE(Same(h.editor().cvImage, read));
     EXPECT_EQ(h.controls().GetState(Id::InertiaSpin), read.Read(Cv::Inertia));
     const std::string status = h.controls().GetText(Id::FileStatusText);
     EXPECT_EQ(status, "Aus dem Verlauf: Lok " + std::to_string(loco) + ", gelesen am " +
@@ -262,9 +263,9 @@ namespace {
 class FreshWindow : public TaskButtons {
   protected:
     FreshWindow() {
-        h.app().cvImage = CvImage{};
-        h.app().kept = CvImage{};
-        h.app().cvsChosen = false;
+        h.editor().cvImage = CvImage{};
+        h.editor().kept = CvImage{};
+        h.editor().cvsChosen = false;
     }
 };
 
@@ -294,9 +295,9 @@ class AnotherLoco : public TaskButtons {
     AnotherLoco() {
         controller.SetCv(Cv::LocoUnits, 7);
         controller.SetCv(Cv::LocoTens, 4);
-        h.app().cvImage.Store(Cv::LocoUnits, 2);
-        h.app().cvImage.Store(Cv::LocoTens, 1);
-        h.app().cvsChosen = true;
+        h.editor().cvImage.Store(Cv::LocoUnits, 2);
+        h.editor().cvImage.Store(Cv::LocoTens, 1);
+        h.editor().cvsChosen = true;
     }
 };
 
@@ -327,8 +328,8 @@ TEST_F(AnotherLoco, AWriteOverAnotherLocoAsksAndNoWritesNothing) {
 
 TEST_F(TaskButtons, AReadOverUnsavedEditsKeepsThemAsAWindowSnapshot) {
     Click(ReadClicked);
-    h.app().cvImage.Store(Cv::Inertia, 30);  // an edit, neither written nor saved
-    const CvImage edited = h.app().cvImage;
+    h.editor().cvImage.Store(Cv::Inertia, 30);  // an edit, neither written nor saved
+    const CvImage edited = h.editor().cvImage;
     Click(ReadClicked);
     const std::vector<Snapshot> kept = ListHistory(HistoryFolder());
     // Newest first: the edits, kept as the second read replaced them, then both reads.
@@ -337,7 +338,7 @@ TEST_F(TaskButtons, AReadOverUnsavedEditsKeepsThemAsAWindowSnapshot) {
     h.dialogs.historyChoices = {0};
     Click(HistoryClicked);
     EXPECT_EQ(h.dialogs.historyShown[0].line.substr(19, 11), "  Fenster  ");
-    EXPECT_TRUE(Same(h.app().cvImage, edited));
+    EXPECT_TRUE(Same(h.editor().cvImage, edited));
     // What was just loaded from the history is kept already, and a read right after a
     // read has no edit to keep: two reads, two snapshots more.
     Click(ReadClicked);
@@ -362,7 +363,7 @@ TEST_F(TaskButtons, ASuspiciousListLoadsWithTheCliWarningsInOneMessage) {
     EXPECT_NE(text.find("; die \xFC"
                         "brigen behalten ihren Wert"),
               std::string::npos);
-    EXPECT_EQ(h.app().cvImage.Read(3), 44);  // loaded all the same
+    EXPECT_EQ(h.editor().cvImage.Read(3), 44);  // loaded all the same
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ class EndToEnd : public ::testing::Test {
 
     // The port number the window's probe got, from its report line "Suche Port an ... mit
     // Zugriffsnummer: N...".
-    std::int32_t Handle() {
+    std::int32_t ProbedPortNumber() {
         for (const std::string& line : Log()) {
             const std::size_t at = line.find("Zugriffsnummer: ");
             if (line.rfind("Suche Port an ", 0) == 0 && at != std::string::npos)
@@ -104,7 +104,7 @@ class EndToEnd : public ::testing::Test {
     }
 
     // Runs a button's handler and waits for its transfer to end, as the user does.
-    void Click(void (*handler)(WindowContext&)) {
+    void Click(void (*handler)(HandlerContext&)) {
         handler(h->window());
         h->Settle();
     }
@@ -145,7 +145,7 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
     std::string received = "000\r";
     for (int i = 0; i < CvCount; ++i) received += NumberCommand(i);
     for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
+        EXPECT_EQ(h->editor().cvImage.Read(i), controllerCvs.Read(i)) << i;
     EXPECT_EQ(h->controls().ItemText(Id::FileCvList, 127),
               "127," + std::to_string(controllerCvs.Read(127)));
     EXPECT_TRUE(h->dialogs.Messages().empty());
@@ -169,7 +169,7 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     CvImage written;
     for (int i = 0; i < CvCount; ++i) {
         written.Store(i, (255 - i * 3) & 0xFF);
-        h->app().cvImage.Store(i, written.Read(i));
+        h->editor().cvImage.Store(i, written.Read(i));
     }
 
     h->dialogs.questionAnswers = {true};  // another loco number goes onto it: yes
@@ -199,7 +199,7 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
             << i;
     }
     EXPECT_TRUE(h->dialogs.Messages().empty());
-    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), written.Read(i));
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(h->editor().cvImage.Read(i), written.Read(i));
 
     EXPECT_EQ(emulator.StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("received.bin")), received);
@@ -224,7 +224,7 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
     CvImage written;
     for (int i = 0; i < CvCount; ++i) {
         written.Store(i, (255 - i * 3) & 0xFF);
-        h->app().cvImage.Store(i, written.Read(i));
+        h->editor().cvImage.Store(i, written.Read(i));
     }
     const auto verified = [&] {
         const std::vector<std::string> lines = Log();
@@ -235,7 +235,7 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
     h->dialogs.questionAnswers = {true};  // another loco number goes onto it: yes
     WriteClicked(h->window());
     const auto keyAt = [&](int cvs, Qt::Key key) {
-        while (h->program().transfers().Running() && verified() < cvs)
+        while (h->TransferShowing() && verified() < cvs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QTest::keyClick(h->Window(), key);
         QTest::keyClick(h->Widget(Id::ReportList), key);
@@ -289,7 +289,7 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     EmulatorProcess emulator({"--cvs", File("cvs.txt"), "--fault", "hangup-after=41"});
     ASSERT_FALSE(emulator.path.empty());
     h->controls().SetText(Id::PortCombo, emulator.path);
-    for (int i = 0; i < CvCount; ++i) h->app().cvImage.Store(i, 77);
+    for (int i = 0; i < CvCount; ++i) h->editor().cvImage.Store(i, 77);
 
     const double cpuBefore = CpuSeconds();
     const auto start = Clock::now();
@@ -301,8 +301,8 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     // them, and the read ends within a second of it instead of asking 87 more CVs.
     EXPECT_LT(seconds, 4.2 + 1.0);
     EXPECT_LT(cpu, 3.0);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(h->app().cvImage.Read(i), controllerCvs.Read(i)) << i;
-    for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->app().cvImage.Read(i), 77) << i;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(h->editor().cvImage.Read(i), controllerCvs.Read(i)) << i;
+    for (int i = 40; i < CvCount; ++i) EXPECT_EQ(h->editor().cvImage.Read(i), 77) << i;
     // On top where the line went, then the summary with the one CV that failed, and the
     // CVs that were not read.
     const std::string cut =
@@ -316,7 +316,7 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     EXPECT_EQ(log[5], std::string(37, '='));
     ASSERT_EQ(h->dialogs.Messages().size(), 1u);
     EXPECT_EQ(h->dialogs.Messages()[0].text, cut);
-    EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
+    EXPECT_EQ(serial.SerialIsOpen(ProbedPortNumber()), 0) << "the port was left open";
     EXPECT_EQ(emulator.WaitForExit(1000), 0) << "the emulator ends after its hang-up";
     std::printf("hang-up read: %.2f s wall, %.2f s CPU\n", seconds, cpu);
 }
@@ -346,7 +346,7 @@ TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
     h->controls().SetText(Id::PortCombo, stable);
     CvImage wanted;  // differs from the controller in every CV
     for (int i = 0; i < CvCount; ++i) wanted.Store(i, (255 - i * 3) & 0xFF);
-    h->app().cvImage = wanted;
+    h->editor().cvImage = wanted;
     h->dialogs.questionAnswers = {true};  // yes, another loco number goes onto it
 
     Click(WriteClicked);
@@ -403,7 +403,9 @@ TEST_F(EndToEnd, BabbleDoesNotHang) {
     const double cutReply = 2.5;
     const Case cases[] = {
         {"babble answers the probe", {}, 1, 5.0},
-        {"babble from CV 120 on", {"--fault-from", "122"}, 8,
+        {"babble from CV 120 on",
+         {"--fault-from", "122"},
+         8,
          13.0 + 8 * (1 + kDefaultRetries) * cutReply},
     };
     for (const Case& c : cases) {
@@ -421,8 +423,8 @@ TEST_F(EndToEnd, BabbleDoesNotHang) {
         EXPECT_EQ(Log()[1], c.errors == 1 ? "Achtung, es ist 1 Fehler aufgetreten..."
                                           : "Achtung, es sind " + std::to_string(c.errors) +
                                                 " Fehler aufgetreten...");
-        EXPECT_NE(Handle(), 0);
-        EXPECT_EQ(serial.SerialIsOpen(Handle()), 0) << "the port was left open";
+        EXPECT_NE(ProbedPortNumber(), 0);
+        EXPECT_EQ(serial.SerialIsOpen(ProbedPortNumber()), 0) << "the port was left open";
         std::size_t longest = 0;
         for (const std::string& line : Log()) longest = std::max(longest, line.size());
         EXPECT_LE(longest, 64u * 1024u + 8u);

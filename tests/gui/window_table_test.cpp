@@ -28,17 +28,17 @@ bool TextSetAtStart(ControlId id) { return id == Id::LocoNumberLabel; }
 void CheckKindAndText(QWidget* w, const ControlRow& row) {
     const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
-        case Kind::TabPanel:
-        case Kind::Image:
+        case ControlKind::TabPanel:
+        case ControlKind::Image:
             FAIL() << "no widget expected";
-        case Kind::PushButton: {
+        case ControlKind::PushButton: {
             auto* b = qobject_cast<QPushButton*>(w);
             ASSERT_TRUE(b);
             EXPECT_EQ(b->text(), text);
             break;
         }
-        case Kind::TextLabel: {
-            if (row.look == Look::Framed) {
+        case ControlKind::TextLabel: {
+            if (row.look == LabelLook::Framed) {
                 auto* f = dynamic_cast<FrameBox*>(w);
                 ASSERT_TRUE(f);
                 EXPECT_EQ(f->Caption(), text);
@@ -50,14 +50,14 @@ void CheckKindAndText(QWidget* w, const ControlRow& row) {
             if (!TextSetAtStart(row.id)) {
                 EXPECT_EQ(l->text(), QString(text).replace('\r', '\n'));
             }
-            EXPECT_EQ(l->frameShape() == QFrame::Panel, row.look == Look::Bordered);
-            EXPECT_EQ((l->alignment() & Qt::AlignHCenter) != 0, row.look == Look::Centred);
+            EXPECT_EQ(l->frameShape() == QFrame::Panel, row.look == LabelLook::Bordered);
+            EXPECT_EQ((l->alignment() & Qt::AlignHCenter) != 0, row.look == LabelLook::Centred);
             break;
         }
-        case Kind::ListView:
+        case ControlKind::ListView:
             EXPECT_TRUE(qobject_cast<QListView*>(w));
             break;
-        case Kind::Canvas: {
+        case ControlKind::Canvas: {
             auto* c = dynamic_cast<CanvasView*>(w);
             ASSERT_TRUE(c);
             // The picture fills the inside of the 2-pixel sunken border.
@@ -66,31 +66,31 @@ void CheckKindAndText(QWidget* w, const ControlRow& row) {
             EXPECT_EQ(c->focusPolicy(), Qt::NoFocus);
             break;
         }
-        case Kind::ProgressBar: {
+        case ControlKind::ProgressBar: {
             auto* p = qobject_cast<QProgressBar*>(w);
             ASSERT_TRUE(p);
             EXPECT_EQ(p->minimum(), row.min);
             EXPECT_EQ(p->maximum(), row.max);
             break;
         }
-        case Kind::ComboBox: {
+        case ControlKind::ComboBox: {
             auto* c = qobject_cast<QComboBox*>(w);
             ASSERT_TRUE(c);
             EXPECT_TRUE(c->isEditable());
             EXPECT_EQ(c->currentText(), text);
             break;
         }
-        case Kind::SpinBox: {
+        case ControlKind::SpinBox: {
             auto* s = dynamic_cast<TextSpinBox*>(w);
             ASSERT_TRUE(s);
             EXPECT_EQ(s->Minimum(), row.min);
             EXPECT_EQ(s->Maximum(), row.max);
             break;
         }
-        case Kind::ImageView:
+        case ControlKind::ImageView:
             EXPECT_TRUE(dynamic_cast<PictureView*>(w));
             break;
-        case Kind::CheckBox: {
+        case ControlKind::CheckBox: {
             auto* c = qobject_cast<QCheckBox*>(w);
             ASSERT_TRUE(c);
             EXPECT_EQ(c->text(), text);
@@ -117,7 +117,7 @@ TEST(WindowTable, EveryRowIsAWidgetAsTheRowSays) {
         for (const ControlRow& row : page.controls) {
             SCOPED_TRACE(row.id);
             QWidget* w = h.Widget(row.id);
-            if (row.kind == Kind::Image) {
+            if (row.kind == ControlKind::Image) {
                 EXPECT_EQ(w, nullptr);
                 continue;
             }
@@ -126,7 +126,7 @@ TEST(WindowTable, EveryRowIsAWidgetAsTheRowSays) {
             EXPECT_EQ(w->objectName(), QString::fromUtf8(row.name));
             EXPECT_EQ(w->geometry(), QRect(row.x, row.y, row.width, row.height));
             // The light boxes get their lamp's name; LampOfEachLightBitIsTheBoxThatCarriesIt.
-            if (row.kind != Kind::CheckBox) {
+            if (row.kind != ControlKind::CheckBox) {
                 EXPECT_EQ(w->toolTip(), QString::fromUtf8(row.toolTip));
             }
             CheckKindAndText(w, row);
@@ -164,7 +164,7 @@ TEST(WindowTable, EachPictureViewShowsItsImage) {
     int views = 0;
     for (const PageRow& page : ControlTable())
         for (const ControlRow& row : page.controls) {
-            if (row.kind != Kind::ImageView) continue;
+            if (row.kind != ControlKind::ImageView) continue;
             QWidget* w = h.Widget(row.id);
             ASSERT_TRUE(w);
             const QImage picture = w->grab().toImage();
@@ -187,7 +187,7 @@ TEST(WindowTable, PagesFillTheDisplayAreaBelowTheTabs) {
     int right = 0;
     for (const PageRow& page : ControlTable())
         for (const ControlRow& row : page.controls)
-            if (row.kind != Kind::Image) {
+            if (row.kind != ControlKind::Image) {
                 bottom = std::max(bottom, row.y + row.height);
                 right = std::max(right, row.x + row.width);
             }
@@ -204,7 +204,7 @@ TEST(WindowTable, FramesLieBehindTheControlsTheyHold) {
     int frames = 0;
     for (const PageRow& page : ControlTable())
         for (const ControlRow& row : page.controls) {
-            if (row.look != Look::Framed) continue;
+            if (row.look != LabelLook::Framed) continue;
             ++frames;
             QWidget* frame = h.Widget(row.id);
             ASSERT_TRUE(frame);

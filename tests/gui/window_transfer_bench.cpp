@@ -140,11 +140,11 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
     TimedPause pause(realPause);
     GuiHarness harness(&serial, &pause);
     harness.controls().SetText(Id::PortCombo, emulator.path);
-    for (int i = 0; i < CvCount; ++i) harness.app().cvImage.Store(i, (i * 11 + 5) & 0xFF);
+    for (int i = 0; i < CvCount; ++i) harness.editor().cvImage.Store(i, (i * 11 + 5) & 0xFF);
 
     struct Job {
         const char* name;
-        void (*handler)(WindowContext&);
+        void (*handler)(HandlerContext&);
         int pauses;
         int changed;  // CVs of the window's image changed before the job
     };
@@ -158,7 +158,7 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
     for (const Job& job : jobs) {
         for (int k = 0; k < job.changed; ++k) {
             const int cv = 20 + 7 * k;
-            harness.app().cvImage.Store(cv, harness.app().cvImage.Read(cv) + 1);
+            harness.editor().cvImage.Store(cv, harness.editor().cvImage.Read(cv) + 1);
         }
         // Yes to every question: another loco goes on, the changes are written.
         harness.dialogs.questionAnswers.assign(4, true);
@@ -172,7 +172,7 @@ void Run(const char* what, std::vector<std::string> emulatorOptions, PauseFacili
             errors = ErrorsShown(harness.controls());
         } else {
             TransferSession session(serial, pause, nullptr);
-            CvImage image = harness.app().cvImage;
+            CvImage image = harness.editor().cvImage;
             const TransferResult result = job.pauses == 129
                                               ? ReadCvs(session, emulator.path, AllCvs(), image)
                                               : WriteCvs(session, emulator.path, AllCvs(), image);
@@ -212,7 +212,7 @@ void RunWithoutLine() {
     serial.respond = [&controller](const std::string& command) { return controller(command); };
     GuiHarness harness(&serial);
     harness.controls().SetText(Id::PortCombo, "COM1");
-    using Handler = void (*)(WindowContext&);
+    using Handler = void (*)(HandlerContext&);
     const std::pair<const char*, Handler> jobs[] = {{"read ", ReadClicked},
                                                     {"write", WriteClicked}};
     for (const auto& [name, handler] : jobs) {
@@ -267,7 +267,7 @@ PacedFigures PacedTransfer(bool write, bool fast, bool throughWindow, PauseFacil
         GuiHarness harness(&serial, &pause);
         harness.controls().SetText(Id::PortCombo, emulator.path);
         harness.controls().SetState(Id::FastBox, fast ? 1 : 0);
-        harness.app().cvImage = image;
+        harness.editor().cvImage = image;
         (write ? WriteClicked : ReadClicked)(harness.window());
         harness.Settle();
         figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();

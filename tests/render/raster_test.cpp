@@ -67,7 +67,7 @@ PixelSet OnSurface(const PixelSet& pixels, int width, int height) {
 TEST(PainterBox, FilledAndOutlinedCoverTheirColumnsAndRows) {
     Surface s(20, 20);
     Painter p(s);
-    EXPECT_EQ(p.Mode(), DrawMode::Filled);
+    // No SetMode: a new painter fills.
     p.Box(2, 3, 5, 4, Ink);
     PixelSet expected;
     for (int y = 3; y <= 6; ++y)

@@ -17,18 +17,22 @@ GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
 
 GuiHarness::~GuiHarness() = default;
 
-App& GuiHarness::app() { return program_->app(); }
-WindowContext& GuiHarness::window() { return program_->context(); }
-Controls& GuiHarness::controls() { return program_->app().controls; }
+EditorState& GuiHarness::editor() { return program_->editor(); }
+HandlerContext& GuiHarness::window() { return program_->context(); }
+Controls& GuiHarness::controls() { return program_->editor().controls; }
 QWidget* GuiHarness::Widget(ControlId id) { return program_->controls().Widget(id); }
 QWidget* GuiHarness::Window() { return program_->window(); }
 Program& GuiHarness::program() { return *program_; }
 
 void GuiHarness::Settle() {
     // The worker posts its events and its end; each post wakes the wait.
-    while (program_->transfers().Running())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (TransferShowing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ProcessEvents();
+}
+
+bool GuiHarness::TransferShowing() {
+    const QWidget* hint = Widget(Id::EscHint);
+    return hint && !hint->isHidden();
 }
 
 void GuiHarness::ProcessEvents() {

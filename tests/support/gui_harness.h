@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/window_context.h"
+#include "gui/handler_context.h"
 #include "tests/support/test_doubles.h"
 
 class Program;
@@ -18,8 +18,8 @@ class GuiHarness {
     explicit GuiHarness(SerialFacility* serial = nullptr, PauseFacility* pause = nullptr);
     ~GuiHarness();
 
-    App& app();
-    WindowContext& window();
+    EditorState& editor();
+    HandlerContext& window();
     Controls& controls();
     QWidget* Widget(ControlId id);  // nullptr for an id without a control
     QWidget* Window();
@@ -28,6 +28,9 @@ class GuiHarness {
     void ProcessEvents();
     // Lets a transfer that a handler started run to its end, its events shown.
     void Settle();
+    // Whether a transfer holds the window, as the user sees it: the Esc hint stands
+    // from a transfer's start until its end has been shown.
+    bool TransferShowing();
 
     ScriptedDialogs dialogs;
     NoPorts noPorts;

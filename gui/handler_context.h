@@ -3,7 +3,7 @@
 // What the window's handlers work on: the editor's image and controls, the dialogs, the
 // runner that carries transfers to the controller off the window's thread, and where the
 // image came from, for the data sheet.
-#include "editor/app_context.h"
+#include "editor/editor_state.h"
 #include "gui/dialogs.h"
 #include "link/serial_discovery.h"
 #include "sheet/sheet_source.h"
@@ -11,8 +11,8 @@
 class EventGate;
 class TransferRunner;
 
-struct WindowContext {
-    App& app;
+struct HandlerContext {
+    EditorState& editor;
     Dialogs& dialogs;
     TransferRunner& transfers;
     EventGate& gate;

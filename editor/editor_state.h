@@ -4,8 +4,8 @@
 #include "core/cv_image.h"
 #include "editor/controls.h"
 
-struct App {
-    explicit App(Controls& c) : controls(c) {}
+struct EditorState {
+    explicit EditorState(Controls& c) : controls(c) {}
 
     CvImage cvImage;
     Controls& controls;
