@@ -5,6 +5,7 @@
 
 #include "cli/terminal.h"
 #include "core/file_output.h"
+#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 #include "link/port_diagnosis_text.h"
@@ -22,14 +23,14 @@ std::vector<std::string> ListWarnings(const std::string& path,
 }
 
 std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use) {
-    const CvListLoad load = LoadCvListFile(path);
-    if (!load.ok) {
-        PrintError(Shown(path) + ": lässt sich nicht lesen: " + Utf8(load.reason));
+    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
+    if (!lines) {
+        PrintError(Shown(path) + ": lässt sich nicht lesen: " + Utf8(FailureWords(lines.Why())));
         return std::nullopt;
     }
     // Said even with -q: a changed line means the list is not what it seems.
-    for (const std::string& warning : ListWarnings(path, load.lines)) PrintNote(warning);
-    CvListContent content = ContentOfCvList(load.lines);
+    for (const std::string& warning : ListWarnings(path, lines.Value())) PrintNote(warning);
+    CvListContent content = ContentOfCvList(lines.Value());
     if (content.named.none()) {
         PrintError(Shown(path) + ": nennt keine CV; eine CV-Liste hat Zeilen \" CV , Wert \"" +
                    " (ravelta-cli read schreibt eine)");
@@ -51,9 +52,9 @@ bool WritableOrSay(const std::string& path) {
     if (path == "-") return true;
     // The temporary file beside the target is made and removed again: if that works, the
     // final write will too, short of a full disk.
-    std::string reason;
-    if (!CanWriteFileAtomically(path, reason)) {
-        PrintError(Shown(path) + ": lässt sich nicht schreiben: " + Utf8(reason));
+    if (const Status writable = CanWriteFileAtomically(path); !writable) {
+        PrintError(Shown(path) +
+                   ": lässt sich nicht schreiben: " + Utf8(FailureWords(writable.Why())));
         return false;
     }
     return true;
@@ -68,9 +69,9 @@ bool SaveOrSay(const std::string& path, const std::string& bytes) {
         }
         return true;
     }
-    std::string reason;
-    if (!WriteFileAtomically(path, bytes, reason)) {
-        PrintError(Shown(path) + ": lässt sich nicht schreiben: " + Utf8(reason));
+    if (const Status saved = WriteFileAtomically(path, bytes); !saved) {
+        PrintError(Shown(path) +
+                   ": lässt sich nicht schreiben: " + Utf8(FailureWords(saved.Why())));
         return false;
     }
     return true;

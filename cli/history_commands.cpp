@@ -9,6 +9,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/history.h"
 #include "link/posix_serial.h"
@@ -39,7 +40,7 @@ std::string NothingToUndo(const UndoPlan& plan) {
             return "kein Schreibvorgang in der Historie (" + Shown(plan.folder) +
                    "); nichts rückgängig zu machen";
         case UndoFinding::Unreadable:
-            return Shown(plan.path) + ": lässt sich nicht lesen: " + Utf8(plan.reason);
+            return Shown(plan.path) + ": lässt sich nicht lesen: " + Utf8(FailureWords(plan.why));
         case UndoFinding::NamesNothing:
             return Shown(plan.path) + ": nennt keine CV; nichts rückgängig zu machen";
     }

@@ -7,13 +7,8 @@
 
 #include <cerrno>
 
-#include "core/system_reason.h"
-
-bool ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::string& reason) {
-    const auto fail = [&reason](int error) {
-        reason = SystemReasonWords(error);
-        return false;
-    };
+Result<std::string> ReadWholeFile(const std::string& utf8Path) {
+    const auto fail = [](int error) { return SystemFailure(error); };
     if (utf8Path.empty() || utf8Path.find('\0') != std::string::npos) return fail(ENOENT);
     const int fd = open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(errno);
@@ -38,6 +33,5 @@ bool ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::string&
         all.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
-    bytes = std::move(all);
-    return true;
+    return all;
 }

@@ -4,6 +4,8 @@
 // the file is known to be readable.
 #include <string>
 
-// On failure returns false and puts the reason into reason, in German (SystemReasonWords:
-// "nicht vorhanden", "keine Berechtigung", "ist ein Ordner"). Paths are UTF-8 bytes.
-bool ReadWholeFile(const std::string& utf8Path, std::string& bytes, std::string& reason);
+#include "core/failure.h"
+
+// The file's bytes, or why not (FailureWords says it: "nicht vorhanden", "keine
+// Berechtigung", "ist ein Ordner"). Paths are UTF-8 bytes.
+Result<std::string> ReadWholeFile(const std::string& utf8Path);

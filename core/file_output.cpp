@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/system_reason.h"
-
 namespace {
 
 // Where the bytes go and with which permissions, or the error that stops the write.
@@ -79,12 +77,8 @@ int WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes,
-                         std::string& error) {
-    const auto fail = [&error](int code) {
-        error = SystemReasonWords(code);
-        return false;
-    };
+Status WriteFileAtomically(const std::string& utf8Path, const std::string& bytes) {
+    const auto fail = [](int code) { return SystemFailure(code); };
     Target target;
     if (const int code = FindTarget(utf8Path, target)) return fail(code);
     std::string tempPath;
@@ -102,20 +96,17 @@ bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes,
         unlink(tempPath.c_str());
         return fail(code);
     }
-    return true;
+    return Done{};
 }
 
-bool CanWriteFileAtomically(const std::string& utf8Path, std::string& error) {
+Status CanWriteFileAtomically(const std::string& utf8Path) {
     Target target;
     std::string tempPath;
     int fd = -1;
     int code = FindTarget(utf8Path, target);
     if (code == 0) code = CreateTemporary(target, tempPath, fd);
-    if (code != 0) {
-        error = SystemReasonWords(code);
-        return false;
-    }
+    if (code != 0) return SystemFailure(code);
     close(fd);
     unlink(tempPath.c_str());
-    return true;
+    return Done{};
 }

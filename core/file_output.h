@@ -3,10 +3,11 @@
 // Writes a whole file or nothing: the old file survives a failed write.
 #include <string>
 
-// On failure returns false and puts the reason into error (SystemReasonWords, German,
-// Windows-1252). A link is followed: the file it points to is replaced, the link stays.
-bool WriteFileAtomically(const std::string& utf8Path, const std::string& bytes, std::string& error);
+#include "core/failure.h"
+
+// A link is followed: the file it points to is replaced, the link stays.
+Status WriteFileAtomically(const std::string& utf8Path, const std::string& bytes);
 
 // Whether WriteFileAtomically could write this file now, short of a full disk: the same
 // checks and a temporary file beside it, which is removed again. Leaves nothing behind.
-bool CanWriteFileAtomically(const std::string& utf8Path, std::string& error);
+Status CanWriteFileAtomically(const std::string& utf8Path);

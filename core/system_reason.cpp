@@ -8,6 +8,12 @@
 #include "core/encoding.h"
 #include "core/text_ops.h"
 
+std::string FailureWords(const Failure& failure) {
+    if (failure.systemError != 0) return SystemReasonWords(failure.systemError);
+    if (failure.reason == FailReason::NotDrawn) return "das Datenblatt lie\xDF sich nicht zeichnen";
+    return "";
+}
+
 std::string SystemReasonWords(int error) {
     switch (error) {
         case ENOENT:

@@ -6,13 +6,10 @@
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 
-CvListLoad LoadCvListFile(const std::string& utf8Path) {
-    CvListLoad load;
-    std::string bytes;
-    if (!ReadWholeFile(utf8Path, bytes, load.reason)) return load;
-    load.lines = SplitCvListLines(WithoutByteOrderMark(bytes));
-    load.ok = true;
-    return load;
+Result<std::vector<std::string>> LoadCvListFile(const std::string& utf8Path) {
+    const Result<std::string> bytes = ReadWholeFile(utf8Path);
+    if (!bytes) return bytes.Why();
+    return SplitCvListLines(WithoutByteOrderMark(bytes.Value()));
 }
 
 std::bitset<CvCount> ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines) {
@@ -28,8 +25,8 @@ CvListContent ContentOfCvList(const std::vector<std::string>& lines) {
     return content;
 }
 
-bool SaveCvListFile(const std::string& utf8Path, const CvImage& image, std::string& reason) {
-    return WriteFileAtomically(utf8Path, CvListFileBytes(image), reason);
+Status SaveCvListFile(const std::string& utf8Path, const CvImage& image) {
+    return WriteFileAtomically(utf8Path, CvListFileBytes(image));
 }
 
 std::string CvListFileName(int locoNumber) { return "CV-Liste_" + NumberText(locoNumber) + ".txt"; }

@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "core/cv_image.h"
+#include "core/failure.h"
 
 // The lines of a CV list file as read (SplitCvListLines, after a UTF-8 byte order mark at
 // the start is dropped), or why it could not be read.
-struct CvListLoad {
-    bool ok = false;
-    std::string reason;  // why not, in German (SystemReasonWords), when !ok
-    std::vector<std::string> lines;
-};
-CvListLoad LoadCvListFile(const std::string& utf8Path);
+Result<std::vector<std::string>> LoadCvListFile(const std::string& utf8Path);
 
 // Applies the lines in file order onto the image (a later line for the same CV wins;
 // CVs no line names keep their value). Gives the CVs that some line named.
@@ -29,8 +25,8 @@ struct CvListContent {
 };
 CvListContent ContentOfCvList(const std::vector<std::string>& lines);
 
-// Writes the image in the strict layout, whole or not at all; false with the reason.
-bool SaveCvListFile(const std::string& utf8Path, const CvImage& image, std::string& reason);
+// Writes the image in the strict layout, whole or not at all.
+Status SaveCvListFile(const std::string& utf8Path, const CvImage& image);
 
 // 'CV-Liste_12.txt' for loco number 12, from the raw CV bytes (up to 2805).
 std::string CvListFileName(int locoNumber);

@@ -129,10 +129,10 @@ std::vector<Snapshot> Snapshots(const std::string& folder, bool count) {
         std::optional<Snapshot> found = SnapshotOfFile(it->path().string());
         if (!found) continue;
         Snapshot& s = *found;
-        std::string bytes;
-        std::string reason;
-        if (count && ReadWholeFile(s.path, bytes, reason))
-            s.cvs = static_cast<int>(ContentOfCvList(SplitCvListLines(bytes)).named.count());
+        if (count)
+            if (const Result<std::string> bytes = ReadWholeFile(s.path))
+                s.cvs = static_cast<int>(
+                    ContentOfCvList(SplitCvListLines(bytes.Value())).named.count());
         snapshots.push_back(std::move(*found));
     }
     // Newest first; of one write, "written" (made first) after "before-write" in the
@@ -187,9 +187,8 @@ void HistoryWriter::Save(SnapshotKind kind, int locoNumber, const CvImage& image
                          const std::bitset<CvCount>& named) {
     if (!Ready()) return;
     const std::string path = folder_ + "/" + SnapshotFileName(stamp_, locoNumber, kind);
-    std::string reason;
-    if (!WriteFileAtomically(path, CvListFileBytes(image, named), reason)) {
-        problem_ = path + ": " + reason;
+    if (const Status saved = WriteFileAtomically(path, CvListFileBytes(image, named)); !saved) {
+        problem_ = path + ": " + FailureWords(saved.Why());
         return;
     }
     Prune();

@@ -7,6 +7,7 @@
 #include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/settings.h"
+#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
 #include "gui/handler_context.h"
@@ -138,11 +139,10 @@ void SaveReportClicked(HandlerContext& window) {
     for (int i = 0; i < count; ++i) lines.push_back(controls.ItemText(Id::ReportList, i));
     // Written whole or not at all, so a failed save never costs the user an older report;
     // and a report that did not reach the disk must not look as if it had.
-    std::string error;
-    if (!WriteFileAtomically(path, ReportFileBytes(lines), error)) {
+    if (const Status saved = WriteFileAtomically(path, ReportFileBytes(lines)); !saved) {
         window.dialogs.MessageBox("Reportliste speichern",
                                   "Die Reportliste konnte nicht in die Datei \"" + PathText(path) +
-                                      "\" geschrieben werden:\n" + error);
+                                      "\" geschrieben werden:\n" + FailureWords(saved.Why()));
     }
 }
 

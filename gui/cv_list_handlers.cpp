@@ -7,6 +7,7 @@
 
 #include "core/encoding.h"
 #include "core/settings.h"
+#include "core/system_reason.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
 #include "gui/handler_context.h"
@@ -50,13 +51,12 @@ void SaveCvList(HandlerContext& window) {
     if (path.empty()) return;
     // Written whole or not at all, so a failed save never leaves a truncated list behind;
     // the user is told, since nothing else would show that the file is not there.
-    std::string reason;
-    if (SaveCvListFile(path, editor.cvImage, reason)) {
+    if (const Status saved = SaveCvListFile(path, editor.cvImage)) {
         MarkKept(editor);
     } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
                                   "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
-                                      " gespeichert werden: " + reason);
+                                      " gespeichert werden: " + FailureWords(saved.Why()));
     }
 }
 
@@ -74,17 +74,17 @@ void LoadCvList(HandlerContext& window) {
     // Read whole before anything changes: a file that cannot be read leaves the list, the
     // image and the controls as they were. The status line shows only the path: the
     // load dialog has just named the file, and a reason would not fit the line.
-    const CvListLoad load = LoadCvListFile(path);
-    if (!load.ok) {
+    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
+    if (!lines) {
         controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));
         return;
     }
     KeepEdits(editor);
-    ShowCvList(editor, load.lines, "Vom PC eingelesene Datei");
+    ShowCvList(editor, lines.Value(), "Vom PC eingelesene Datei");
     MarkKept(editor);
     window.sheetSource = {SheetSource::Kind::CvList,
                           std::filesystem::path(path).filename().string(), ""};
-    WarnAboutList(window, path, load.lines);
+    WarnAboutList(window, path, lines.Value());
 }
 
 void ShowCvList(EditorState& editor, const std::vector<std::string>& lines,

@@ -5,6 +5,7 @@
 
 #include "core/encoding.h"
 #include "core/settings.h"
+#include "core/system_reason.h"
 #include "gui/handler_context.h"
 #include "sheet/data_sheet.h"
 
@@ -15,10 +16,11 @@ void SaveDataSheetClicked(HandlerContext& window) {
         kSaveSheetTitle, "", DataSheetFileName(LocoNumber(image)), kSheetFilter);
     if (path.empty()) return;
     // Written whole or not at all; only a message box would show that it is not there.
-    std::string reason;
-    if (!SaveDataSheet(path, image, window.sheetSource, std::chrono::system_clock::now(), reason)) {
-        window.dialogs.MessageBox(kSaveSheetTitle, "Das Datenblatt konnte nicht in die Datei " +
-                                                       PathText(path) +
-                                                       " gespeichert werden: " + reason);
+    const Status saved =
+        SaveDataSheet(path, image, window.sheetSource, std::chrono::system_clock::now());
+    if (!saved) {
+        window.dialogs.MessageBox(kSaveSheetTitle,
+                                  "Das Datenblatt konnte nicht in die Datei " + PathText(path) +
+                                      " gespeichert werden: " + FailureWords(saved.Why()));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "core/encoding.h"
 #include "core/settings.h"
+#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/handler_context.h"
@@ -129,7 +130,7 @@ std::string NothingToUndo(const UndoPlan& plan) {
                    "ckg\xE4ngig zu machen.";
         case UndoFinding::Unreadable:
             return "Der Verlauf l\xE4sst sich nicht lesen: " + PathText(plan.path) + ": " +
-                   plan.reason;
+                   FailureWords(plan.why);
         case UndoFinding::NamesNothing:
             return "Der Verlauf nennt zum letzten Schreiben keine CV: " + PathText(plan.path);
     }
@@ -247,11 +248,11 @@ void HistoryClicked(HandlerContext& window) {
     const int chosen = window.dialogs.ChooseFromHistory(entries);
     if (chosen < 0 || chosen >= static_cast<int>(snapshots.size())) return;
     const Snapshot& snapshot = snapshots[static_cast<std::size_t>(chosen)];
-    const LoadedSnapshot loaded = LoadSnapshot(snapshot);
-    if (!loaded.ok) {
+    const Result<LoadedSnapshot> loaded = LoadSnapshot(snapshot);
+    if (!loaded) {
         window.dialogs.MessageBox(
             kHistoryTitle, "Der Eintrag l\xE4sst sich nicht laden: " + PathText(snapshot.path) +
-                               ": " + loaded.reason);
+                               ": " + FailureWords(loaded.Why()));
         return;
     }
     const std::string status = "Aus dem Verlauf: Lok " + NumberText(snapshot.locoNumber) + ", " +
@@ -259,7 +260,7 @@ void HistoryClicked(HandlerContext& window) {
     EditorState& editor = window.editor;
     KeepEdits(editor);
     editor.controls.SetText(Id::FileStatusText, status);
-    ShowCvList(editor, loaded.lines, status);
+    ShowCvList(editor, loaded.Value().lines, status);
     MarkKept(editor);
     window.sheetSource = SourceOfList(snapshot.path);
 }

@@ -340,14 +340,11 @@ std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-bool SaveDataSheet(const std::string& utf8Path, const CvImage& image, const SheetSource& source,
-                   std::chrono::system_clock::time_point madeAt, std::string& reason) {
+Status SaveDataSheet(const std::string& utf8Path, const CvImage& image, const SheetSource& source,
+                     std::chrono::system_clock::time_point madeAt) {
     const std::string pdf = DataSheetPdf(image, source, madeAt);
-    if (pdf.empty()) {
-        reason = "das Datenblatt lie\xDF sich nicht zeichnen";
-        return false;
-    }
-    return WriteFileAtomically(utf8Path, pdf, reason);
+    if (pdf.empty()) return Failure{FailReason::NotDrawn};
+    return WriteFileAtomically(utf8Path, pdf);
 }
 
 std::string DataSheetFileName(int locoNumber) {

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "core/cv_image.h"
+#include "core/failure.h"
 #include "sheet/sheet_source.h"
 
 // The PDF's bytes; empty when nothing could be drawn.
 std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
                          std::chrono::system_clock::time_point madeAt);
 
-// Draws the sheet and writes it whole or not at all; false with the reason (German,
-// Windows-1252), and then no file is left behind.
-bool SaveDataSheet(const std::string& utf8Path, const CvImage& image, const SheetSource& source,
-                   std::chrono::system_clock::time_point madeAt, std::string& reason);
+// Draws the sheet and writes it whole or not at all; when not, no file is left behind.
+Status SaveDataSheet(const std::string& utf8Path, const CvImage& image, const SheetSource& source,
+                     std::chrono::system_clock::time_point madeAt);
 
 // "Datenblatt_Lok47.pdf" for loco number 47.
 std::string DataSheetFileName(int locoNumber);

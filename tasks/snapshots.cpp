@@ -10,16 +10,12 @@ std::vector<Snapshot> ListSnapshots(const std::string& folder, int loco) {
     return snapshots;
 }
 
-LoadedSnapshot LoadSnapshot(const Snapshot& snapshot) {
+Result<LoadedSnapshot> LoadSnapshot(const Snapshot& snapshot) {
+    Result<std::vector<std::string>> lines = LoadCvListFile(snapshot.path);
+    if (!lines) return lines.Why();
     LoadedSnapshot loaded;
-    CvListLoad load = LoadCvListFile(snapshot.path);
-    if (!load.ok) {
-        loaded.reason = load.reason;
-        return loaded;
-    }
-    loaded.ok = true;
-    loaded.content = ContentOfCvList(load.lines);
-    loaded.lines = std::move(load.lines);
+    loaded.content = ContentOfCvList(lines.Value());
+    loaded.lines = std::move(lines.Value());
     return loaded;
 }
 

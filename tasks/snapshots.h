@@ -12,12 +12,10 @@
 std::vector<Snapshot> ListSnapshots(const std::string& folder, int loco = -1);
 
 struct LoadedSnapshot {
-    bool ok = false;
-    std::string reason;              // why not (Windows-1252), when !ok
     std::vector<std::string> lines;  // the file's lines, as a CV list load gives them
     CvListContent content;
 };
-LoadedSnapshot LoadSnapshot(const Snapshot& snapshot);
+Result<LoadedSnapshot> LoadSnapshot(const Snapshot& snapshot);
 
 // "2026-12-16 09:10:58": the snapshot's local time, to the second.
 std::string SnapshotWhen(const Snapshot& snapshot);

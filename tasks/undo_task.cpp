@@ -22,14 +22,14 @@ bool FindLastWrite(const std::vector<Snapshot>& snapshots, UndoPlan& plan) {
 }
 
 bool Load(const Snapshot& snapshot, CvListContent& content, UndoPlan& plan) {
-    LoadedSnapshot loaded = LoadSnapshot(snapshot);
-    if (!loaded.ok) {
+    Result<LoadedSnapshot> loaded = LoadSnapshot(snapshot);
+    if (!loaded) {
         plan.finding = UndoFinding::Unreadable;
         plan.path = snapshot.path;
-        plan.reason = loaded.reason;
+        plan.why = loaded.Why();
         return false;
     }
-    content = std::move(loaded.content);
+    content = std::move(loaded.Value().content);
     return true;
 }
 

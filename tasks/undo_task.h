@@ -14,7 +14,7 @@ enum class UndoFinding {
     Found,
     HistoryOff,    // no history folder: nothing was ever kept
     NoWrite,       // no write with its before-write snapshot in the history
-    Unreadable,    // a snapshot of the newest write cannot be read: `path`, `reason`
+    Unreadable,    // a snapshot of the newest write cannot be read: `path`, `why`
     NamesNothing,  // the before-write snapshot names no CV: `path`
 };
 
@@ -25,8 +25,8 @@ struct UndoPlan {
     Snapshot before;
     CvListContent writtenList;
     CvListContent beforeList;
-    std::string path;    // with Unreadable and NamesNothing
-    std::string reason;  // with Unreadable (Windows-1252)
+    std::string path;  // with Unreadable and NamesNothing
+    Failure why;       // with Unreadable
 };
 UndoPlan FindUndo(const std::string& folder);
 

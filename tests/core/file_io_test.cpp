@@ -20,6 +20,7 @@
 
 #include "core/file_input.h"
 #include "core/file_output.h"
+#include "core/system_reason.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -59,8 +60,13 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 
 struct Outcome {
     bool ok = false;
-    std::string reason;
+    std::string reason;  // as the front ends say it
 };
+
+template <class T>
+Outcome OutcomeOf(const Result<T>& result) {
+    return {result.Ok(), result.Ok() ? std::string() : FailureWords(result.Why())};
+}
 
 constexpr uid_t kNobody = 65534;
 
@@ -192,15 +198,9 @@ TEST(FileOutput, FailedSaveChangesNothingAndSaysWhy) {
         const auto save = [&] {
             std::optional<FileSizeLimit> limit;
             if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
-            Outcome o;
-            o.ok = WriteFileAtomically(path, kNew, o.reason);
-            return o;
+            return OutcomeOf(WriteFileAtomically(path, kNew));
         };
-        const auto probe = [&] {
-            Outcome o;
-            o.ok = CanWriteFileAtomically(path, o.reason);
-            return o;
-        };
+        const auto probe = [&] { return OutcomeOf(CanWriteFileAtomically(path)); };
         const Outcome saved = c.withoutRootRights ? WithoutRootRights(folder.path, save) : save();
         EXPECT_FALSE(saved.ok);
         EXPECT_EQ(saved.reason, c.reason);
@@ -223,11 +223,10 @@ TEST(FileOutput, NewFileTakesItsModeFromTheUmask) {
         SCOPED_TRACE(mask);
         TempFolder folder;
         const fs::path path = folder.path / "neu.txt";
-        std::string reason;
         const mode_t old = umask(mask);
-        const bool ok = WriteFileAtomically(path.string(), kNew, reason);
+        const Outcome saved = OutcomeOf(WriteFileAtomically(path.string(), kNew));
         umask(old);
-        ASSERT_TRUE(ok) << reason;
+        ASSERT_TRUE(saved.ok) << saved.reason;
         EXPECT_EQ(Bytes(path), kNew);
         EXPECT_EQ(Mode(path), fs::perms(mode));
         EXPECT_EQ(Snapshot(folder.path).size(), 1u) << "a temporary file was left";
@@ -240,14 +239,14 @@ TEST(FileOutput, ExistingFileIsReplacedWholeAndKeepsItsMode) {
     Put(path, std::string(20000, 'x'));
     fs::permissions(path, fs::perms(0640));
     const mode_t old = umask(077);  // the umask must not reach an existing file
-    std::string reason;
-    const bool ok = WriteFileAtomically(path.string(), kNew, reason);
+    const Outcome saved = OutcomeOf(WriteFileAtomically(path.string(), kNew));
     umask(old);
-    ASSERT_TRUE(ok) << reason;
+    ASSERT_TRUE(saved.ok) << saved.reason;
     EXPECT_EQ(Bytes(path), kNew);
     EXPECT_EQ(Mode(path), fs::perms(0640));
 
-    ASSERT_TRUE(WriteFileAtomically(path.string(), "", reason)) << reason;
+    const Outcome emptied = OutcomeOf(WriteFileAtomically(path.string(), ""));
+    ASSERT_TRUE(emptied.ok) << emptied.reason;
     EXPECT_EQ(Bytes(path), "");
     EXPECT_EQ(Snapshot(folder.path).size(), 1u) << "a temporary file was left";
 }
@@ -262,8 +261,8 @@ TEST(FileOutput, ALinkStaysAndTheFileItPointsToIsReplaced) {
     const fs::path link = folder.path / "verweise" / "liste.txt";
     fs::create_symlink("../ziel.txt", link);
 
-    std::string reason;
-    ASSERT_TRUE(WriteFileAtomically(link.string(), kNew, reason)) << reason;
+    const Outcome saved = OutcomeOf(WriteFileAtomically(link.string(), kNew));
+    ASSERT_TRUE(saved.ok) << saved.reason;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "../ziel.txt");
     EXPECT_EQ(Bytes(target), kNew);
@@ -275,8 +274,8 @@ TEST(FileOutput, ADanglingLinkIsReplacedByTheFile) {
     TempFolder folder;
     const fs::path link = folder.path / "liste.txt";
     fs::create_symlink("fehlt.txt", link);
-    std::string reason;
-    ASSERT_TRUE(WriteFileAtomically(link.string(), kNew, reason)) << reason;
+    const Outcome saved = OutcomeOf(WriteFileAtomically(link.string(), kNew));
+    ASSERT_TRUE(saved.ok) << saved.reason;
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_EQ(Bytes(link), kNew);
     EXPECT_FALSE(fs::exists(folder.path / "fehlt.txt"));
@@ -287,10 +286,9 @@ TEST(FileOutput, ANameWithoutAFolderIsInTheWorkingFolder) {
     TempFolder folder;
     const fs::path before = fs::current_path();
     fs::current_path(folder.path);
-    std::string reason;
-    const bool ok = WriteFileAtomically("liste.txt", kNew, reason);
+    const Outcome saved = OutcomeOf(WriteFileAtomically("liste.txt", kNew));
     fs::current_path(before);
-    ASSERT_TRUE(ok) << reason;
+    ASSERT_TRUE(saved.ok) << saved.reason;
     EXPECT_EQ(Bytes(folder.path / "liste.txt"), kNew);
     EXPECT_EQ(Snapshot(folder.path).size(), 1u);
 }
@@ -299,9 +297,10 @@ TEST(FileOutput, TheProbeOfAWritablePlaceLeavesNothingBehind) {
     TempFolder folder;
     Put(folder.path / "alt.txt", kOld);
     const auto before = Snapshot(folder.path);
-    std::string reason;
-    EXPECT_TRUE(CanWriteFileAtomically((folder.path / "alt.txt").string(), reason)) << reason;
-    EXPECT_TRUE(CanWriteFileAtomically((folder.path / "neu.txt").string(), reason)) << reason;
+    for (const char* name : {"alt.txt", "neu.txt"}) {
+        const Outcome probed = OutcomeOf(CanWriteFileAtomically((folder.path / name).string()));
+        EXPECT_TRUE(probed.ok) << name << ": " << probed.reason;
+    }
     EXPECT_EQ(Snapshot(folder.path), before);
 }
 
@@ -316,10 +315,9 @@ TEST(FileInput, ReadsEveryByte) {
     for (const auto& [name, content] : files) {
         SCOPED_TRACE(name);
         Put(folder.path / name, content);
-        std::string bytes = "vorher";
-        std::string reason;
-        ASSERT_TRUE(ReadWholeFile((folder.path / name).string(), bytes, reason)) << reason;
-        EXPECT_EQ(bytes, content);
+        const Result<std::string> bytes = ReadWholeFile((folder.path / name).string());
+        ASSERT_TRUE(bytes.Ok()) << OutcomeOf(bytes).reason;
+        EXPECT_EQ(bytes.Value(), content);
     }
 }
 
@@ -328,50 +326,52 @@ TEST(FileInput, FailedReadGivesNoBytesAndSaysWhy) {
         const char* name;
         std::function<std::string(const fs::path& folder)> prepare;
         const char* reason;
+        FailReason kind;
         bool withoutRootRights = false;
     };
     const Case cases[] = {
         {"a missing file", [](const fs::path& f) { return (f / "fehlt.txt").string(); },
-         "nicht vorhanden"},
-        {"a folder", [](const fs::path& f) { return f.string(); }, "ist ein Ordner"},
+         "nicht vorhanden", FailReason::Missing},
+        {"a folder", [](const fs::path& f) { return f.string(); }, "ist ein Ordner",
+         FailReason::IsAFolder},
         {"a path through a file",
          [](const fs::path& f) {
              Put(f / "datei", kOld);
              return (f / "datei" / "liste.txt").string();
          },
-         "ein Teil des Pfades ist kein Ordner"},
+         "ein Teil des Pfades ist kein Ordner", FailReason::Other},
         {"a file the user may not read",
          [](const fs::path& f) {
              Put(f / "geheim.txt", kOld);
              fs::permissions(f / "geheim.txt", fs::perms(0200));
              return (f / "geheim.txt").string();
          },
-         "keine Berechtigung", true},
+         "keine Berechtigung", FailReason::Permission, true},
         // A cut at the NUL would name the file beside it.
         {"a NUL in the path",
          [](const fs::path& f) {
              Put(f / "liste.txt", kOld);
              return (f / "liste.txt").string() + "\0.bak"s;
          },
-         "nicht vorhanden"},
-        {"an empty path", [](const fs::path&) { return ""s; }, "nicht vorhanden"},
+         "nicht vorhanden", FailReason::Missing},
+        {"an empty path", [](const fs::path&) { return ""s; }, "nicht vorhanden",
+         FailReason::Missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string path = c.prepare(folder.path);
-        std::string bytes = "vorher";
+        // The reason travels from the child as a number in front of the words.
         const auto read = [&] {
-            Outcome o;
-            o.ok = ReadWholeFile(path, bytes, o.reason);
-            // What the caller holds stays as it was on a failure.
-            if (!o.ok && bytes != "vorher") o.reason += " (bytes changed)";
+            const Result<std::string> bytes = ReadWholeFile(path);
+            Outcome o = OutcomeOf(bytes);
+            if (!bytes.Ok())
+                o.reason = std::to_string(static_cast<int>(bytes.Why().reason)) + " " + o.reason;
             return o;
         };
         const Outcome outcome = c.withoutRootRights ? WithoutRootRights(folder.path, read) : read();
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.reason, c.reason);
-        EXPECT_EQ(bytes, "vorher");
+        EXPECT_EQ(outcome.reason, std::to_string(static_cast<int>(c.kind)) + " " + c.reason);
     }
 }
 

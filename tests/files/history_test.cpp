@@ -117,9 +117,9 @@ TEST_F(History, AReadAndAWriteLeaveListsThatNameOnlyWhatIsKnown) {
     for (const int cv : {1, 2, 5, 64}) read.set(static_cast<std::size_t>(cv));
     EXPECT_EQ(Bytes(list[2].path), CvListFileBytes(Image(7), read));
     // Each loads as an ordinary list, without a warning.
-    const CvListLoad load = LoadCvListFile(list[1].path);
-    ASSERT_TRUE(load.ok);
-    EXPECT_TRUE(CheckCvListLines(load.lines).empty());
+    const auto lines = LoadCvListFile(list[1].path);
+    ASSERT_TRUE(lines.Ok());
+    EXPECT_TRUE(CheckCvListLines(lines.Value()).empty());
 
     // The time in ISO 8601 with the local offset, matching the stamp.
     const std::string iso = SnapshotTimeIso(list[0]);

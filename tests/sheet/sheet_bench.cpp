@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     const double start = CpuSeconds();
     const auto application = MakeSheetApplication(argc, argv);
     const double started = CpuSeconds();
-    const CvListLoad load = LoadCvListFile(RAVELTA_SOURCE_DIR "/docs/beispiel-cv-liste.txt");
-    const CvImage image = ContentOfCvList(load.lines).image;
+    const auto lines = LoadCvListFile(RAVELTA_SOURCE_DIR "/docs/beispiel-cv-liste.txt");
+    if (!lines) return 1;
+    const CvImage image = ContentOfCvList(lines.Value()).image;
     const SheetSource source{SheetSource::Kind::CvList, "beispiel-cv-liste.txt", ""};
 
     const double firstStart = CpuSeconds();

@@ -16,6 +16,7 @@
 
 #include "core/encoding.h"
 #include "core/settings.h"
+#include "core/system_reason.h"
 #include "files/cv_list_file.h"
 #include "render/charts.h"
 #include "sheet/data_sheet.h"
@@ -29,9 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 
 CvImage ExampleList() {
-    const CvListLoad load = LoadCvListFile(RAVELTA_SOURCE_DIR "/docs/beispiel-cv-liste.txt");
-    EXPECT_TRUE(load.ok) << load.reason;
-    return ContentOfCvList(load.lines).image;
+    const auto lines = LoadCvListFile(RAVELTA_SOURCE_DIR "/docs/beispiel-cv-liste.txt");
+    if (!lines) {
+        ADD_FAILURE() << FailureWords(lines.Why());
+        return {};
+    }
+    return ContentOfCvList(lines.Value()).image;
 }
 
 std::chrono::system_clock::time_point Noon16December2026() {
@@ -49,11 +53,10 @@ const std::string& ExampleSheet() {
     static TempFolder folder;
     static const std::string path = [] {
         const std::string p = (folder.path / "Datenblatt_Lok47.pdf").string();
-        std::string reason;
-        EXPECT_TRUE(SaveDataSheet(p, ExampleList(),
-                                  {SheetSource::Kind::CvList, "beispiel-cv-liste.txt", ""},
-                                  Noon16December2026(), reason))
-            << reason;
+        const Status saved = SaveDataSheet(p, ExampleList(),
+                                           {SheetSource::Kind::CvList, "beispiel-cv-liste.txt", ""},
+                                           Noon16December2026());
+        EXPECT_TRUE(saved.Ok()) << (saved.Ok() ? "" : FailureWords(saved.Why()));
         return p;
     }();
     return path;

@@ -194,11 +194,11 @@ TEST_F(Tasks, SnapshotsListByLocoAndLoadAsTheirList) {
     const int loco = all[0].locoNumber;
     EXPECT_EQ(ListSnapshots(options.historyFolder, loco).size(), 1u);
     EXPECT_TRUE(ListSnapshots(options.historyFolder, loco + 1).empty());
-    const LoadedSnapshot loaded = LoadSnapshot(all[0]);
-    ASSERT_TRUE(loaded.ok);
-    EXPECT_EQ(loaded.content.named.count(), 128u);
+    const Result<LoadedSnapshot> loaded = LoadSnapshot(all[0]);
+    ASSERT_TRUE(loaded.Ok());
+    EXPECT_EQ(loaded.Value().content.named.count(), 128u);
     for (int cv = 0; cv < CvCount; ++cv)
-        EXPECT_EQ(loaded.content.image.Read(cv), controller.Cv(cv));
+        EXPECT_EQ(loaded.Value().content.image.Read(cv), controller.Cv(cv));
     EXPECT_EQ(SnapshotWhen(all[0]).size(), 19u);
 }
 

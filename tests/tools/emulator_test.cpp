@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/system_reason.h"
 #include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
 #include "link/posix_serial.h"
@@ -151,9 +152,9 @@ TEST_F(EmulatorTest, StartsWithTheImageTheToolLoadsFromTheSameFile) {
         std::ofstream(file, std::ios::binary) << c.bytes;
 
         CvImage tool;
-        const CvListLoad load = LoadCvListFile(file.string());
-        ASSERT_TRUE(load.ok) << load.reason;
-        ApplyCvListLines(tool, load.lines);
+        const auto lines = LoadCvListFile(file.string());
+        ASSERT_TRUE(lines.Ok()) << FailureWords(lines.Why());
+        ApplyCvListLines(tool, lines.Value());
         EXPECT_EQ(tool.Read(c.cv), c.value);
 
         EmulatorProcess emulator({"--cvs", file.string(), "--save", saved.string()});

@@ -196,13 +196,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
 // Through the tool's own CV list reader, so that a file gives the emulator the very image
 // it gives the tool, odd lines included.
 bool LoadCvs(const std::string& path, CvImage& cvs) {
-    const CvListLoad load = LoadCvListFile(path);
-    if (!load.ok) {
+    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
+    if (!lines) {
         std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht lesen: %s\n", path.c_str(),
-                     Utf8(load.reason).c_str());
+                     Utf8(FailureWords(lines.Why())).c_str());
         return false;
     }
-    ApplyCvListLines(cvs, load.lines);
+    ApplyCvListLines(cvs, lines.Value());
     return true;
 }
 
@@ -451,12 +451,12 @@ int main(int argc, char** argv) {
     if (pty->slave >= 0) close(pty->slave);
     if (logFd >= 0) close(logFd);
     int code = 0;
-    std::string reason;
     // Written like the tool's "save CV list": whole or not at all, so an old file survives.
-    if (!options.saveFile.empty() && !SaveCvListFile(options.saveFile, model.cvs, reason)) {
-        std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht schreiben: %s\n",
-                     options.saveFile.c_str(), Utf8(reason).c_str());
-        code = 1;
-    }
+    if (!options.saveFile.empty())
+        if (const Status saved = SaveCvListFile(options.saveFile, model.cvs); !saved) {
+            std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht schreiben: %s\n",
+                         options.saveFile.c_str(), Utf8(FailureWords(saved.Why())).c_str());
+            code = 1;
+        }
     return code;
 }

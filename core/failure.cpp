@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/failure.h"
+
+#include <cerrno>
+
+FailReason ReasonOfError(int systemError) {
+    switch (systemError) {
+        case ENOENT:
+        case ENXIO:
+        case ENODEV:
+            return FailReason::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FailReason::Permission;
+        case EBUSY:
+        case ETXTBSY:
+        case EWOULDBLOCK:
+            return FailReason::Busy;
+        case EISDIR:
+            return FailReason::IsAFolder;
+        case ENOTTY:
+            return FailReason::NotATerminal;
+        case ENOSPC:
+        case EDQUOT:
+            return FailReason::NoSpace;
+        default:
+            return FailReason::Other;
+    }
+}
+
+Failure SystemFailure(int systemError) { return {ReasonOfError(systemError), systemError}; }
