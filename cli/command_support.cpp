@@ -83,10 +83,10 @@ std::string PortWords(const std::string& portName) {
     return Shown(portName) + " (" + Shown(device) + ")";
 }
 
-std::string OpenErrorWords(const SerialOpenError& error) {
-    using Kind = SerialOpenError::Kind;
+std::string OpenErrorWords(const Failure& error) {
+    using Kind = FailReason;
     std::string words;
-    switch (error.kind) {
+    switch (error.reason) {
         case Kind::NoName:
             words = "kein gültiger Portname";
             break;
@@ -105,30 +105,29 @@ std::string OpenErrorWords(const SerialOpenError& error) {
         case Kind::Settings:
             words = "die Leitungseinstellungen wurden abgelehnt";
             break;
-        case Kind::Other:
-        case Kind::None:
+        default:
             break;
     }
     // The reason is German already; it adds only what the kind's words do not say.
-    const std::string reason = Utf8(error.systemMessage);
+    const std::string reason = Utf8(FailureWords(error));
     if (words.empty()) return reason.empty() ? "Fehler" : reason;
     if (!reason.empty() && !words.starts_with(reason)) words += " (" + reason + ")";
     return words;
 }
 
-std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error) {
+std::string PortNotOpenedWords(const std::string& portName, const Failure& error) {
     return PortNotOpenedWords(portName, error, DiagnosePort(portName, error));
 }
 
-std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error,
+std::string PortNotOpenedWords(const std::string& portName, const Failure& error,
                                const PortDiagnosis& diagnosis) {
     const std::string sentence = DiagnosisSentence(diagnosis);
     std::string why = OpenErrorWords(error);
     // The diagnosis names the device's own group; the guess at dialout would only confuse.
     // The system's reason is German too, and mostly says the same again.
-    if (!sentence.empty() && error.kind == SerialOpenError::Kind::Permission) {
+    if (!sentence.empty() && error.reason == FailReason::Permission) {
         why = "keine Berechtigung";
-        const std::string reason = Utf8(error.systemMessage);
+        const std::string reason = Utf8(FailureWords(error));
         if (!reason.empty() && reason != why) why += " (" + reason + ")";
     }
     return "Port " + PortWords(portName) + ": lässt sich nicht öffnen: " + why +

@@ -37,13 +37,13 @@ bool SaveOrSay(const std::string& path, const std::string& bytes);
 // "COM1 (/dev/ttyS0)", or the name alone where it is the device.
 std::string PortWords(const std::string& portName);
 // "nicht vorhanden (ein Teil des Pfades ist kein Ordner)", from the kind and the reason.
-std::string OpenErrorWords(const SerialOpenError& error);
+std::string OpenErrorWords(const Failure& error);
 // "Port /dev/ttyUSB0: lässt sich nicht öffnen: ..." with the cause and its fix where /dev,
 // /sys and /proc show them (the device's group, the program that holds it, an adapter
 // that brltty took): one line.
-std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error);
+std::string PortNotOpenedWords(const std::string& portName, const Failure& error);
 // The same with the diagnosis given.
-std::string PortNotOpenedWords(const std::string& portName, const SerialOpenError& error,
+std::string PortNotOpenedWords(const std::string& portName, const Failure& error,
                                const PortDiagnosis& diagnosis);
 // Why the probe found no controller: no answer, or an answer without its markers.
 std::string NotFoundWords(const ProbeResult& probe);

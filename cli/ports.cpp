@@ -94,7 +94,7 @@ std::vector<std::string> PortsLines(const PortScan& scan, const SystemRoots& roo
     if (refused) {
         lines.push_back("");
         const PortDiagnosis access =
-            DiagnosePort(refused->path, {SerialOpenError::Kind::Permission, ""}, roots, account);
+            DiagnosePort(refused->path, {FailReason::Permission, 0}, roots, account);
         const std::string sentence = DiagnosisSentence(access);
         lines.push_back("Hinweis: " + (sentence.empty() ? "Auf Geräte mit \"kein Zugriff\" darf " +
                                                               account.user + " nicht zugreifen."

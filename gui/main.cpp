@@ -37,12 +37,12 @@ std::vector<HeldMessage> heldMessages;
         }
     }
     if (why.isEmpty()) why = QStringLiteral("das Fenster wurde nicht sichtbar");
-    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
-                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    const QString line =
-        noDisplay ? QStringLiteral("ravelta: kein Fenster möglich: keine grafische Sitzung "
-                                   "(DISPLAY ist nicht gesetzt)\n")
-                  : QStringLiteral("ravelta: kein Fenster möglich: %1\n").arg(why);
+    const bool noDisplay =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString line = noDisplay ? QStringLiteral(
+                                         "ravelta: kein Fenster möglich: keine grafische Sitzung "
+                                         "(DISPLAY ist nicht gesetzt)\n")
+                                   : QStringLiteral("ravelta: kein Fenster möglich: %1\n").arg(why);
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::_Exit(1);
 }
@@ -100,10 +100,9 @@ int main(int argc, char* argv[]) {
     InstallQtGermanTranslation();
     PosixSerial serial;
     Program program(serial, nullptr, nullptr);
-    program.transfers().DiagnoseFailedOpens(
-        [](const std::string& portName, const SerialOpenError& error) {
-            return DiagnosePort(portName, error);
-        });
+    program.transfers().DiagnoseFailedOpens([](const std::string& portName, const Failure& error) {
+        return DiagnosePort(portName, error);
+    });
     if (!program.Start()) NoWindow(QString());
     WindowStands();
     application.exec();

@@ -156,9 +156,9 @@ bool ProcessRuns(const SystemRoots& roots, const std::string& name) {
     return false;
 }
 
-PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& error,
+PortDiagnosis DiagnosePort(const std::string& portName, const Failure& error,
                            const SystemRoots& roots, const Account& account) {
-    using Kind = SerialOpenError::Kind;
+    using Kind = FailReason;
     PortDiagnosis d;
     d.user = account.user;
     const std::string path = SerialDevicePath(portName);
@@ -167,7 +167,7 @@ PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& e
     const fs::path resolved = fs::weakly_canonical(InDevRoot(roots, path), fsError);
     d.device = fsError ? path : OutOfDevRoot(roots, resolved.string());
 
-    switch (error.kind) {
+    switch (error.reason) {
         case Kind::Permission: {
             struct stat st {};
             if (stat(InDevRoot(roots, d.device).c_str(), &st) != 0) return d;
@@ -215,6 +215,6 @@ PortDiagnosis DiagnoseAdaptersWithoutTty(const SystemRoots& roots) {
     return d;
 }
 
-PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& error) {
+PortDiagnosis DiagnosePort(const std::string& portName, const Failure& error) {
     return DiagnosePort(portName, error, SystemRoots{}, Account::Current());
 }

@@ -57,10 +57,10 @@ struct PortDiagnosis {
 
 // Looks into /dev, /sys and /proc for the cause of a failed open of portName (as the port
 // field or -p gave it). Kinds other than Permission, Busy and Missing give Unknown.
-PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& error,
+PortDiagnosis DiagnosePort(const std::string& portName, const Failure& error,
                            const SystemRoots& roots, const Account& account);
 // The same on this machine, for this user.
-PortDiagnosis DiagnosePort(const std::string& portName, const SerialOpenError& error);
+PortDiagnosis DiagnosePort(const std::string& portName, const Failure& error);
 
 // The programs that hold the device's lock (/proc/locks), or where none does, those whose
 // descriptors lead to it; device is the path as the program sees it (/dev/ttyUSB0), and

@@ -13,7 +13,6 @@
 #include <climits>
 
 #include "core/controller_geometry.h"
-#include "core/system_reason.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ bool ComPortNumber(const std::string& name, int& number) {
 }
 
 // A refused open() said why: the kinds a user can act on, everything else as it came.
-SerialOpenError::Kind KindOfOpenError(int error) {
-    using Kind = SerialOpenError::Kind;
+FailReason KindOfOpenError(int error) {
+    using Kind = FailReason;
     switch (error) {
         case ENOENT:
         case ENODEV:
@@ -169,7 +168,7 @@ PosixSerial::~PosixSerial() { CloseAll(); }
 
 std::int32_t PosixSerial::SerialOpen(const std::string& name, const LineSettings& line) {
     // No handshake: no RTS/CTS, no XON/XOFF (see LineSettings).
-    using Kind = SerialOpenError::Kind;
+    using Kind = FailReason;
 
     const std::string path = SerialDevicePath(name);
     if (path.empty()) return Refused(Kind::NoName, 0);
@@ -223,8 +222,8 @@ std::int32_t PosixSerial::SerialOpen(const std::string& name, const LineSettings
     return lastNumber_;
 }
 
-std::int32_t PosixSerial::Refused(SerialOpenError::Kind kind, int error) {
-    lastError_ = {kind, error != 0 ? SystemReasonWords(error) : std::string()};
+std::int32_t PosixSerial::Refused(FailReason kind, int error) {
+    lastError_ = Failure{kind, error};
     return 0;
 }
 

@@ -34,14 +34,14 @@ class PosixSerial : public SerialFacility {
     int SerialRead(std::int32_t port, char* buffer, int length) override;
     bool SerialLineLost(std::int32_t port) override;
     void CloseAll() override;
-    SerialOpenError LastOpenError() const override { return lastError_; }
+    std::optional<Failure> LastOpenError() const override { return lastError_; }
 
   private:
     int Descriptor(std::int32_t port) const;
     // Records why the open failed and gives the open's result, 0.
-    std::int32_t Refused(SerialOpenError::Kind kind, int error);
+    std::int32_t Refused(FailReason kind, int error);
 
-    SerialOpenError lastError_;
+    std::optional<Failure> lastError_;
 
     std::map<std::int32_t, int> ports_;  // port number -> file descriptor
     std::int32_t lastNumber_ = 0;

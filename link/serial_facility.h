@@ -3,24 +3,10 @@
 // The serial port as the controller protocol needs it, behind an interface so tests can
 // put a scripted port or a pseudo-terminal in its place.
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// Why a port could not be opened: a closed set of kinds that a front end can put into its
-// own words, and the system's message beside it (empty where the system said nothing).
-struct SerialOpenError {
-    enum class Kind {
-        None,          // the last open succeeded
-        NoName,        // an empty name, or one that can name no device
-        Missing,       // no such device
-        Permission,    // the user may not open it (on Linux: not in the group "dialout")
-        Busy,          // another program holds it
-        NotATerminal,  // it exists but is no serial port
-        Settings,      // the line settings were refused
-        Other,
-    };
-    Kind kind = Kind::None;
-    std::string systemMessage;
-};
+#include "core/failure.h"
 
 // How the line is set up. The controller speaks 9600 baud, 8 data bits, no parity and one
 // stop bit; it knows no handshake, so the port always runs without one (no RTS/CTS, no
@@ -40,8 +26,9 @@ class SerialFacility {
     virtual ~SerialFacility() = default;
     // Gives a port number, 0 on failure (nothing is open then).
     virtual std::int32_t SerialOpen(const std::string& name, const LineSettings& settings) = 0;
-    // Why the last SerialOpen gave 0; Kind::None after one that succeeded.
-    virtual SerialOpenError LastOpenError() const = 0;
+    // Why the last SerialOpen gave 0 (NoName, Missing, Permission, Busy, NotATerminal,
+    // Settings or Other); nothing after one that succeeded.
+    virtual std::optional<Failure> LastOpenError() const = 0;
     virtual int SerialIsOpen(std::int32_t port) = 0;
     virtual void SerialClose(std::int32_t port) = 0;
     virtual int SerialWrite(std::int32_t port, const std::string& text) = 0;

@@ -47,7 +47,7 @@ struct ProbeStarted {
 struct PortOpened {
     std::string portName;
     std::int32_t port = 0;
-    SerialOpenError error;
+    Failure error;
     std::optional<PortDiagnosis> diagnosis;
 };
 // One command out, the bytes waiting after the pause, and the reply collected (NULs

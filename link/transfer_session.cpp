@@ -88,7 +88,7 @@ const ProbeResult& TransferSession::Probe(const std::string& portName) {
     probe.port = port_;
     std::optional<PortDiagnosis> diagnosis;
     if (port_ == 0) {
-        probe.openError = serial_.LastOpenError();
+        probe.openError = serial_.LastOpenError().value_or(Failure{});
         if (diagnoser_) diagnosis = diagnoser_(portName, probe.openError);
     }
     Emit(Event::PortOpened{portName, port_, probe.openError, std::move(diagnosis)});

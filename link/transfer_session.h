@@ -21,10 +21,10 @@
 // What the probe found.
 struct ProbeResult {
     std::string portName;
-    std::int32_t port = 0;      // the number the open gave; 0 when it failed
-    SerialOpenError openError;  // why, when port is 0
-    bool found = false;         // the reply held both markers
-    std::string reply;          // of the probe command, when the port opened
+    std::int32_t port = 0;  // the number the open gave; 0 when it failed
+    Failure openError;      // why, when port is 0
+    bool found = false;     // the reply held both markers
+    std::string reply;      // of the probe command, when the port opened
 };
 
 enum class TransferStatus {
@@ -58,7 +58,7 @@ struct TransferResult {
 
 // Finds out why a port would not open (DiagnosePort on this machine).
 using PortDiagnoser =
-    std::function<PortDiagnosis(const std::string& portName, const SerialOpenError& error)>;
+    std::function<PortDiagnosis(const std::string& portName, const Failure& error)>;
 
 class TransferSession {
   public:

@@ -176,22 +176,20 @@ TEST(CliWords, ComNamesInAnyCase) {
 }
 
 TEST(CliWords, OpenErrorsInGerman) {
-    using Kind = SerialOpenError::Kind;
     const struct {
-        SerialOpenError error;
+        Failure error;
         std::string words;
     } cases[] = {
-        {{Kind::Missing, "nicht vorhanden"}, "nicht vorhanden"},
-        {{Kind::Missing, "ein Teil des Pfades ist kein Ordner"},
-         "nicht vorhanden (ein Teil des Pfades ist kein Ordner)"},
-        {{Kind::Permission, "keine Berechtigung"},
+        {{FailReason::Missing, ENOENT}, "nicht vorhanden"},
+        {{FailReason::Missing, ENOTDIR}, "nicht vorhanden (ein Teil des Pfades ist kein Ordner)"},
+        {{FailReason::Permission, EACCES},
          "keine Berechtigung (ist der Benutzer in der Gruppe dialout?)"},
-        {{Kind::Busy, "belegt"}, "belegt, ein anderes Programm hat den Port offen"},
-        {{Kind::Other, "ist ein Ordner"}, "ist ein Ordner"},
-        {{Kind::Other, ""}, "Fehler"},
-        {{Kind::NoName, ""}, "kein gültiger Portname"},
+        {{FailReason::Busy, EBUSY}, "belegt, ein anderes Programm hat den Port offen"},
+        {{FailReason::Other, EISDIR}, "ist ein Ordner"},
+        {{FailReason::Other, 0}, "Fehler"},
+        {{FailReason::NoName, 0}, "kein gültiger Portname"},
         // The reasons are Windows-1252 inside the program, UTF-8 on the terminal.
-        {{Kind::Other, "der Datentr\xE4ger ist voll"}, "der Datenträger ist voll"},
+        {{FailReason::Other, ENOSPC}, "der Datenträger ist voll"},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenErrorWords(c.error), c.words);
 }
@@ -199,7 +197,6 @@ TEST(CliWords, OpenErrorsInGerman) {
 // With a cause found, the line names it and its fix instead of guessing at dialout, and
 // says "keine Berechtigung" once.
 TEST(CliWords, APortThatDidNotOpenWithItsCause) {
-    using Kind = SerialOpenError::Kind;
     PortDiagnosis group;
     group.cause = PortCause::JoinGroup;
     group.device = "/dev/ttyUSB0";
@@ -207,22 +204,23 @@ TEST(CliWords, APortThatDidNotOpenWithItsCause) {
     group.group = "uucp";
     const std::string join = "; " + DiagnosisSentence(group);
     const struct {
-        SerialOpenError error;
+        Failure error;
         PortDiagnosis diagnosis;
         std::string words;
     } cases[] = {
-        {{Kind::Permission, "keine Berechtigung"},
+        {{FailReason::Permission, EACCES},
          group,
          "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung" + join},
-        {{Kind::Permission, "Zugriff verweigert"},
+        {{FailReason::Permission, EROFS},
          group,
-         "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung (Zugriff verweigert)" +
+         "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung (der Datenträger ist "
+         "schreibgeschützt)" +
              join},
-        {{Kind::Permission, "keine Berechtigung"},
+        {{FailReason::Permission, EACCES},
          PortDiagnosis{},
          "Port /dev/ttyUSB0: lässt sich nicht öffnen: keine Berechtigung (ist der Benutzer in der "
          "Gruppe dialout?)"},
-        {{Kind::Missing, "nicht vorhanden"},
+        {{FailReason::Missing, ENOENT},
          PortDiagnosis{},
          "Port /dev/ttyUSB0: lässt sich nicht öffnen: nicht vorhanden"},
     };

@@ -514,9 +514,8 @@ TEST_F(LinkHandlers, FailedOpenNamesItsCauseAfterNotFound) {
     group.group = "dialout";
     std::vector<std::string> asked;
     h.program().transfers().DiagnoseFailedOpens(
-        [&asked, group](const std::string& name, const SerialOpenError& error) {
-            asked.push_back(name +
-                            (error.kind == SerialOpenError::Kind::Missing ? " missing" : " other"));
+        [&asked, group](const std::string& name, const Failure& error) {
+            asked.push_back(name + (error.reason == FailReason::Missing ? " missing" : " other"));
             return group;
         });
     const std::string line = DiagnosisReportLine(group);

@@ -101,7 +101,7 @@ class TimedSerial : public SerialFacility {
         return Timed([&] { return inner_.SerialRead(port, buffer, length); });
     }
     void CloseAll() override { inner_.CloseAll(); }
-    SerialOpenError LastOpenError() const override { return inner_.LastOpenError(); }
+    std::optional<Failure> LastOpenError() const override { return inner_.LastOpenError(); }
     double seconds = 0;
 
   private:

@@ -40,8 +40,9 @@ class PacedLine : public SerialFacility, public PauseFacility {
         open_ = name == "COM1";
         return open_ ? kHandle : 0;
     }
-    SerialOpenError LastOpenError() const override {
-        return open_ ? SerialOpenError{} : SerialOpenError{SerialOpenError::Kind::Missing, ""};
+    std::optional<Failure> LastOpenError() const override {
+        if (open_) return std::nullopt;
+        return Failure{FailReason::Missing, 0};
     }
     int SerialIsOpen(std::int32_t port) override { return Valid(port) ? 1 : 0; }
     void SerialClose(std::int32_t port) override {

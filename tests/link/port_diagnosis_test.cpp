@@ -66,9 +66,9 @@ Account Anna(std::vector<unsigned> login, std::vector<unsigned> account) {
 // A group nobody has.
 constexpr unsigned kOther = 3999999;
 
-const SerialOpenError kPermission{SerialOpenError::Kind::Permission, "Permission denied"};
-const SerialOpenError kBusy{SerialOpenError::Kind::Busy, "Device or resource busy"};
-const SerialOpenError kMissing{SerialOpenError::Kind::Missing, "No such file or directory"};
+const Failure kPermission{FailReason::Permission, EACCES};
+const Failure kBusy{FailReason::Busy, EBUSY};
+const Failure kMissing{FailReason::Missing, ENOENT};
 
 TEST(SerialDiscovery, AdaptersWithWhatSysfsSaysOfThem) {
     SystemTree tree;
@@ -332,9 +332,9 @@ TEST(PortDiagnosis, MissingLooksForAnAdapterWithoutTtyAndWhoTookIt) {
 TEST(PortDiagnosis, OtherKindsAddNothingAndTheReportLineIsWindows1252) {
     SystemTree tree;
     tree.AddAdapter("ttyUSB0", Ftdi());
-    for (const auto kind : {SerialOpenError::Kind::NoName, SerialOpenError::Kind::NotATerminal,
-                            SerialOpenError::Kind::Settings, SerialOpenError::Kind::Other}) {
-        const PortDiagnosis d = DiagnosePort("ttyUSB0", {kind, ""}, tree.roots, Anna({}, {}));
+    for (const auto kind :
+         {FailReason::NoName, FailReason::NotATerminal, FailReason::Settings, FailReason::Other}) {
+        const PortDiagnosis d = DiagnosePort("ttyUSB0", Failure{kind, 0}, tree.roots, Anna({}, {}));
         EXPECT_EQ(d.cause, PortCause::Unknown);
         EXPECT_EQ(DiagnosisSentence(d), "");
         EXPECT_EQ(DiagnosisReportLine(d), "");
@@ -357,7 +357,7 @@ TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
         PortDiagnoser diagnoser;
         std::vector<std::string> added;
     };
-    const PortDiagnoser onTree = [&tree](const std::string& name, const SerialOpenError& error) {
+    const PortDiagnoser onTree = [&tree](const std::string& name, const Failure& error) {
         return DiagnosePort(name, error, tree.roots, Anna({}, {}));
     };
     const std::string brltty =
@@ -366,9 +366,7 @@ TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
     const Case cases[] = {
         {"no diagnoser", nullptr, {}},
         {"on the made-up machine", onTree, {brltty}},
-        {"cause unknown",
-         [](const std::string&, const SerialOpenError&) { return PortDiagnosis{}; },
-         {}},
+        {"cause unknown", [](const std::string&, const Failure&) { return PortDiagnosis{}; }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,8 +412,8 @@ TEST(PortDiagnosis, BusyOnThisMachineFindsTheProcessThatLocksThePort) {
 
     PosixSerial serial;
     EXPECT_EQ(serial.SerialOpen(line.path, kControllerLine), 0);
-    const SerialOpenError error = serial.LastOpenError();
-    EXPECT_EQ(error.kind, SerialOpenError::Kind::Busy);
+    const Failure error = serial.LastOpenError().value_or(Failure{});
+    EXPECT_EQ(error.reason, FailReason::Busy);
     const PortDiagnosis d = DiagnosePort(line.path, error);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

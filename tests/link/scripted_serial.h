@@ -55,18 +55,18 @@ class ScriptedSerial : public SerialFacility {
     std::int32_t SerialOpen(const std::string& name, const LineSettings& line) override {
         opens.push_back({name, line});
         if (open_) {
-            lastError_ = {SerialOpenError::Kind::Busy, "Device or resource busy"};
+            lastError_ = Failure{FailReason::Busy, EBUSY};
             return 0;
         }
         if (!present.count(name)) {
-            lastError_ = {SerialOpenError::Kind::Missing, "No such file or directory"};
+            lastError_ = Failure{FailReason::Missing, ENOENT};
             return 0;
         }
         lastError_ = {};
         open_ = true;
         return handle;
     }
-    SerialOpenError LastOpenError() const override { return lastError_; }
+    std::optional<Failure> LastOpenError() const override { return lastError_; }
     int SerialIsOpen(std::int32_t port) override { return Valid(port) ? 1 : 0; }
     void SerialClose(std::int32_t port) override {
         if (!Valid(port)) return;
@@ -118,7 +118,7 @@ class ScriptedSerial : public SerialFacility {
     }
 
     bool open_ = false;
-    SerialOpenError lastError_;
+    std::optional<Failure> lastError_;
     std::deque<char> queue_;
     std::string during_;
     std::string late_;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/system_reason.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 #include "tests/link/port_open_check.h"
@@ -101,7 +102,7 @@ TEST_F(SerialPortTest, PortNumberZeroAndClosedPortsAreHarmless) {
 }
 
 TEST_F(SerialPortTest, OpensNothingThatIsNoTerminalAndSaysWhy) {
-    using Kind = SerialOpenError::Kind;
+    using Kind = FailReason;
     TempFolder folder;
     const std::string plainFile = (folder.path / "plain.txt").string();
     std::ofstream(plainFile) << "no tty";
@@ -117,15 +118,16 @@ TEST_F(SerialPortTest, OpensNothingThatIsNoTerminalAndSaysWhy) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OpenLikeTheProbe(serial, c.name), 0) << c.name;
-        EXPECT_EQ(serial.LastOpenError().kind, c.kind) << c.name;
+        EXPECT_EQ(serial.LastOpenError().value_or(Failure{}).reason, c.kind) << c.name;
     }
     OpenLikeTheProbe(serial, (folder.path / "missing").string());
     // In German, whatever language the system speaks.
-    EXPECT_EQ(serial.LastOpenError().systemMessage, "nicht vorhanden");
+    ASSERT_TRUE(serial.LastOpenError());
+    EXPECT_EQ(FailureWords(*serial.LastOpenError()), "nicht vorhanden");
     // A successful open clears the reason of the one before.
     const auto port = OpenLikeTheProbe(serial, pty.path);
     EXPECT_NE(port, 0);
-    EXPECT_EQ(serial.LastOpenError().kind, Kind::None);
+    EXPECT_FALSE(serial.LastOpenError().has_value());
 }
 
 TEST_F(SerialPortTest, PortTheUserMayNotOpenSaysPermission) {
@@ -140,7 +142,9 @@ TEST_F(SerialPortTest, PortTheUserMayNotOpenSaysPermission) {
         }
         PosixSerial own;
         const bool refused = OpenLikeTheProbe(own, pty.path) == 0;
-        _exit(refused && own.LastOpenError().kind == SerialOpenError::Kind::Permission ? 0 : 3);
+        _exit(refused && own.LastOpenError().value_or(Failure{}).reason == FailReason::Permission
+                  ? 0
+                  : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -156,7 +160,7 @@ TEST_F(SerialPortTest, RefusedSettingsLeaveThePortFree) {
     EXPECT_EQ(serial.SerialOpen(pty.path, badSpeed), 0);
     EXPECT_EQ(serial.SerialOpen(pty.path, badSize), 0);
     EXPECT_EQ(serial.SerialOpen(pty.path, badParity), 0);
-    EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Settings);
+    EXPECT_EQ(serial.LastOpenError().value_or(Failure{}).reason, FailReason::Settings);
     // Neither the lock nor the exclusive flag of a failed open may linger.
     EXPECT_NE(OpenLikeTheProbe(serial, pty.path), 0);
 }
@@ -178,7 +182,7 @@ TEST_F(SerialPortTest, ALongLinkNameOpensWhole) {
 
     // Nothing is cut off: with more behind the name it is another name, and missing.
     EXPECT_EQ(OpenLikeTheProbe(serial, link + "-junk"), 0);
-    EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Missing);
+    EXPECT_EQ(serial.LastOpenError().value_or(Failure{}).reason, FailReason::Missing);
 }
 
 struct StopBitsCase {
@@ -241,9 +245,9 @@ TEST_F(SerialPortTest, SecondOpenInTheSameProcessIsRefused) {
     ASSERT_NE(first, 0);
     PosixSerial other;
     EXPECT_EQ(OpenLikeTheProbe(serial, pty.path), 0);
-    EXPECT_EQ(serial.LastOpenError().kind, SerialOpenError::Kind::Busy);
+    EXPECT_EQ(serial.LastOpenError().value_or(Failure{}).reason, FailReason::Busy);
     EXPECT_EQ(OpenLikeTheProbe(other, pty.path), 0);
-    EXPECT_EQ(other.LastOpenError().kind, SerialOpenError::Kind::Busy);
+    EXPECT_EQ(other.LastOpenError().value_or(Failure{}).reason, FailReason::Busy);
     // The refused opens must not have disturbed the holder.
     EXPECT_EQ(serial.SerialWrite(first, "x"), 1);
     serial.SerialClose(first);

@@ -124,10 +124,10 @@ TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
     struct Case {
         const char* what;
         bool holdPortFirst;
-        SerialOpenError::Kind kind;
+        FailReason kind;
     };
-    for (const Case& c : {Case{"missing", false, SerialOpenError::Kind::Missing},
-                          Case{"busy", true, SerialOpenError::Kind::Busy}}) {
+    for (const Case& c :
+         {Case{"missing", false, FailReason::Missing}, Case{"busy", true, FailReason::Busy}}) {
         SCOPED_TRACE(c.what);
         ScriptedSerial port;
         if (c.holdPortFirst) port.SerialOpen("COM1", kControllerLine);
@@ -136,8 +136,8 @@ TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
         const TransferResult result =
             ReadCvs(probe, c.holdPortFirst ? "COM1" : "COM9", AllCvs(), image);
         EXPECT_EQ(result.status, TransferStatus::PortNotOpened);
-        EXPECT_EQ(result.probe.openError.kind, c.kind);
-        EXPECT_FALSE(result.probe.openError.systemMessage.empty());
+        EXPECT_EQ(result.probe.openError.reason, c.kind);
+        EXPECT_NE(result.probe.openError.systemError, 0);
         EXPECT_EQ(result.ErrorCount(), 1);
         EXPECT_TRUE(port.written.empty());
         const std::string name = c.holdPortFirst ? "COM1" : "COM9";

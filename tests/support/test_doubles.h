@@ -105,7 +105,7 @@ class NoPorts : public SerialFacility {
     int SerialWaiting(std::int32_t) override { return 0; }
     int SerialRead(std::int32_t, char*, int) override { return 0; }
     void CloseAll() override {}
-    SerialOpenError LastOpenError() const override {
-        return {SerialOpenError::Kind::Missing, "No such file or directory"};
+    std::optional<Failure> LastOpenError() const override {
+        return Failure{FailReason::Missing, ENOENT};
     }
 };
