@@ -23,6 +23,7 @@
 #include "gui/transfer_runner.h"
 #include "link/port_diagnosis_text.h"
 #include "link/reply_fields.h"
+#include "tests/link/probe_lines.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
@@ -101,20 +102,6 @@ class LinkHandlers : public ::testing::Test {
                 log.begin() + static_cast<long>(first + count)};
     }
 
-    // The lines of a probe that finds a controller answering `reply`.
-    static std::vector<std::string> FoundProbe(const std::string& reply,
-                                               const std::string& result) {
-        return {kProbeRule,
-                "Lok an COM1 suchen",
-                "Suche Port an COM1 mit Zugriffsnummer: 7...",
-                "Port gefunden COM1:7",
-                "suche Lokfahrtregler an COM1:7, sende [000\r]...",
-                "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
-                reply,
-                reply,
-                result};
-    }
-
     ScriptedSerial serial;
     ModelController controller;
     // Lets a test put its own reply on the line; returns false to keep the controller's.
@@ -130,8 +117,7 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
     Click(TestPortClicked);
 
     std::vector<std::string> expected = {"older line"};
-    const auto probe = FoundProbe(ModelController::Show(0, 3),
-                                  "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
+    const auto probe = FoundProbe(controller.Cv(0));
     expected.insert(expected.end(), probe.begin(), probe.end());
     EXPECT_EQ(Log(), expected);
 

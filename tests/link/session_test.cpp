@@ -9,6 +9,7 @@
 
 #include "link/report_formatter.h"
 #include "link/transfer_session.h"
+#include "probe_lines.h"
 #include "scripted_serial.h"
 #include "tests/support/test_doubles.h"
 
@@ -66,19 +67,6 @@ class Session : public ::testing::Test {
     CvImage image;
 };
 
-std::vector<std::string> FoundProbe() {
-    const std::string reply = ModelController::Show(0, 3);
-    return {std::string(37, '='),
-            "Lok an COM1 suchen",
-            "Suche Port an COM1 mit Zugriffsnummer: 7...",
-            "Port gefunden COM1:7",
-            "suche Lokfahrtregler an COM1:7, sende [000\r]...",
-            "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
-            reply,
-            reply,
-            "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"};
-}
-
 // ---------------------------------------------------------------- exchange and probe
 
 TEST(Exchange, ReportsTheCountAfterThePauseButCollectsWhatFollows) {
@@ -117,7 +105,7 @@ TEST_F(Session, ProbeFindsTheControllerOnTheControllersLineAndTheSessionClosesTh
     ASSERT_EQ(serial.opens.size(), 1u);
     EXPECT_EQ(serial.opens[0].line, kControllerLine);
     EXPECT_EQ(serial.opens[0].line.baud, 9600);
-    EXPECT_EQ(seen.Lines(), FoundProbe());
+    EXPECT_EQ(seen.Lines(), FoundProbe(Old(0)));
 }
 
 TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
@@ -157,7 +145,7 @@ TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
 TEST_F(Session, ReadOfAllCvsFillsTheImageAndReportsEveryExchange) {
     const TransferResult result = ReadCvs(session, "COM1", AllCvs(), image);
 
-    std::vector<std::string> expected = FoundProbe();
+    std::vector<std::string> expected = FoundProbe(Old(0));
     for (const char* line :
          {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
           "Zugriff erfolgt auf COM1:7", ""})
