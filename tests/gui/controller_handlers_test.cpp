@@ -46,7 +46,7 @@ void PutFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class LinkHandlers : public ::testing::Test {
+class LinkHandlers : public ::testing::Test, protected ControllerOnPort {
   protected:
     LinkHandlers() {
         h.instantPause.onPause = [this] {
@@ -57,15 +57,7 @@ class LinkHandlers : public ::testing::Test {
                 bar, [this, bar] { progressInPause.push_back(bar->value()); },
                 Qt::BlockingQueuedConnection);
         };
-        serial.respond = [this](const std::string& command) {
-            // The controller takes every command, so it stays in step even where a test
-            // puts another reply on the line.
-            ScriptedReply reply = controller(command);
-            if (override) override(command, reply);
-            return reply;
-        };
         h.controls().SetText(Id::PortCombo, "COM1");
-        for (int i = 0; i < CvCount; ++i) controller.SetCv(i, (i * 7 + 3) & 0xFF);
     }
 
     // Clicks a button's handler and lets its transfer run to its end.
@@ -102,10 +94,6 @@ class LinkHandlers : public ::testing::Test {
                 log.begin() + static_cast<long>(first + count)};
     }
 
-    ScriptedSerial serial;
-    ModelController controller;
-    // Lets a test put its own reply on the line; returns false to keep the controller's.
-    std::function<bool(const std::string&, ScriptedReply&)> override;
     std::vector<int> progressInPause;
     GuiHarness h{&serial};
 };
@@ -117,7 +105,7 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
     Click(TestPortClicked);
 
     std::vector<std::string> expected = {"older line"};
-    const auto probe = FoundProbe(controller.Cv(0));
+    const auto probe = FoundProbe(StartValue(0));
     expected.insert(expected.end(), probe.begin(), probe.end());
     EXPECT_EQ(Log(), expected);
 
@@ -249,7 +237,7 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     EXPECT_TRUE(h.dialogs.Messages().empty());
     // The editor controls and the value list show the new image.
     EXPECT_EQ(c().GetState(Id::LocoNumberSpin), 43);
-    EXPECT_EQ(c().ItemText(Id::CvValueList, 5), "5  " + std::to_string((5 * 7 + 3) & 0xFF));
+    EXPECT_EQ(c().ItemText(Id::CvValueList, 5), "5  " + std::to_string(StartValue(5)));
 }
 
 TEST_F(LinkHandlers, WriteOfAllCvs) {
@@ -304,7 +292,7 @@ TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
     ASSERT_EQ(c().GetState(Id::FastBox), 1);
     h.instantPause.calls = 0;
     // The controller as the first write found it.
-    for (int i = 0; i < CvCount; ++i) controller.SetCv(i, (i * 7 + 3) & 0xFF);
+    for (int i = 0; i < CvCount; ++i) controller.SetCv(i, StartValue(i));
     Click(WriteClicked);
     EXPECT_EQ(Log(), fixedWrite);
     Click(ReadClicked);
@@ -544,7 +532,7 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
     EXPECT_EQ(ErrorsShown(), 2);
     EXPECT_EQ(app().cvImage.Read(3), 99);
     EXPECT_EQ(app().cvImage.Read(4), 99);
-    EXPECT_EQ(app().cvImage.Read(5), (5 * 7 + 3) & 0xFF);
+    EXPECT_EQ(app().cvImage.Read(5), StartValue(5));
     // CV 3: nothing waiting after the pause; CV 4: the late bytes first, then its own reply
     const auto log = Log();
     const std::size_t cv3 = 4 + 9 + 5 + 2 * 3;
