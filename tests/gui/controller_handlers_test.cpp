@@ -121,69 +121,65 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
 }
 
 TEST_F(LinkHandlers, ProbeOutcomes) {
+    serial.present = {"COM1", "ttyUSB7"};
+    // A port that does not open: nothing is sent.
+    for (const std::string port : {"COM9", ""}) {
+        SCOPED_TRACE("port \"" + port + "\"");
+        c().ClearItems(Id::ReportList);
+        serial.written.clear();
+        c().SetText(Id::PortCombo, port);
+        Click(TestPortClicked);
+        EXPECT_EQ(Log(),
+                  std::vector<std::string>({kProbeRule, "Lok an " + port + " suchen",
+                                            "Suche Port an " + port + " mit Zugriffsnummer: 0...",
+                                            "nicht gefunden..."}));
+        EXPECT_FALSE(serial.IsOpenNow());
+        EXPECT_TRUE(serial.written.empty());
+    }
+
+    // A port that opens: the probe's command goes out, and this comes back.
     struct Case {
         const char* what;
         std::string port;
         ScriptedReply reply;
-        std::vector<std::string> tail;  // the log from the line after "Lok an ... suchen"
+        std::size_t received;
+        std::vector<std::string> tail;  // the log after the count of bytes received
     };
     const std::string nuls("\0\0\0", 3);
     const Case cases[] = {
-        {"missing port",
-         "COM9",
-         {},
-         {"Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden..."}},
-        {"empty name", "", {}, {"Suche Port an  mit Zugriffsnummer: 0...", "nicht gefunden..."}},
         {"typed name",
          "ttyUSB7",
          {"CV:000 Dez:003", "", ""},
-         {"Suche Port an ttyUSB7 mit Zugriffsnummer: 7...", "Port gefunden ttyUSB7:7",
-          "suche Lokfahrtregler an ttyUSB7:7, sende [000\r]...",
-          "sende [000\r] 14 Bytes empfangen...", "CV:000 Dez:003", "CV:000 Dez:003",
+         14,
+         {"CV:000 Dez:003", "CV:000 Dez:003",
           "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"}},
-        {"silent",
-         "COM1",
-         {},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 0 Bytes empfangen...",
-          "", "Lokfahrtregler nicht gefunden... "}},
-        {"only NUL bytes",
-         "COM1",
-         {nuls, "", ""},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 3 Bytes empfangen...",
-          "", "Lokfahrtregler nicht gefunden... "}},
+        {"silent", "COM1", {}, 0, {"", "Lokfahrtregler nicht gefunden... "}},
+        {"only NUL bytes", "COM1", {nuls, "", ""}, 3, {"", "Lokfahrtregler nicht gefunden... "}},
         {"no markers",
          "COM1",
          {"hallo\r\n", "", ""},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 7 Bytes empfangen...",
-          "hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"}},
+         7,
+         {"hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"}},
         {"Dez: only before CV:",
          "COM1",
          {"Dez:003 CV:000", "", ""},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 14 Bytes empfangen...",
-          "Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"}},
+         14,
+         {"Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         c().ClearItems(Id::ReportList);
-        serial.present = {"COM1", "ttyUSB7"};
         serial.written.clear();
         const ScriptedReply reply = k.reply;
-        override = [reply](const std::string&, ScriptedReply& out) {
-            out = reply;
-            return true;
-        };
+        override = [reply](const std::string&, ScriptedReply& out) { out = reply; };
         c().SetText(Id::PortCombo, k.port);
         Click(TestPortClicked);
 
-        std::vector<std::string> expected = {kProbeRule, "Lok an " + k.port + " suchen"};
+        std::vector<std::string> expected = ProbeSent(k.port, k.received);
         expected.insert(expected.end(), k.tail.begin(), k.tail.end());
         EXPECT_EQ(Log(), expected);
         EXPECT_FALSE(serial.IsOpenNow());
-        EXPECT_EQ(serial.written.size(), k.tail.size() > 2 ? 1u : 0u);
+        EXPECT_EQ(serial.written, std::vector<std::string>{"000\r"});
     }
 }
 
