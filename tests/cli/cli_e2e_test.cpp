@@ -33,6 +33,7 @@
 #include "tests/link/port_open_check.h"
 #include "tests/link/pty_support.h"
 #include "tests/support/gui_harness.h"
+#include "tools/emulator/controller_model.h"
 
 namespace {
 
@@ -74,22 +75,12 @@ CvImage Pattern(int factor, int offset) {
     return image;
 }
 
-// The commands in the emulator's log of received bytes: "005" for a number command with
-// its carriage return, "d" for the edit command.
+// The commands in the emulator's log of received bytes, cut as the emulator cuts them: "005"
+// for a number command with its carriage return, "d" for the edit command.
 std::vector<std::string> Commands(const std::string& log) {
-    std::vector<std::string> commands;
-    std::string pending;
-    for (const char c : log) {
-        if (c == '\r') {
-            if (!pending.empty()) commands.push_back(pending);
-            pending.clear();
-        } else if (c == 'd' && pending.empty()) {
-            commands.push_back("d");
-        } else {
-            pending += c;
-        }
-    }
-    if (!pending.empty()) commands.push_back(pending + "(unended)");
+    CommandReader reader;
+    std::vector<std::string> commands = reader.Feed(log);
+    if (!reader.Pending().empty()) commands.push_back(reader.Pending() + "(unended)");
     return commands;
 }
 
