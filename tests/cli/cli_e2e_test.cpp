@@ -524,7 +524,9 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
         {"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=41"});
     ASSERT_FALSE(emulator.path.empty());
     const auto start = std::chrono::steady_clock::now();
-    const CliResult r = RunCli({"read", "-p", emulator.path, "-o", File("read.txt")}, kReadMs);
+    const CliResult r = RunCli(
+        {"read", "-p", emulator.path, "-o", File("read.txt"), "--report", File("report.txt")},
+        kReadMs);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -535,8 +537,15 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(File("read.txt")));
-    // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
-    // them, and the read must end within a second of it (not ask 87 more CVs for 9 s).
+    // The probe and 41 commands, the last of them the one that meets the hang-up: no CV is
+    // asked after it, and no retry. Their pauses take 4.2 s, and the read must end within a
+    // second of the hang-up.
+    const std::string report = FileBytes(File("report.txt"));
+    std::size_t exchanges = 0;
+    for (std::size_t at = report.find("\rsende ["); at != std::string::npos;
+         at = report.find("\rsende [", at + 1))
+        ++exchanges;
+    EXPECT_EQ(exchanges, 42u) << report;
     EXPECT_LT(seconds, 4.2 + 1.0);
 }
 
