@@ -33,6 +33,7 @@
 #include "tests/link/port_open_check.h"
 #include "tests/link/pty_support.h"
 #include "tests/support/gui_harness.h"
+#include "tools/emulator/controller_model.h"
 
 namespace {
 
@@ -74,22 +75,12 @@ CvImage Pattern(int factor, int offset) {
     return image;
 }
 
-// The commands in the emulator's log of received bytes: "005" for a number command with
-// its carriage return, "d" for the edit command.
+// The commands in the emulator's log of received bytes, cut as the emulator cuts them: "005"
+// for a number command with its carriage return, "d" for the edit command.
 std::vector<std::string> Commands(const std::string& log) {
-    std::vector<std::string> commands;
-    std::string pending;
-    for (const char c : log) {
-        if (c == '\r') {
-            if (!pending.empty()) commands.push_back(pending);
-            pending.clear();
-        } else if (c == 'd' && pending.empty()) {
-            commands.push_back("d");
-        } else {
-            pending += c;
-        }
-    }
-    if (!pending.empty()) commands.push_back(pending + "(unended)");
+    CommandReader reader;
+    std::vector<std::string> commands = reader.Feed(log);
+    if (!reader.Pending().empty()) commands.push_back(reader.Pending() + "(unended)");
     return commands;
 }
 
@@ -533,7 +524,9 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
         {"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=41"});
     ASSERT_FALSE(emulator.path.empty());
     const auto start = std::chrono::steady_clock::now();
-    const CliResult r = RunCli({"read", "-p", emulator.path, "-o", File("read.txt")}, kReadMs);
+    const CliResult r = RunCli(
+        {"read", "-p", emulator.path, "-o", File("read.txt"), "--report", File("report.txt")},
+        kReadMs);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -544,8 +537,15 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(File("read.txt")));
-    // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
-    // them, and the read must end within a second of it (not ask 87 more CVs for 9 s).
+    // The probe and 41 commands, the last of them the one that meets the hang-up: no CV is
+    // asked after it, and no retry. Their pauses take 4.2 s, and the read must end within a
+    // second of the hang-up.
+    const std::string report = FileBytes(File("report.txt"));
+    std::size_t exchanges = 0;
+    for (std::size_t at = report.find("\rsende ["); at != std::string::npos;
+         at = report.find("\rsende [", at + 1))
+        ++exchanges;
+    EXPECT_EQ(exchanges, 42u) << report;
     EXPECT_LT(seconds, 4.2 + 1.0);
 }
 

@@ -5,44 +5,131 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-TEST(Meanings, TableOfEveryCv) {
-    struct Case {
-        int cv;
-        const char* name;
-        CvUnit unit;
-        int min, max;
+// The example CV list of the user guide (docs/beispiel-cv-liste.txt), written out: loco 47
+// in CV 0 to 15, the motor curve in CV 64 to 114 with its ends copied to CV 63 and 115 to
+// 118, and 0 in every other CV.
+CvImage ExampleList() {
+    const int head[] = {0, 7, 4, 20, 2, 1, 130, 40, 170, 85, 50, 25, 100, 100, 10, 200};
+    const int curve[] = {0,   2,   5,   7,   10,  12,  15,  17,  20,  22,  25,  27,  30,
+                         32,  35,  37,  40,  42,  45,  47,  50,  56,  62,  68,  75,  81,
+                         87,  93,  100, 107, 114, 121, 128, 135, 142, 150, 157, 164, 171,
+                         178, 185, 192, 200, 206, 213, 220, 227, 234, 241, 248, 255};
+    CvImage image;
+    for (int cv = 0; cv < 16; ++cv) image.Store(cv, head[cv]);
+    for (int step = 0; step < 51; ++step) image.Store(64 + step, curve[step]);
+    for (int cv = 115; cv <= 118; ++cv) image.Store(cv, 255);
+    return image;
+}
+
+TEST(Meanings, NamesAsTheWindowAndTheReportsShowThem) {
+    const std::pair<int, const char*> names[] = {
+        {0, "nicht ausgewertet"},
+        {1, "Loknummer, Einer"},
+        {2, "Loknummer, Zehner"},
+        {3, "Tr\xE4gheit"},
+        {4, "PWM-Frequenz"},
+        {5, "Start mit Lichtmodus"},
+        {6, "Lichtmodus 1"},
+        {9, "Lichtmodus 4"},
+        {10, "Funktion 1, Aus (x 10 ms)"},
+        {15, "Funktion 3, Ein (x 10 ms)"},
+        {16, "nicht ausgewertet"},
+        {63, "Kopie von CV 64"},
+        {64, "Motorkennlinie, Fahrstufe 0"},
+        {114, "Motorkennlinie, Fahrstufe 50"},
+        {115, "Kopie von CV 114"},
+        {118, "Kopie von CV 114"},
+        {119, "nicht ausgewertet"},
+        {127, "nicht ausgewertet"},
+        {128, "nicht ausgewertet"},
+        {-1, "nicht ausgewertet"},
     };
-    const Case cases[] = {
-        {0, "nicht ausgewertet", CvUnit::Unused, 0, 255},
-        {1, "Loknummer, Einer", CvUnit::Digit, 0, 9},
-        {2, "Loknummer, Zehner", CvUnit::Digit, 0, 9},
-        {3, "Tr\xE4gheit", CvUnit::Plain, 5, 50},
-        {4, "PWM-Frequenz", CvUnit::PwmStep, 1, 4},
-        {5, "Start mit Lichtmodus", CvUnit::Plain, 1, 4},
-        {6, "Lichtmodus 1", CvUnit::LampBits, 0, 255},
-        {9, "Lichtmodus 4", CvUnit::LampBits, 0, 255},
-        {10, "Funktion 1, Aus (x 10 ms)", CvUnit::TenMs, 0, 255},
-        {15, "Funktion 3, Ein (x 10 ms)", CvUnit::TenMs, 0, 255},
-        {16, "nicht ausgewertet", CvUnit::Unused, 0, 255},
-        {63, "Kopie von CV 64", CvUnit::Copy, 0, 255},
-        {64, "Motorkennlinie, Fahrstufe 0", CvUnit::SpeedValue, 0, 255},
-        {114, "Motorkennlinie, Fahrstufe 50", CvUnit::SpeedValue, 0, 255},
-        {115, "Kopie von CV 114", CvUnit::Copy, 0, 255},
-        {118, "Kopie von CV 114", CvUnit::Copy, 0, 255},
-        {119, "nicht ausgewertet", CvUnit::Unused, 0, 255},
-        {127, "nicht ausgewertet", CvUnit::Unused, 0, 255},
-        {128, "nicht ausgewertet", CvUnit::Unused, 0, 255},
-        {-1, "nicht ausgewertet", CvUnit::Unused, 0, 255},
-    };
-    for (const Case& c : cases) {
-        const CvMeaning& m = MeaningOfCv(c.cv);
-        EXPECT_EQ(m.name, c.name) << c.cv;
-        EXPECT_EQ(m.unit, c.unit) << c.cv;
-        EXPECT_EQ(m.min, c.min) << c.cv;
-        EXPECT_EQ(m.max, c.max) << c.cv;
+    for (const auto& [cv, name] : names) {
+        EXPECT_EQ(MeaningOfCv(cv).name, name) << cv;
+        EXPECT_EQ(CvMeaningName(cv), name) << cv;
+    }
+}
+
+// The unit a CV has in the typed view: which field its value lands in, and as what. A CV
+// the typed view does not read has none.
+CvUnit UnitWhereDecodeReads(int cv) {
+    CvImage image;
+    image.Store(cv, 3);
+    const Settings s = DecodeSettings(image);
+    if (s.LocoNumber() != 0) return CvUnit::Digit;
+    if (s.inertia != 0 || s.startLightMode != 0) return CvUnit::Plain;
+    if (s.pwm != 0) return CvUnit::PwmStep;
+    for (const int bits : s.lightModes)
+        if (bits != 0) return CvUnit::LampBits;
+    for (int i = 0; i < FunctionTimeCount; ++i)
+        if (s.FunctionTimeMs(i) == 30) return CvUnit::TenMs;
+    for (const int value : s.curve)
+        if (value != 0) return CvUnit::SpeedValue;
+    return CvUnit::Unused;
+}
+
+// The table's unit of every CV is the one the typed view reads it as; the copies of the
+// curve's ends are not read, and a CV beyond the image has no unit.
+TEST(Meanings, EachCvsUnitIsHowTheTypedViewReadsIt) {
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const CvUnit unit = MeaningOfCv(cv).unit;
+        EXPECT_EQ(unit == CvUnit::Copy ? CvUnit::Unused : unit, UnitWhereDecodeReads(cv)) << cv;
+    }
+    EXPECT_EQ(MeaningOfCv(128).unit, CvUnit::Unused);
+    EXPECT_EQ(MeaningOfCv(-1).unit, CvUnit::Unused);
+}
+
+// A copy holds what a computed curve puts there: the value of the CV its name names.
+TEST(Meanings, ACopyGetsTheValueOfTheCvItsNameNames) {
+    Settings s;
+    for (int step = 0; step < CurveStepCount; ++step)
+        s.curve[static_cast<std::size_t>(step)] = 100 + step;
+    CvImage image;
+    EncodeSettings(s, image, CurveCopies::Refresh);
+    const std::string prefix = "Kopie von CV ";
+    std::vector<int> copies;
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const CvMeaning& m = MeaningOfCv(cv);
+        if (m.unit != CvUnit::Copy) continue;
+        copies.push_back(cv);
+        ASSERT_EQ(m.name.rfind(prefix, 0), 0u) << cv;
+        EXPECT_EQ(image.Read(cv), image.Read(std::stoi(m.name.substr(prefix.size())))) << cv;
+    }
+    EXPECT_EQ(copies, std::vector<int>({63, 115, 116, 117, 118}));
+}
+
+// The range a user may set: the loco number 0 to 99 in its two digits and the inertia 5 to
+// 50, as the guide says; exactly the PWM steps that have a frequency and the light modes
+// there are; any byte elsewhere, beyond the image too.
+TEST(Meanings, RangesAreWhatTheControllerTakes) {
+    const CvMeaning& units = MeaningOfCv(Cv::LocoUnits);
+    const CvMeaning& tens = MeaningOfCv(Cv::LocoTens);
+    EXPECT_EQ(10 * tens.min + units.min, 0);
+    EXPECT_EQ(10 * tens.max + units.max, 99);
+    for (int number = 0; number <= 99; ++number) {
+        Settings s;
+        s.SetLocoNumber(number);
+        EXPECT_TRUE(units.min <= s.locoUnits && s.locoUnits <= units.max) << number;
+        EXPECT_TRUE(tens.min <= s.locoTens && s.locoTens <= tens.max) << number;
+    }
+    EXPECT_EQ(MeaningOfCv(Cv::Inertia).min, 5);
+    EXPECT_EQ(MeaningOfCv(Cv::Inertia).max, 50);
+    const CvMeaning& pwm = MeaningOfCv(Cv::Pwm);
+    const CvMeaning& start = MeaningOfCv(Cv::StartLightMode);
+    for (int n = -1; n <= 6; ++n) {
+        EXPECT_EQ(pwm.min <= n && n <= pwm.max, !PwmText(n).empty()) << n;
+        EXPECT_EQ(start.min <= n && n <= start.max, !LightModeTitle(n - 1).empty()) << n;
+    }
+    for (int cv = -1; cv <= CvCount; ++cv) {
+        if (cv >= Cv::LocoUnits && cv <= Cv::StartLightMode) continue;
+        EXPECT_EQ(MeaningOfCv(cv).min, 0) << cv;
+        EXPECT_EQ(MeaningOfCv(cv).max, 255) << cv;
     }
 }
 
@@ -76,6 +163,37 @@ TEST(Settings, DecodeReadsEachFieldFromItsCv) {
     EXPECT_EQ(s.functions[1].onMs, 2000);
     EXPECT_EQ(s.FunctionTimeMs(3), 2000);
     EXPECT_EQ(s.curve[50], 99);
+}
+
+// The guide's example list: each value lies in its CV's range, and the typed view reads
+// loco 47 with the settings the guide's pictures show.
+TEST(Settings, TheExampleListReadsAsItsLoco) {
+    const CvImage example = ExampleList();
+    for (int cv = 0; cv < CvCount; ++cv) {
+        EXPECT_GE(example.Read(cv), MeaningOfCv(cv).min) << cv;
+        EXPECT_LE(example.Read(cv), MeaningOfCv(cv).max) << cv;
+    }
+    const Settings s = DecodeSettings(example);
+    EXPECT_EQ(s.LocoNumber(), 47);
+    EXPECT_EQ(s.inertia, 20);
+    EXPECT_EQ(PwmText(s.pwm), "3,6 kHz");
+    EXPECT_EQ(LightModeTitle(s.startLightMode - 1), "Lichtmodus 1 (Taste 8, Schalter nach vorn)");
+    // 130, 40, 170 and 85: bit 7 is the white lamp at the left end, bit 0 the red one at the
+    // right end.
+    EXPECT_EQ(LitLampsText(s.lightModes[0]), "W links, W rechts");
+    EXPECT_EQ(LitLampsText(s.lightModes[1]), "W Mitte links, W Mitte rechts");
+    EXPECT_EQ(LitLampsText(s.lightModes[2]), "W links, W Mitte links, W Mitte rechts, W rechts");
+    EXPECT_EQ(LitLampsText(s.lightModes[3]), "R links, R Mitte links, R Mitte rechts, R rechts");
+    EXPECT_EQ(LitLampsText(0), "keine Lampe");
+    const int ms[] = {500, 250, 1000, 1000, 100, 2000};
+    for (int i = 0; i < FunctionTimeCount; ++i) EXPECT_EQ(s.FunctionTimeMs(i), ms[i]) << i;
+    EXPECT_EQ(s.curve.front(), 0);
+    EXPECT_EQ(s.curve[20], 50);
+    EXPECT_EQ(s.curve.back(), 255);
+    // Its copies already hold the curve's ends: refreshing them changes no CV.
+    CvImage again = example;
+    EncodeSettings(s, again, CurveCopies::Refresh);
+    for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(again.Read(cv), example.Read(cv)) << cv;
 }
 
 // Decoding and encoding again changes no CV, whatever the image holds.

@@ -23,15 +23,27 @@ TEST(LightBoxes, IdsMapToTheirModeAndBitAndBack) {
         EXPECT_FALSE(LightBoxOf(notABox)) << notABox;
 }
 
-// The box a bit lands in shows the lamp the table of meanings gives that bit: white at
-// the even columns, red at the odd ones, two columns a place.
+// The box a bit lands in shows the lamp the table of meanings gives that bit: the leftmost
+// box is the highest bit, a white lamp at the left end; each place has its white lamp left
+// of its red one.
 TEST(LightBoxes, EveryBitsBoxShowsItsLamp) {
-    for (int k = 0; k < 8; ++k) {
-        const int column = LightBoxId(0, k) - Id::FirstLightBox;
-        const LightLamp lamp = LampOfBit(k);
-        EXPECT_EQ(lamp.place, column / 2) << k;
-        EXPECT_EQ(lamp.white, column % 2 == 0) << k;
-        EXPECT_EQ(BitOfLamp(lamp), k);
+    struct Case {
+        int bit;
+        ControlId box;  // of the first light mode
+        int place;
+        bool white;
+    };
+    const Case cases[] = {
+        {7, 120, 0, true}, {6, 121, 0, false}, {5, 122, 1, true}, {4, 123, 1, false},
+        {3, 124, 2, true}, {2, 125, 2, false}, {1, 126, 3, true}, {0, 127, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit);
+        EXPECT_EQ(LightBoxId(0, c.bit), c.box);
+        const LightLamp lamp = LampOfBit(c.bit);
+        EXPECT_EQ(lamp.place, c.place);
+        EXPECT_EQ(lamp.white, c.white);
+        EXPECT_EQ(BitOfLamp(lamp), c.bit);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "gui/transfer_runner.h"
 #include "link/port_diagnosis_text.h"
 #include "link/reply_fields.h"
+#include "tests/link/probe_lines.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
@@ -45,7 +46,7 @@ void PutFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class LinkHandlers : public ::testing::Test {
+class LinkHandlers : public ::testing::Test, protected ControllerOnPort {
   protected:
     LinkHandlers() {
         h.instantPause.onPause = [this] {
@@ -56,15 +57,7 @@ class LinkHandlers : public ::testing::Test {
                 bar, [this, bar] { progressInPause.push_back(bar->value()); },
                 Qt::BlockingQueuedConnection);
         };
-        serial.respond = [this](const std::string& command) {
-            // The controller takes every command, so it stays in step even where a test
-            // puts another reply on the line.
-            ScriptedReply reply = controller(command);
-            if (override) override(command, reply);
-            return reply;
-        };
         h.controls().SetText(Id::PortCombo, "COM1");
-        for (int i = 0; i < CvCount; ++i) controller.SetCv(i, (i * 7 + 3) & 0xFF);
     }
 
     // Clicks a button's handler and lets its transfer run to its end.
@@ -101,24 +94,6 @@ class LinkHandlers : public ::testing::Test {
                 log.begin() + static_cast<long>(first + count)};
     }
 
-    // The lines of a probe that finds a controller answering `reply`.
-    static std::vector<std::string> FoundProbe(const std::string& reply,
-                                               const std::string& result) {
-        return {kProbeRule,
-                "Lok an COM1 suchen",
-                "Suche Port an COM1 mit Zugriffsnummer: 7...",
-                "Port gefunden COM1:7",
-                "suche Lokfahrtregler an COM1:7, sende [000\r]...",
-                "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
-                reply,
-                reply,
-                result};
-    }
-
-    ScriptedSerial serial;
-    ModelController controller;
-    // Lets a test put its own reply on the line; returns false to keep the controller's.
-    std::function<bool(const std::string&, ScriptedReply&)> override;
     std::vector<int> progressInPause;
     GuiHarness h{&serial};
 };
@@ -130,8 +105,7 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
     Click(TestPortClicked);
 
     std::vector<std::string> expected = {"older line"};
-    const auto probe = FoundProbe(ModelController::Show(0, 3),
-                                  "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)");
+    const auto probe = FoundProbe(StartValue(0));
     expected.insert(expected.end(), probe.begin(), probe.end());
     EXPECT_EQ(Log(), expected);
 
@@ -147,69 +121,65 @@ TEST_F(LinkHandlers, TestPortLogsTheProbeAppendsAndClosesThePort) {
 }
 
 TEST_F(LinkHandlers, ProbeOutcomes) {
+    serial.present = {"COM1", "ttyUSB7"};
+    // A port that does not open: nothing is sent.
+    for (const std::string port : {"COM9", ""}) {
+        SCOPED_TRACE("port \"" + port + "\"");
+        c().ClearItems(Id::ReportList);
+        serial.written.clear();
+        c().SetText(Id::PortCombo, port);
+        Click(TestPortClicked);
+        EXPECT_EQ(Log(),
+                  std::vector<std::string>({kProbeRule, "Lok an " + port + " suchen",
+                                            "Suche Port an " + port + " mit Zugriffsnummer: 0...",
+                                            "nicht gefunden..."}));
+        EXPECT_FALSE(serial.IsOpenNow());
+        EXPECT_TRUE(serial.written.empty());
+    }
+
+    // A port that opens: the probe's command goes out, and this comes back.
     struct Case {
         const char* what;
         std::string port;
         ScriptedReply reply;
-        std::vector<std::string> tail;  // the log from the line after "Lok an ... suchen"
+        std::size_t received;
+        std::vector<std::string> tail;  // the log after the count of bytes received
     };
     const std::string nuls("\0\0\0", 3);
     const Case cases[] = {
-        {"missing port",
-         "COM9",
-         {},
-         {"Suche Port an COM9 mit Zugriffsnummer: 0...", "nicht gefunden..."}},
-        {"empty name", "", {}, {"Suche Port an  mit Zugriffsnummer: 0...", "nicht gefunden..."}},
         {"typed name",
          "ttyUSB7",
          {"CV:000 Dez:003", "", ""},
-         {"Suche Port an ttyUSB7 mit Zugriffsnummer: 7...", "Port gefunden ttyUSB7:7",
-          "suche Lokfahrtregler an ttyUSB7:7, sende [000\r]...",
-          "sende [000\r] 14 Bytes empfangen...", "CV:000 Dez:003", "CV:000 Dez:003",
+         14,
+         {"CV:000 Dez:003", "CV:000 Dez:003",
           "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"}},
-        {"silent",
-         "COM1",
-         {},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 0 Bytes empfangen...",
-          "", "Lokfahrtregler nicht gefunden... "}},
-        {"only NUL bytes",
-         "COM1",
-         {nuls, "", ""},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 3 Bytes empfangen...",
-          "", "Lokfahrtregler nicht gefunden... "}},
+        {"silent", "COM1", {}, 0, {"", "Lokfahrtregler nicht gefunden... "}},
+        {"only NUL bytes", "COM1", {nuls, "", ""}, 3, {"", "Lokfahrtregler nicht gefunden... "}},
         {"no markers",
          "COM1",
          {"hallo\r\n", "", ""},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 7 Bytes empfangen...",
-          "hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"}},
+         7,
+         {"hallo\r\n", "hallo\r\n", "nix: [hallo\r\n]"}},
         {"Dez: only before CV:",
          "COM1",
          {"Dez:003 CV:000", "", ""},
-         {"Suche Port an COM1 mit Zugriffsnummer: 7...", "Port gefunden COM1:7",
-          "suche Lokfahrtregler an COM1:7, sende [000\r]...", "sende [000\r] 14 Bytes empfangen...",
-          "Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"}},
+         14,
+         {"Dez:003 CV:000", "Dez:003 CV:000", "nix: [Dez:003 CV:000]"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         c().ClearItems(Id::ReportList);
-        serial.present = {"COM1", "ttyUSB7"};
         serial.written.clear();
         const ScriptedReply reply = k.reply;
-        override = [reply](const std::string&, ScriptedReply& out) {
-            out = reply;
-            return true;
-        };
+        override = [reply](const std::string&, ScriptedReply& out) { out = reply; };
         c().SetText(Id::PortCombo, k.port);
         Click(TestPortClicked);
 
-        std::vector<std::string> expected = {kProbeRule, "Lok an " + k.port + " suchen"};
+        std::vector<std::string> expected = ProbeSent(k.port, k.received);
         expected.insert(expected.end(), k.tail.begin(), k.tail.end());
         EXPECT_EQ(Log(), expected);
         EXPECT_FALSE(serial.IsOpenNow());
-        EXPECT_EQ(serial.written.size(), k.tail.size() > 2 ? 1u : 0u);
+        EXPECT_EQ(serial.written, std::vector<std::string>{"000\r"});
     }
 }
 
@@ -263,7 +233,7 @@ TEST_F(LinkHandlers, ReadOfAllCvs) {
     EXPECT_TRUE(h.dialogs.Messages().empty());
     // The editor controls and the value list show the new image.
     EXPECT_EQ(c().GetState(Id::LocoNumberSpin), 43);
-    EXPECT_EQ(c().ItemText(Id::CvValueList, 5), "5  " + std::to_string((5 * 7 + 3) & 0xFF));
+    EXPECT_EQ(c().ItemText(Id::CvValueList, 5), "5  " + std::to_string(StartValue(5)));
 }
 
 TEST_F(LinkHandlers, WriteOfAllCvs) {
@@ -318,7 +288,7 @@ TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
     ASSERT_EQ(c().GetState(Id::FastBox), 1);
     h.instantPause.calls = 0;
     // The controller as the first write found it.
-    for (int i = 0; i < CvCount; ++i) controller.SetCv(i, (i * 7 + 3) & 0xFF);
+    for (int i = 0; i < CvCount; ++i) controller.SetCv(i, StartValue(i));
     Click(WriteClicked);
     EXPECT_EQ(Log(), fixedWrite);
     Click(ReadClicked);
@@ -557,7 +527,7 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
     EXPECT_EQ(ErrorsShown(), 2);
     EXPECT_EQ(editor().cvImage.Read(3), 99);
     EXPECT_EQ(editor().cvImage.Read(4), 99);
-    EXPECT_EQ(editor().cvImage.Read(5), (5 * 7 + 3) & 0xFF);
+    EXPECT_EQ(editor().cvImage.Read(5), StartValue(5));
     // CV 3: nothing waiting after the pause; CV 4: the late bytes first, then its own reply
     const auto log = Log();
     const std::size_t cv3 = 4 + 9 + 5 + 2 * 3;

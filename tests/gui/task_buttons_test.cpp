@@ -19,21 +19,13 @@
 
 namespace {
 
-class TaskButtons : public ::testing::Test {
+class TaskButtons : public ::testing::Test, protected ControllerOnPort {
   protected:
     TaskButtons() {
         // Each test has a history of its own.
         setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
-        serial.respond = [this](const std::string& command) {
-            ScriptedReply reply = controller(command);
-            if (override) override(command, reply);
-            return reply;
-        };
         h.controls().SetText(Id::PortCombo, "COM1");
-        for (int i = 0; i < CvCount; ++i) {
-            controller.SetCv(i, (i * 7 + 3) & 0xFF);
-            h.editor().cvImage.Store(i, (i * 7 + 3) & 0xFF);
-        }
+        for (int i = 0; i < CvCount; ++i) h.editor().cvImage.Store(i, StartValue(i));
         // As if read from that controller: the window holds no edits of its own.
         h.editor().kept = h.editor().cvImage;
         h.editor().cvsChosen = true;
@@ -67,9 +59,6 @@ class TaskButtons : public ::testing::Test {
     }
 
     QTemporaryDir state;
-    ScriptedSerial serial;
-    ModelController controller;
-    std::function<void(const std::string&, ScriptedReply&)> override;
     GuiHarness h{&serial};
 };
 
@@ -194,7 +183,7 @@ TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
     h.dialogs.questionAnswers = {true};
     Click(UndoClicked);
     EXPECT_EQ(Edits(), 2);  // CV 5 back, CV 40 to what the write found there
-    EXPECT_EQ(controller.Cv(5), (5 * 7 + 3) & 0xFF);
+    EXPECT_EQ(controller.Cv(5), StartValue(5));
 }
 
 TEST_F(TaskButtons, UndoWithoutAWriteOrHistorySaysSoAndSendsNothing) {

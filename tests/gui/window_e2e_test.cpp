@@ -130,6 +130,8 @@ TEST_F(EndToEnd, ReadOfAllCvsAndItsReportFile) {
 
     EXPECT_EQ(secondProgram, 3) << "another program could take the port while the read held it";
     EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port or its lock was left behind";
+    // One real pause for the probe and for each CV, and little time beyond them.
+    EXPECT_EQ(pause.calls, 129);
     EXPECT_GE(seconds, 12.9);
     EXPECT_LT(seconds, 20.0);
 
@@ -178,6 +180,7 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     const double seconds = SecondsSince(start);
     EXPECT_EQ(h->dialogs.Questions().size(), 1u);
     // 387 pauses: the probe, the loco number's two CVs, three per CV.
+    EXPECT_EQ(pause.calls, 387);
     EXPECT_GE(seconds, 38.7);
     EXPECT_LT(seconds, 50.0);
     EXPECT_EQ(SecondProgramOpens(emulator.path), 0) << "the port was left open";
@@ -297,8 +300,14 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     const double seconds = SecondsSince(start);
     const double cpu = CpuSeconds() - cpuBefore;
 
-    // The probe and 41 commands take 4.2 s of pauses; the hang-up comes at the last of
-    // them, and the read ends within a second of it instead of asking 87 more CVs.
+    // The probe and 41 commands, the last of them the one that meets the hang-up: no CV is
+    // asked after it, and no retry. Their pauses take 4.2 s, and the read ends within a
+    // second of the hang-up.
+    const auto log = Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.starts_with("sende ["); }),
+              42);
+    EXPECT_EQ(pause.calls, 42);
     EXPECT_LT(seconds, 4.2 + 1.0);
     EXPECT_LT(cpu, 3.0);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(h->editor().cvImage.Read(i), controllerCvs.Read(i)) << i;
@@ -308,7 +317,6 @@ TEST_F(EndToEnd, HangUpAfterCv40EndsTheReadInTime) {
     const std::string cut =
         "Verbindung bei CV 40 verloren (Adapter abgezogen?): CV 0-39 gelesen, CV 40 unbekannt, "
         "CV 41-127 nicht gelesen.";
-    const auto log = Log();
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(log[0], cut);
     EXPECT_EQ(log[2], "Achtung, es ist 1 Fehler aufgetreten...");

@@ -146,3 +146,28 @@ class ModelController {
 
     ControllerModel model;
 };
+
+// A scripted port the controller model answers, with a value of its own in each CV so that
+// a reply for the wrong CV shows. The model takes every command, so it stays in step even
+// where a test puts another reply on the line.
+struct ControllerOnPort {
+    ControllerOnPort() {
+        serial.respond = [this](const std::string& command) {
+            ScriptedReply reply = controller(command);
+            if (override) override(command, reply);
+            return reply;
+        };
+        for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, StartValue(cv));
+    }
+    // The port's answer refers to this object.
+    ControllerOnPort(const ControllerOnPort&) = delete;
+    ControllerOnPort& operator=(const ControllerOnPort&) = delete;
+
+    // What the controller holds in `cv` before a test changes it.
+    static int StartValue(int cv) { return (cv * 7 + 3) & 0xFF; }
+
+    ScriptedSerial serial;
+    ModelController controller;
+    // Changes the controller's reply to a command, or leaves it as it is.
+    std::function<void(const std::string& command, ScriptedReply& reply)> override;
+};

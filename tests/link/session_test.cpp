@@ -9,6 +9,7 @@
 
 #include "link/report_formatter.h"
 #include "link/transfer_session.h"
+#include "probe_lines.h"
 #include "scripted_serial.h"
 #include "tests/support/test_doubles.h"
 
@@ -42,42 +43,17 @@ struct Recorder {
     const std::vector<std::string>& Lines() const { return report.Lines(); }
 };
 
-class Session : public ::testing::Test {
+class Session : public ::testing::Test, protected ControllerOnPort {
   protected:
     Session() {
-        serial.respond = [this](const std::string& command) {
-            ScriptedReply reply = controller(command);
-            if (override) override(command, reply);
-            return reply;
-        };
-        for (int i = 0; i < CvCount; ++i) {
-            controller.SetCv(i, (i * 7 + 3) & 0xFF);
-            image.Store(i, (i * 5 + 1) & 0xFF);
-        }
+        for (int i = 0; i < CvCount; ++i) image.Store(i, (i * 5 + 1) & 0xFF);
     }
-    static int Old(int cv) { return (cv * 7 + 3) & 0xFF; }
 
-    ScriptedSerial serial;
-    ModelController controller;
-    std::function<void(const std::string&, ScriptedReply&)> override;
     InstantPause pause;
     Recorder seen;
     TransferSession session{serial, pause, seen.Sink()};
     CvImage image;
 };
-
-std::vector<std::string> FoundProbe() {
-    const std::string reply = ModelController::Show(0, 3);
-    return {std::string(37, '='),
-            "Lok an COM1 suchen",
-            "Suche Port an COM1 mit Zugriffsnummer: 7...",
-            "Port gefunden COM1:7",
-            "suche Lokfahrtregler an COM1:7, sende [000\r]...",
-            "sende [000\r] " + std::to_string(reply.size()) + " Bytes empfangen...",
-            reply,
-            reply,
-            "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: 1,8)"};
-}
 
 // ---------------------------------------------------------------- exchange and probe
 
@@ -117,7 +93,7 @@ TEST_F(Session, ProbeFindsTheControllerOnTheControllersLineAndTheSessionClosesTh
     ASSERT_EQ(serial.opens.size(), 1u);
     EXPECT_EQ(serial.opens[0].line, kControllerLine);
     EXPECT_EQ(serial.opens[0].line.baud, 9600);
-    EXPECT_EQ(seen.Lines(), FoundProbe());
+    EXPECT_EQ(seen.Lines(), FoundProbe(StartValue(0)));
 }
 
 TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
@@ -157,18 +133,18 @@ TEST_F(Session, ProbeKeepsWhyThePortDidNotOpen) {
 TEST_F(Session, ReadOfAllCvsFillsTheImageAndReportsEveryExchange) {
     const TransferResult result = ReadCvs(session, "COM1", AllCvs(), image);
 
-    std::vector<std::string> expected = FoundProbe();
+    std::vector<std::string> expected = FoundProbe(StartValue(0));
     for (const char* line :
          {"-----  Lokfahrtregler auslesen  -----", "Portname: >COM1<, Zugriffsnummer 7", "",
           "Zugriff erfolgt auf COM1:7", ""})
         expected.push_back(line);
     std::vector<std::tuple<int, int, int>> progress;
     for (int i = 0; i < CvCount; ++i) {
-        const std::string reply = ModelController::Show(i, Old(i));
+        const std::string reply = ModelController::Show(i, StartValue(i));
         expected.push_back("sende [" + NumberCommand(i) + "] " + std::to_string(reply.size()) +
                            " Bytes empfangen...");
         expected.push_back(reply);
-        EXPECT_EQ(image.Read(i), Old(i)) << i;
+        EXPECT_EQ(image.Read(i), StartValue(i)) << i;
     }
     EXPECT_EQ(seen.Lines(), expected);
     const auto starting = seen.All<Event::CvStarting>();
@@ -179,7 +155,7 @@ TEST_F(Session, ReadOfAllCvsFillsTheImageAndReportsEveryExchange) {
         const auto k = static_cast<std::size_t>(i);
         EXPECT_EQ(std::tie(starting[k].done, starting[k].total, starting[k].cv),
                   std::make_tuple(i, 128, i));
-        EXPECT_EQ(read[k].value, Old(i));
+        EXPECT_EQ(read[k].value, StartValue(i));
     }
     EXPECT_EQ(result.status, TransferStatus::Done);
     EXPECT_EQ(result.ErrorCount(), 0);
@@ -204,7 +180,7 @@ TEST_F(Session, WriteOfAllCvsVerifiesEachAndTellsWhatItReplaced) {
         EXPECT_EQ(controller.Cv(i), v) << i;
         const Event::CvWritten& w = written[static_cast<std::size_t>(i)];
         EXPECT_EQ(std::tie(w.cv, w.value, w.verified), std::make_tuple(i, v, true));
-        EXPECT_EQ(w.before, Old(i)) << i;
+        EXPECT_EQ(w.before, StartValue(i)) << i;
     }
     EXPECT_EQ(serial.written, sent);
     const std::vector<std::string>& lines = seen.Lines();
@@ -260,7 +236,7 @@ TEST_F(Session, VerifyErrorShowsTheCutFieldsAndTheOldValueStaysKnown) {
     const auto written = seen.All<Event::CvWritten>();
     ASSERT_EQ(written.size(), 1u);
     EXPECT_FALSE(written[0].verified);
-    EXPECT_EQ(written[0].before, Old(5));
+    EXPECT_EQ(written[0].before, StartValue(5));
     const std::vector<std::string>& lines = seen.Lines();
     EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
               std::vector<std::string>(
@@ -345,7 +321,7 @@ TEST_F(Session, WriteOfChosenCvsSendsThoseAlone) {
               (std::vector<std::tuple<int, int, int>>{{0, 3, 3}, {1, 3, 17}, {2, 3, 64}}));
     for (int i = 0; i < CvCount; ++i) {
         const bool chosen = i == 3 || i == 17 || i == 64;
-        EXPECT_EQ(controller.Cv(i), chosen ? image.Read(i) : Old(i)) << i;
+        EXPECT_EQ(controller.Cv(i), chosen ? image.Read(i) : StartValue(i)) << i;
     }
     EXPECT_EQ(result.cvsAsked, 3);
     EXPECT_EQ(result.cvsDone, 3);
@@ -354,11 +330,11 @@ TEST_F(Session, WriteOfChosenCvsSendsThoseAlone) {
 }
 
 TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
-    // The controller holds (i * 7 + 3); the wanted image differs in CVs 5, 6, 64 and 127,
+    // The controller holds its start values; the wanted image differs in CVs 5, 6, 64 and 127,
     // CV 20 cannot be read, and CV 100 differs but is not chosen.
     CvImage wanted;
-    for (int i = 0; i < CvCount; ++i) wanted.Store(i, Old(i));
-    for (const int cv : {5, 6, 64, 100, 127}) wanted.Store(cv, Old(cv) + 1);
+    for (int i = 0; i < CvCount; ++i) wanted.Store(i, StartValue(i));
+    for (const int cv : {5, 6, 64, 100, 127}) wanted.Store(cv, StartValue(cv) + 1);
     override = [this](const std::string& command, ScriptedReply& reply) {
         if (command == "020\r" && serial.written.size() == 1 + 21) reply.now = "";
     };
@@ -371,7 +347,7 @@ TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
     EXPECT_EQ(changed.unreadCvs, std::vector<int>({20}));
     EXPECT_EQ(changed.transfer.ErrorCount(), 0);
     EXPECT_EQ(changed.transfer.cvsWritten, 5);
-    EXPECT_EQ(changed.before.Read(64), Old(64));
+    EXPECT_EQ(changed.before.Read(64), StartValue(64));
     // One probe, 128 reads, and three commands for each written CV: 129 + 15 pauses.
     ASSERT_EQ(serial.written.size(), 1u + 128u + 15u);
     std::vector<std::string> tail(serial.written.begin() + 129, serial.written.end());
@@ -387,7 +363,7 @@ TEST_F(Session, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
     std::vector<LinkPass> expectedPasses(128, LinkPass::Reading);
     expectedPasses.insert(expectedPasses.end(), 5, LinkPass::Writing);
     EXPECT_EQ(passes, expectedPasses);
-    EXPECT_EQ(controller.Cv(100), Old(100));
+    EXPECT_EQ(controller.Cv(100), StartValue(100));
     EXPECT_EQ(controller.Cv(64), wanted.Read(64));
     EXPECT_EQ(serial.closes, 1);
     EXPECT_EQ(seen.Lines()[9], "-----  Lokfahrtregler auslesen  -----");

@@ -18,18 +18,10 @@
 
 namespace {
 
-class Tasks : public ::testing::Test {
+class Tasks : public ::testing::Test, protected ControllerOnPort {
   protected:
     Tasks() {
-        serial.respond = [this](const std::string& command) {
-            ScriptedReply reply = controller(command);
-            if (override) override(command, reply);
-            return reply;
-        };
-        for (int i = 0; i < CvCount; ++i) {
-            controller.SetCv(i, (i * 7 + 3) & 0xFF);
-            window.Store(i, (i * 7 + 3) & 0xFF);
-        }
+        for (int i = 0; i < CvCount; ++i) window.Store(i, StartValue(i));
         options.port = "COM1";
         options.historyFolder = history.path.string();
     }
@@ -41,9 +33,6 @@ class Tasks : public ::testing::Test {
     long Edits() const { return std::count(serial.written.begin(), serial.written.end(), "d"); }
     std::vector<Snapshot> Snapshots() const { return ListSnapshots(options.historyFolder); }
 
-    ScriptedSerial serial;
-    ModelController controller;
-    std::function<void(const std::string&, ScriptedReply&)> override;
     InstantPause pause;
     TransferSession session{serial, pause, nullptr};
     TempFolder history;

@@ -19,6 +19,7 @@
 #include "link/reply_fields.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/pty_support.h"
+#include "tools/emulator/controller_model.h"
 
 namespace {
 
@@ -50,6 +51,43 @@ constexpr const char* kCvList =
     "note without comma\n"
     "200 , 9\r\n"
     "127,255";
+
+// The commands the controller takes from the bytes however the line cuts them; the
+// end-to-end tests cut the emulator's log of received bytes with the same reader.
+TEST(CommandReader, CutsTheBytesIntoCommandsAsTheControllerTakesThem) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::vector<std::string> commands;
+        std::string pending;
+    };
+    const Case cases[] = {
+        {"a read", {"000\r005\r"}, {"000", "005"}, ""},
+        {"an edit", {"005\rd017\r"}, {"005", "d", "017"}, ""},
+        {"cut anywhere", {"00", "5\rd0", "17\r"}, {"005", "d", "017"}, ""},
+        {"line ends and NULs between commands",
+         {"\r\n005\r\n", std::string("\0d", 2)},
+         {"005", "d"},
+         ""},
+        {"a d inside a command", {"0d5\r"}, {"0d5"}, ""},
+        {"a command not ended", {"005\r01"}, {"005"}, "01"},
+        {"long garbage keeps its last 32 bytes",
+         {std::string(8, 'y') + std::string(32, 'x') + "\r"},
+         {std::string(32, 'x')},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandReader reader;
+        std::vector<std::string> commands;
+        for (const std::string& piece : c.pieces) {
+            const std::vector<std::string> more = reader.Feed(piece);
+            commands.insert(commands.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(reader.Pending(), c.pending);
+    }
+}
 
 class EmulatorTest : public ::testing::Test {
   protected:

@@ -53,25 +53,32 @@ std::string ShowText(int cv, int value) {
 
 std::string BabbleChunk() { return "Lokfahrtregler plappert 0123456789 "; }
 
-std::vector<EmulatorAction> ControllerModel::Feed(const std::string& bytes) {
-    std::vector<EmulatorAction> actions;
+std::vector<std::string> CommandReader::Feed(const std::string& bytes) {
+    std::vector<std::string> commands;
     for (const char c : bytes) {
-        if (finished_) break;
         if (c == '\r') {
             // A carriage return ends a number command; a lone one (after a line feed the
             // terminal sent, say) is no command at all.
-            const std::string token = pending_;
+            if (!pending_.empty()) commands.push_back(pending_);
             pending_.clear();
-            if (!token.empty()) Command(token, actions);
         } else if (c == 'd' && pending_.empty()) {
             // The edit command has no carriage return of its own.
-            Command("d", actions);
+            commands.push_back("d");
         } else if ((c == '\n' || c == '\0') && pending_.empty()) {
             // Line feeds and NULs between commands carry nothing.
         } else {
             pending_ += c;
             if (pending_.size() > kMaxPending) pending_.erase(0, pending_.size() - kMaxPending);
         }
+    }
+    return commands;
+}
+
+std::vector<EmulatorAction> ControllerModel::Feed(const std::string& bytes) {
+    std::vector<EmulatorAction> actions;
+    for (const std::string& command : reader_.Feed(bytes)) {
+        if (finished_) break;
+        Command(command, actions);
     }
     return actions;
 }

@@ -52,6 +52,19 @@ std::string ShowText(int cv, int value);
 // A piece of the endless babble; consecutive pieces join seamlessly.
 std::string BabbleChunk();
 
+// Cuts the bytes from the line into the controller's commands: what comes before a carriage
+// return ("005"), or "d" where no command has begun. A command not ended yet waits for the
+// next bytes.
+class CommandReader {
+  public:
+    std::vector<std::string> Feed(const std::string& bytes);
+    // The bytes of the command whose end has not come yet.
+    const std::string& Pending() const { return pending_; }
+
+  private:
+    std::string pending_;
+};
+
 class ControllerModel {
   public:
     explicit ControllerModel(EmulatorSettings settings) : settings_(settings) {}
@@ -67,7 +80,7 @@ class ControllerModel {
     void Say(std::string text, bool faulty, std::vector<EmulatorAction>& actions) const;
 
     EmulatorSettings settings_;
-    std::string pending_;  // the bytes of the command being received
+    CommandReader reader_;
     int commandCount_ = 0;
     int shownCv_ = 0;
     bool editing_ = false;
