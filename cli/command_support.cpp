@@ -77,6 +77,11 @@ bool SaveOrSay(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+std::string PathFailureWords(const Failure& failure) {
+    const std::string words = Utf8(FailureWords(failure));
+    return failure.path.empty() ? words : Shown(failure.path) + ": " + words;
+}
+
 std::string PortWords(const std::string& portName) {
     const std::string device = SerialDevicePath(portName);
     if (device.empty() || device == portName) return Shown(portName);

@@ -36,6 +36,8 @@ bool SaveOrSay(const std::string& path, const std::string& bytes);
 
 // "COM1 (/dev/ttyS0)", or the name alone where it is the device.
 std::string PortWords(const std::string& portName);
+// "/pfad/datei: der Datenträger ist voll" for a failure that names its file or folder.
+std::string PathFailureWords(const Failure& failure);
 // "nicht vorhanden (ein Teil des Pfades ist kein Ordner)", from the kind and the reason.
 std::string OpenErrorWords(const Failure& error);
 // "Port /dev/ttyUSB0: lässt sich nicht öffnen: ..." with the cause and its fix where /dev,

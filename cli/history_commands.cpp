@@ -112,8 +112,9 @@ int UndoCommand(const Invocation& call) {
     const UndoOutcome undo = Undo(session, options, plan, events.StopToken(),
                                   [&](const std::vector<int>&) { return call.force; });
     events.EndProgress();
-    if (!undo.historyProblem.empty())
-        PrintError("Warnung: Historie nicht geschrieben: " + Utf8(undo.historyProblem));
+    if (undo.historyProblem)
+        PrintError("Warnung: Historie nicht geschrieben: " +
+                   PathFailureWords(*undo.historyProblem));
     const TransferResult& result = undo.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, events.Lines()))

@@ -58,8 +58,9 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
 // be written said once.
 void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
-    if (!outcome.historyProblem.empty())
-        PrintError("Warnung: Historie nicht geschrieben: " + Utf8(outcome.historyProblem));
+    if (outcome.historyProblem)
+        PrintError("Warnung: Historie nicht geschrieben: " +
+                   PathFailureWords(*outcome.historyProblem));
 }
 
 // A write that put another loco number on the controller says so, since that is where a

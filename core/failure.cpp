@@ -2,6 +2,7 @@
 #include "core/failure.h"
 
 #include <cerrno>
+#include <utility>
 
 FailReason ReasonOfError(int systemError) {
     switch (systemError) {
@@ -29,4 +30,6 @@ FailReason ReasonOfError(int systemError) {
     }
 }
 
-Failure SystemFailure(int systemError) { return {ReasonOfError(systemError), systemError}; }
+Failure SystemFailure(int systemError, std::string path) {
+    return {ReasonOfError(systemError), systemError, std::move(path)};
+}

@@ -21,14 +21,18 @@ enum class FailReason {
 };
 
 struct Failure {
+    Failure(FailReason why = FailReason::Other, int error = 0, std::string where = {})
+        : reason(why), systemError(error), path(std::move(where)) {}
+
     FailReason reason = FailReason::Other;
     int systemError = 0;  // errno, 0 where the system said nothing
+    std::string path;     // the file or folder it concerns, where the caller did not name it
 };
 
 // The reason an error number stands for.
 FailReason ReasonOfError(int systemError);
 // A failure the system reported with this error number.
-Failure SystemFailure(int systemError);
+Failure SystemFailure(int systemError, std::string path = {});
 
 // A value, or why there is none.
 template <class T>

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <regex>
 
+#include "core/failure.h"
 #include "core/file_input.h"
 #include "core/file_output.h"
 #include "core/settings.h"
-#include "core/system_reason.h"
 #include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
 
@@ -39,14 +39,14 @@ std::string Getenv(const char* name) {
 }
 
 // Creates the folder and its parents; mode 700 for what it creates, as a state folder.
-bool MakeFolder(const std::string& folder, std::string& problem) {
+bool MakeFolder(const std::string& folder, std::optional<Failure>& problem) {
     std::string path;
     std::size_t from = 0;
     while (from <= folder.size()) {
         const std::size_t slash = folder.find('/', from + 1);
         path = folder.substr(0, slash);
         if (!path.empty() && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            problem = folder + ": " + SystemReasonWords(errno);
+            problem = SystemFailure(errno, folder);
             return false;
         }
         if (slash == std::string::npos) break;
@@ -54,8 +54,7 @@ bool MakeFolder(const std::string& folder, std::string& problem) {
     }
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        problem =
-            folder + ": " + SystemReasonWords(stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR);
+        problem = SystemFailure(stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR, folder);
         return false;
     }
     return true;
@@ -188,7 +187,8 @@ void HistoryWriter::Save(SnapshotKind kind, int locoNumber, const CvImage& image
     if (!Ready()) return;
     const std::string path = folder_ + "/" + SnapshotFileName(stamp_, locoNumber, kind);
     if (const Status saved = WriteFileAtomically(path, CvListFileBytes(image, named)); !saved) {
-        problem_ = path + ": " + FailureWords(saved.Why());
+        problem_ = saved.Why();
+        problem_->path = path;
         return;
     }
     Prune();
@@ -233,7 +233,7 @@ void HistoryWriter::BeforeLoco(int locoNumber) {
     if (beforeNamed_.none() || !Ready()) return;
     const std::string to =
         folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
-    if (std::rename(from.c_str(), to.c_str()) != 0) problem_ = to + ": " + SystemReasonWords(errno);
+    if (std::rename(from.c_str(), to.c_str()) != 0) problem_ = SystemFailure(errno, to);
 }
 
 void HistoryWriter::FinishWrite(const std::bitset<CvCount>& written) {
@@ -245,7 +245,7 @@ void HistoryWriter::FinishWrite(const std::bitset<CvCount>& written) {
         // Nothing reached the controller: nothing to undo, and an older write stays the
         // newest one undo finds.
         if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-            problem_ = path + ": " + SystemReasonWords(errno);
+            problem_ = SystemFailure(errno, path);
         return;
     }
     Save(SnapshotKind::Written, locoNumber_, written_, reached);
@@ -265,14 +265,14 @@ void HistoryWriter::Before(int cv, int value) {
         folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        problem_ = path + ": " + SystemReasonWords(errno);
+        problem_ = SystemFailure(errno, path);
         return;
     }
     const std::string line = FormatCvListLine(cv, value) + "\r\n";
     const ssize_t written = write(fd, line.data(), line.size());
     const int writeError = errno;
-    if (close(fd) != 0 && written >= 0) problem_ = path + ": " + SystemReasonWords(errno);
+    if (close(fd) != 0 && written >= 0) problem_ = SystemFailure(errno, path);
     if (written != static_cast<ssize_t>(line.size()))
-        problem_ = path + ": " + SystemReasonWords(written < 0 ? writeError : ENOSPC);
+        problem_ = SystemFailure(written < 0 ? writeError : ENOSPC, path);
     if (!Failed()) Prune();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/cv_image.h"
+#include "core/failure.h"
 
 enum class SnapshotKind {
     Read,         // the CVs a read got
@@ -77,9 +78,9 @@ class HistoryWriter {
     // the before-write file at once, so a write that ends early leaves what it learned.
     void Before(int cv, int value);
 
-    bool Failed() const { return !problem_.empty(); }
-    // Why the history could not be written (German, Windows-1252), the first reason only.
-    const std::string& Problem() const { return problem_; }
+    bool Failed() const { return problem_.has_value(); }
+    // Why the history could not be written, with the file or folder it concerns.
+    const std::optional<Failure>& Problem() const { return problem_; }
     bool Off() const { return folder_.empty(); }
 
   private:
@@ -90,7 +91,7 @@ class HistoryWriter {
 
     std::string folder_;
     std::string stamp_;
-    std::string problem_;
+    std::optional<Failure> problem_;
     bool ready_ = false;
     bool pruned_ = false;
     int locoNumber_ = 0;

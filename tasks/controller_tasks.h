@@ -32,8 +32,8 @@ struct TaskOptions {
 // What every task gives besides its own findings.
 struct TaskOutcome {
     TransferResult transfer;
-    // Why the history could not be written (Windows-1252); empty when it was, or is off.
-    std::string historyProblem;
+    // Why the history could not be written; nothing when it was, or is off.
+    std::optional<Failure> historyProblem;
 };
 
 // Back up: reads the CVs into `image` (a CV that fails keeps its value) and keeps a

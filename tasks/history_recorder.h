@@ -23,8 +23,8 @@ class HistoryRecorder {
     void Take(const SessionEvent& event);
     // After the transfer, however it ended: the read's snapshot.
     void Finish();
-    // Why the history could not be written (Windows-1252); empty when it was, or is off.
-    const std::string& Problem() const { return writer_.Problem(); }
+    // Why the history could not be written; nothing when it was, or is off.
+    const std::optional<Failure>& Problem() const { return writer_.Problem(); }
 
   private:
     // Names the before-write snapshot once CV 1 and 2 of the controller are known.

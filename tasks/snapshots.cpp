@@ -23,7 +23,7 @@ std::string SnapshotWhen(const Snapshot& snapshot) {
     return SnapshotTimeIso(snapshot).substr(0, 19).replace(10, 1, " ");
 }
 
-std::string KeepWindowEdits(const std::string& folder, const CvImage& image) {
+std::optional<Failure> KeepWindowEdits(const std::string& folder, const CvImage& image) {
     HistoryWriter writer(folder);
     writer.Window(image);
     return writer.Problem();

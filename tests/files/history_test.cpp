@@ -11,10 +11,16 @@
 #include <iterator>
 #include <regex>
 
+#include "core/system_reason.h"
 #include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
 
 namespace {
+
+// A history problem as a front end would say it, for the messages of failed checks.
+std::string Said(const std::optional<Failure>& problem) {
+    return problem ? problem->path + ": " + FailureWords(*problem) : "";
+}
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
@@ -83,7 +89,7 @@ TEST_F(History, AReadAndAWriteLeaveListsThatNameOnlyWhatIsKnown) {
         HistoryWriter read(folder, start);
         for (const int cv : {1, 2, 5, 64}) read.ReadValue(cv, Image(7).Read(cv));
         read.FinishRead();
-        EXPECT_FALSE(read.Failed()) << read.Problem();
+        EXPECT_FALSE(read.Failed()) << Said(read.Problem());
     }
     const auto later = start + std::chrono::seconds(2);
     HistoryWriter write(folder, later);
@@ -94,7 +100,7 @@ TEST_F(History, AReadAndAWriteLeaveListsThatNameOnlyWhatIsKnown) {
     write.Before(1, 2);
     write.Before(1, 99);  // a retry's word on CV 1 is not the old value
     write.Before(7, 41);
-    EXPECT_FALSE(write.Failed()) << write.Problem();
+    EXPECT_FALSE(write.Failed()) << Said(write.Problem());
 
     const std::vector<Snapshot> list = ListHistory(folder);
     ASSERT_EQ(list.size(), 3u);
@@ -168,8 +174,9 @@ TEST_F(History, AFolderThatCannotBeWrittenOnlyGivesAReason) {
     all.set();
     write.Written(Image(0), all);
     write.Before(3, 4);
-    EXPECT_TRUE(write.Failed());
-    EXPECT_NE(write.Problem().find(folder), std::string::npos) << write.Problem();
+    ASSERT_TRUE(write.Failed());
+    EXPECT_EQ(write.Problem()->path, folder) << Said(write.Problem());
+    EXPECT_NE(write.Problem()->systemError, 0);
     EXPECT_EQ(Bytes(folder), "a file");
 
     HistoryWriter off("");

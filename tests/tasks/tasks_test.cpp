@@ -105,7 +105,7 @@ TEST_F(Tasks, WriteAllSaysWhatItChangedAndKeepsBothSnapshots) {
     const WriteAllOutcome outcome = WriteAll(session, options, AllCvs(), window);
     EXPECT_EQ(outcome.transfer.status, TransferStatus::Done);
     EXPECT_EQ(outcome.changedCvs, std::vector<int>({1, 2, 40}));
-    EXPECT_TRUE(outcome.historyProblem.empty());
+    EXPECT_FALSE(outcome.historyProblem.has_value());
     const std::vector<Snapshot> kept = Snapshots();
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].kind, SnapshotKind::Written);
