@@ -7,6 +7,7 @@
 FailReason ReasonOfError(int systemError) {
     switch (systemError) {
         case ENOENT:
+        case ENOTDIR:  // a part of the path is a file: the thing asked for is not there
         case ENXIO:
         case ENODEV:
             return FailReason::Missing;
@@ -14,7 +15,7 @@ FailReason ReasonOfError(int systemError) {
         case EPERM:
         case EROFS:
             return FailReason::Permission;
-        case EBUSY:
+        case EBUSY:  // for a port: TIOCEXCL held by another program
         case ETXTBSY:
         case EWOULDBLOCK:
             return FailReason::Busy;

@@ -33,26 +33,6 @@ bool ComPortNumber(const std::string& name, int& number) {
     return n >= 1;
 }
 
-// A refused open() said why: the kinds a user can act on, everything else as it came.
-FailReason KindOfOpenError(int error) {
-    using Kind = FailReason;
-    switch (error) {
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-        case ENOTDIR:
-            return Kind::Missing;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return Kind::Permission;
-        case EBUSY:  // TIOCEXCL held by another program
-            return Kind::Busy;
-        default:
-            return Kind::Other;
-    }
-}
-
 bool SpeedFor(int baud, speed_t& speed) {
     struct Entry {
         int baud;
@@ -176,7 +156,7 @@ std::int32_t PosixSerial::SerialOpen(const std::string& name, const LineSettings
     // Non-blocking only for the open itself: without CLOCAL yet, a real port would wait for
     // carrier detect here.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Refused(KindOfOpenError(errno), errno);
+    if (fd < 0) return Refused(ReasonOfError(errno), errno);
     if (!isatty(fd)) {
         Release(fd, false);
         return Refused(Kind::NotATerminal, ENOTTY);

@@ -339,7 +339,7 @@ TEST(FileInput, FailedReadGivesNoBytesAndSaysWhy) {
              Put(f / "datei", kOld);
              return (f / "datei" / "liste.txt").string();
          },
-         "ein Teil des Pfades ist kein Ordner", FailReason::Other},
+         "ein Teil des Pfades ist kein Ordner", FailReason::Missing},
         {"a file the user may not read",
          [](const fs::path& f) {
              Put(f / "geheim.txt", kOld);

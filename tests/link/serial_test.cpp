@@ -113,7 +113,7 @@ TEST_F(SerialPortTest, OpensNothingThatIsNoTerminalAndSaysWhy) {
         {"", Kind::NoName},
         {(folder.path / "missing").string(), Kind::Missing},
         {plainFile, Kind::NotATerminal},
-        {"pts", Kind::Other},  // /dev/pts is a folder: EISDIR
+        {"pts", Kind::IsAFolder},  // /dev/pts is a folder
         {pty.path + std::string("\0", 1), Kind::NoName},
     };
     for (const auto& c : cases) {
