@@ -5,13 +5,10 @@
 #include <array>
 
 #include "core/settings.h"
-#include "editor/control_ids.h"
+#include "editor/control_roles.h"
 
 // The steps every reload puts the support points back to; the first and last are fixed.
 constexpr std::array<int, SupportPointCount> kDefaultSteps = kSupportPointSteps;
-
-constexpr ControlId StepSpinId(int k) { return Id::FirstStepSpin + 2 * k; }
-constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }
 
 // Fills the curve from the support points, segment by segment in order (a later segment
 // wins where they overlap), then its copies CV 63 = CV 64 and CV 115..118 = CV 114.

@@ -5,20 +5,11 @@
 #include <optional>
 
 #include "core/settings.h"
-#include "editor/control_ids.h"
+#include "editor/control_roles.h"
 
 struct EditorState;
 class Controls;
 
-// Light mode g (0..3) has a row of boxes 120 + 10g .. 127 + 10g, counted from the left;
-// the lamp at each comes from the table of meanings (LampOfBit).
-struct LightBox {
-    int mode;  // 0..3
-    int bit;   // 0..7 of the mode's CV
-};
-constexpr ControlId LightBoxId(int mode, int bit) {
-    return Id::FirstLightBox + 10 * mode + (LampCount - 1 - bit);
-}
 // The mode and bit a box carries; nothing for an id that is no light box.
 std::optional<LightBox> LightBoxOf(ControlId id);
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's controls as data: one row per control, in order of creation, page by page.
-// Texts are UTF-8 here; they only ever reach widgets. A "\r" in a label breaks the line.
+// A row says of a control its id, name, kind, place, text and range, and what it stands for
+// (its role). Texts are UTF-8 here; they only ever reach widgets. A "\r" in a label breaks
+// the line.
 #include <vector>
 
-#include "editor/control_ids.h"
+#include "editor/control_roles.h"
 
 enum class ControlKind {
     TabPanel,
@@ -22,16 +24,22 @@ enum class ControlKind {
 
 enum class LabelLook { Plain, Centred, Bordered, Framed };
 
-struct ControlRow {
-    ControlId id;
-    const char* name;
-    ControlKind kind;
-    int x, y, width, height;
+// What a row says of its control beyond the id, name, kind and place, each part by name and
+// each with the value most controls have.
+struct ControlSettings {
     const char* text = "";
     int min = 0, max = 0;  // spin boxes and the progress bar
     LabelLook look = LabelLook::Plain;
     const char* toolTip = "";
     ControlId image = 0;  // image views: the image they show
+    ControlRole role{};   // the controls in rows: which point, picture, lamp or time
+};
+
+struct ControlRow : ControlSettings {
+    ControlId id;
+    const char* name;
+    ControlKind kind;
+    int x, y, width, height;
 };
 
 struct PageRow {
@@ -41,6 +49,8 @@ struct PageRow {
 
 // FilesPage, ControllerPage, MotorPage, LightPage.
 const std::vector<PageRow>& ControlTable();
+// The row of the control with this id; nullptr for an id that has none.
+const ControlRow* FindControlRow(ControlId id);
 
 constexpr int ClientWidth = 700;
 constexpr int ClientHeight = 600;
