@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a control that comes in a row stands for: its role, which the control's row in the
-// control table holds beside its id, so code can ask a control's row which support point,
-// lamp or function time it is rather than work it back from the id.
+// control table holds beside its id. A handler is given the role of the control whose event
+// it handles, so no handler works back from an id which support point, lamp or function time
+// its control is.
 #include <variant>
 
 #include "core/settings.h"

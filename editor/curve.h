@@ -21,10 +21,10 @@ void ComputeCurveTable(CvImage& image, const std::array<int, SupportPointCount>&
 
 struct EditorState;
 
-// Handlers of the motor page.
-void StepSpinChanged(EditorState& editor, ControlId id);
-void ValueSpinChanged(EditorState& editor, ControlId id);
-void ComputeCurve(EditorState& editor, ControlId id);
-void LocoNumberChanged(EditorState& editor, ControlId id);
-void InertiaChanged(EditorState& editor, ControlId id);
-void PwmChanged(EditorState& editor, ControlId id);
+// Handlers of the motor page; a support point's boxes say which point they belong to.
+void StepSpinChanged(EditorState& editor, CurveSpin spin);
+void ValueSpinChanged(EditorState& editor, CurveSpin spin);
+void ComputeCurve(EditorState& editor);
+void LocoNumberChanged(EditorState& editor);
+void InertiaChanged(EditorState& editor);
+void PwmChanged(EditorState& editor);

@@ -16,7 +16,8 @@ std::optional<LightBox> LightBoxOf(ControlId id);
 // The eight boxes of a mode as a CV byte: bit k set where box LightBoxId(mode, k) is ticked.
 int LightBoxBits(const Controls& controls, int mode);
 
-// Handlers of the light page.
-void StartLightModeChanged(EditorState& editor, ControlId id);
-void LightBoxChanged(EditorState& editor, ControlId id);
-void FunctionTimeChanged(EditorState& editor, ControlId id);
+// Handlers of the light page; a box says which mode's bit it carries, a function-time box
+// which time it holds.
+void StartLightModeChanged(EditorState& editor);
+void LightBoxChanged(EditorState& editor, LightBox box);
+void FunctionTimeChanged(EditorState& editor, FunctionTime time);

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "core/settings.h"
+#include "gui/handlers.h"
+#include "gui/route.h"
 
 namespace {
 
@@ -26,17 +28,17 @@ constexpr auto Spin = ControlKind::SpinBox;
 std::vector<ControlRow> FilesPage() {
     return {
         Row(Id::LoadListButton, "LoadListButton", Button, {510, 250, 180, 40},
-            {.text = "CV-Liste laden"}),
+            {.text = "CV-Liste laden", .route = Route<LoadCvList>}),
         Row(Id::FileStatusText, "FileStatusText", Label, {10, 550, 490, 20},
             {.look = LabelLook::Bordered}),
         Row(Id::FileCvList, "FileCvList", List, {10, 10, 400, 530},
             {.toolTip = "Zuletzt eingelesene CVs"}),
         Row(Id::CvValueList, "CvValueList", List, {420, 10, 80, 530},
-            {.toolTip = "Tatsächlicher Inhalt der CVs"}),
+            {.toolTip = "Tatsächlicher Inhalt der CVs", .route = Route<RefreshCvList>}),
         Row(Id::SaveListButton, "SaveListButton", Button, {510, 300, 180, 40},
-            {.text = "CV-Liste speichern"}),
+            {.text = "CV-Liste speichern", .route = Route<SaveCvList>}),
         Row(Id::SheetButton, "SheetButton", Button, {510, 350, 180, 40},
-            {.text = "Datenblatt speichern"}),
+            {.text = "Datenblatt speichern", .route = Route<SaveDataSheetClicked>}),
         Row(Id::PreviewCanvas, "PreviewCanvas", ControlKind::Canvas, {521, 35, 157, 132}),
         Row(Id::PreviewFrame, "PreviewFrame", Label, {510, 10, 180, 200},
             {.text = "Voransicht", .look = LabelLook::Framed}),
@@ -48,32 +50,32 @@ std::vector<ControlRow> FilesPage() {
 std::vector<ControlRow> ControllerPage() {
     return {
         Row(Id::TestPortButton, "TestPortButton", Button, {480, 100, 200, 40},
-            {.text = "Schnittstelle testen"}),
+            {.text = "Schnittstelle testen", .route = Route<TestPortClicked>}),
         Row(Id::ReadButton, "ReadButton", Button, {480, 150, 200, 40},
-            {.text = "Lokfahrtregler auslesen"}),
+            {.text = "Lokfahrtregler auslesen", .route = Route<ReadClicked>}),
         Row(Id::WriteButton, "WriteButton", Button, {480, 200, 200, 40},
-            {.text = "Lokfahrtregler beschreiben"}),
+            {.text = "Lokfahrtregler beschreiben", .route = Route<WriteClicked>}),
         Row(Id::ReportFrame, "ReportFrame", Label, {10, 10, 460, 500},
             {.text = "Report...", .look = LabelLook::Framed}),
         Row(Id::ReportList, "ReportList", List, {10, 30, 460, 530}),
         Row(Id::SaveReportButton, "SaveReportButton", Button, {480, 10, 200, 20},
-            {.text = "Reportliste speichern"}),
+            {.text = "Reportliste speichern", .route = Route<SaveReportClicked>}),
         Row(Id::ProgressBar, "ProgressBar", ControlKind::ProgressBar, {0, 565, 698, 10},
             {.min = 0, .max = LastCv}),
         Row(Id::ClearReportButton, "ClearReportButton", Button, {480, 40, 200, 20},
-            {.text = "Reportliste löschen"}),
+            {.text = "Reportliste löschen", .route = Route<ClearReportClicked>}),
         Row(Id::PortCombo, "PortCombo", ControlKind::ComboBox, {480, 80, 200, 20},
             {.text = "COM1"}),
         Row(Id::CompareButton, "CompareButton", Button, {480, 250, 200, 40},
-            {.text = "Mit Lokfahrtregler vergleichen"}),
+            {.text = "Mit Lokfahrtregler vergleichen", .route = Route<CompareClicked>}),
         Row(Id::WriteChangesButton, "WriteChangesButton", Button, {480, 300, 200, 40},
-            {.text = "Nur Änderungen schreiben"}),
+            {.text = "Nur Änderungen schreiben", .route = Route<WriteChangesClicked>}),
         Row(Id::UndoButton, "UndoButton", Button, {480, 350, 200, 40},
-            {.text = "Letztes Schreiben rückgängig"}),
+            {.text = "Letztes Schreiben rückgängig", .route = Route<UndoClicked>}),
         Row(Id::HistoryButton, "HistoryButton", Button, {480, 400, 200, 40},
-            {.text = "Verlauf..."}),
+            {.text = "Verlauf...", .route = Route<HistoryClicked>}),
         Row(Id::FastBox, "FastBox", ControlKind::CheckBox, {480, 450, 200, 20},
-            {.text = "Schnell"}),
+            {.text = "Schnell", .route = Route<FastBoxClicked>}),
         Row(Id::EscHint, "EscHint", Label, {480, 500, 200, 40},
             {.text = "Esc bricht den Zugriff\rnach der laufenden CV ab"}),
     };
@@ -88,10 +90,13 @@ void AddSupportPoints(std::vector<ControlRow>& rows) {
         rows.push_back(Row(StepSpinId(k), "StepSpin", Spin, {545, y, 60, 20},
                            {.min = k == 0 ? TopSpeedStep : 0,
                             .max = k == SupportPointCount - 1 ? 0 : TopSpeedStep,
-                            .role = CurveSpin{k, CurveColumn::Step}}));
-        rows.push_back(
-            Row(ValueSpinId(k), "ValueSpin", Spin, {615, y, 60, 20},
-                {.min = value.min, .max = value.max, .role = CurveSpin{k, CurveColumn::Value}}));
+                            .role = CurveSpin{k, CurveColumn::Step},
+                            .route = Route<StepSpinChanged>}));
+        rows.push_back(Row(ValueSpinId(k), "ValueSpin", Spin, {615, y, 60, 20},
+                           {.min = value.min,
+                            .max = value.max,
+                            .role = CurveSpin{k, CurveColumn::Value},
+                            .route = Route<ValueSpinChanged>}));
     }
 }
 
@@ -106,19 +111,20 @@ std::vector<ControlRow> MotorPage() {
         Row(Id::CurveFrame, "CurveFrame", Label, {535, 10, 150, 280},
             {.text = "Motorkennlinie\rFahrstufe | Fahrwert", .look = LabelLook::Framed}),
         Row(Id::ComputeCurveButton, "ComputeCurveButton", Button, {545, 230, 130, 50},
-            {.text = "Kurve berechnen"}),
+            {.text = "Kurve berechnen", .route = Route<ComputeCurve>}),
         Row(Id::CurveCanvas, "CurveCanvas", ControlKind::Canvas, {10, 10, 514, 520}),
     };
     AddSupportPoints(rows);
     const CvMeaning& digit = MeaningOfCv(Cv::LocoUnits);  // two of them make the loco number
     const CvMeaning& inertia = MeaningOfCv(Cv::Inertia);
     const CvMeaning& pwm = MeaningOfCv(Cv::Pwm);
-    rows.push_back(Row(Id::LocoNumberSpin, "LocoNumberSpin", Spin, {585, 380, 60, 20},
-                       {.min = digit.min, .max = 10 * digit.max + digit.max}));
+    rows.push_back(Row(
+        Id::LocoNumberSpin, "LocoNumberSpin", Spin, {585, 380, 60, 20},
+        {.min = digit.min, .max = 10 * digit.max + digit.max, .route = Route<LocoNumberChanged>}));
     rows.push_back(Row(Id::InertiaSpin, "InertiaSpin", Spin, {585, 440, 60, 20},
-                       {.min = inertia.min, .max = inertia.max}));
-    rows.push_back(
-        Row(Id::PwmSpin, "PwmSpin", Spin, {565, 500, 100, 20}, {.min = pwm.min, .max = pwm.max}));
+                       {.min = inertia.min, .max = inertia.max, .route = Route<InertiaChanged>}));
+    rows.push_back(Row(Id::PwmSpin, "PwmSpin", Spin, {565, 500, 100, 20},
+                       {.min = pwm.min, .max = pwm.max, .route = Route<PwmChanged>}));
     return rows;
 }
 
@@ -150,7 +156,9 @@ void AddLightModes(std::vector<ControlRow>& rows) {
             const LightLamp lamp = LampOfBit(k);
             rows.push_back(Row(LightBoxId(g, k), "LightBox", ControlKind::CheckBox,
                                {kColumns[lamp.place], (lamp.white ? 50 : 70) + 140 * g, 40, 20},
-                               {.text = lamp.white ? "W" : "R", .role = LightBox{g, k}}));
+                               {.text = lamp.white ? "W" : "R",
+                                .role = LightBox{g, k},
+                                .route = Route<LightBoxChanged>}));
         }
 }
 
@@ -168,7 +176,10 @@ void AddFunctionTimes(std::vector<ControlRow>& rows) {
         const CvMeaning& time = MeaningOfCv(Cv::FirstFunctionTime + i);
         rows.push_back(Row(FunctionTimeSpinId(i), "FunctionTimeSpin", Spin,
                            {610, 300 + 100 * (i / 2) + 30 * (i % 2), 70, 20},
-                           {.min = time.min, .max = time.max, .role = FunctionTime{i}}));
+                           {.min = time.min,
+                            .max = time.max,
+                            .role = FunctionTime{i},
+                            .route = Route<FunctionTimeChanged>}));
     }
 }
 
@@ -178,7 +189,7 @@ std::vector<ControlRow> LightPage() {
         Row(Id::StartLightModeFrame, "StartLightModeFrame", Label, {580, 5, 110, 70},
             {.text = "Start mit \rLichtmodus", .look = LabelLook::Framed}),
         Row(Id::StartLightModeSpin, "StartLightModeSpin", Spin, {610, 50, 70, 20},
-            {.min = start.min, .max = start.max}),
+            {.min = start.min, .max = start.max, .route = Route<StartLightModeChanged>}),
     };
     AddLightModes(rows);
     AddFunctionTimes(rows);

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's controls as data: one row per control, in order of creation, page by page.
-// A row says of a control its id, name, kind, place, text and range, and what it stands for
-// (its role). Texts are UTF-8 here; they only ever reach widgets. A "\r" in a label breaks
-// the line.
+// A row says of a control its id, name, kind, place, text and range, what it stands for (its
+// role) and which handler its events run. Texts are UTF-8 here; they only ever reach
+// widgets. A "\r" in a label breaks the line.
 #include <vector>
 
 #include "editor/control_roles.h"
+
+struct ControlRow;
+struct HandlerContext;
 
 enum class ControlKind {
     TabPanel,
@@ -24,6 +27,9 @@ enum class ControlKind {
 
 enum class LabelLook { Plain, Centred, Bordered, Framed };
 
+// The handler a control's events run, given the row of the control (gui/route.h).
+using RouteFn = void (*)(HandlerContext& window, const ControlRow& row);
+
 // What a row says of its control beyond the id, name, kind and place, each part by name and
 // each with the value most controls have.
 struct ControlSettings {
@@ -31,8 +37,9 @@ struct ControlSettings {
     int min = 0, max = 0;  // spin boxes and the progress bar
     LabelLook look = LabelLook::Plain;
     const char* toolTip = "";
-    ControlId image = 0;  // image views: the image they show
-    ControlRole role{};   // the controls in rows: which point, picture, lamp or time
+    ControlId image = 0;      // image views: the image they show
+    ControlRole role{};       // the controls in rows: which point, picture, lamp or time
+    RouteFn route = nullptr;  // none: its events run no handler
 };
 
 struct ControlRow : ControlSettings {
