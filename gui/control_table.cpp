@@ -124,7 +124,10 @@ std::vector<ControlRow> MotorPage() {
     rows.push_back(Row(Id::InertiaSpin, "InertiaSpin", Spin, {585, 440, 60, 20},
                        {.min = inertia.min, .max = inertia.max, .route = Route<InertiaChanged>}));
     rows.push_back(Row(Id::PwmSpin, "PwmSpin", Spin, {565, 500, 100, 20},
-                       {.min = pwm.min, .max = pwm.max, .route = Route<PwmChanged>}));
+                       {.min = pwm.min,
+                        .max = pwm.max,
+                        .typed = TypedNumber::PwmText,
+                        .route = Route<PwmChanged>}));
     return rows;
 }
 
@@ -179,6 +182,7 @@ void AddFunctionTimes(std::vector<ControlRow>& rows) {
                            {.min = time.min,
                             .max = time.max,
                             .role = FunctionTime{i},
+                            .typed = TypedNumber::Milliseconds,
                             .route = Route<FunctionTimeChanged>}));
     }
 }

@@ -2,8 +2,8 @@
 #pragma once
 // The window's controls as data: one row per control, in order of creation, page by page.
 // A row says of a control its id, name, kind, place, text and range, what it stands for (its
-// role) and which handler its events run. Texts are UTF-8 here; they only ever reach
-// widgets. A "\r" in a label breaks the line.
+// role), how a number typed into it reads and which handler its events run. Texts are UTF-8
+// here; they only ever reach widgets. A "\r" in a label breaks the line.
 #include <vector>
 
 #include "editor/control_roles.h"
@@ -27,6 +27,9 @@ enum class ControlKind {
 
 enum class LabelLook { Plain, Centred, Bordered, Framed };
 
+// How a spin box reads a number typed into its field (gui/typed_numbers.h).
+enum class TypedNumber { Whole, Milliseconds, PwmText };
+
 // The handler a control's events run, given the row of the control (gui/route.h).
 using RouteFn = void (*)(HandlerContext& window, const ControlRow& row);
 
@@ -37,9 +40,10 @@ struct ControlSettings {
     int min = 0, max = 0;  // spin boxes and the progress bar
     LabelLook look = LabelLook::Plain;
     const char* toolTip = "";
-    ControlId image = 0;      // image views: the image they show
-    ControlRole role{};       // the controls in rows: which point, picture, lamp or time
-    RouteFn route = nullptr;  // none: its events run no handler
+    ControlId image = 0;  // image views: the image they show
+    ControlRole role{};   // the controls in rows: which point, picture, lamp or time
+    TypedNumber typed = TypedNumber::Whole;  // spin boxes
+    RouteFn route = nullptr;                 // none: its events run no handler
 };
 
 struct ControlRow : ControlSettings {
