@@ -2,8 +2,8 @@
 #pragma once
 // What a control that comes in a row stands for: its role, which the control's row in the
 // control table holds beside its id. A handler is given the role of the control whose event
-// it handles, so no handler works back from an id which support point, lamp or function time
-// its control is.
+// it handles, and the accessible names and the pictures' descriptions are made from it, so
+// no code works back from an id which support point, lamp or function time a control is.
 #include <variant>
 
 #include "core/settings.h"

@@ -2,16 +2,11 @@
 #pragma once
 // The light page: four light modes of eight check boxes each (one CV byte per mode), the
 // start light mode and the off and on times of three switchable functions.
-#include <optional>
-
 #include "core/settings.h"
 #include "editor/control_roles.h"
 
 struct EditorState;
 class Controls;
-
-// The mode and bit a box carries; nothing for an id that is no light box.
-std::optional<LightBox> LightBoxOf(ControlId id);
 
 // The eight boxes of a mode as a CV byte: bit k set where box LightBoxId(mode, k) is ticked.
 int LightBoxBits(const Controls& controls, int mode);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/settings.h"
+#include "gui/accessible_names.h"
 #include "gui/handlers.h"
 #include "gui/route.h"
 
@@ -32,14 +33,17 @@ std::vector<ControlRow> FilesPage() {
         Row(Id::FileStatusText, "FileStatusText", Label, {10, 550, 490, 20},
             {.look = LabelLook::Bordered}),
         Row(Id::FileCvList, "FileCvList", List, {10, 10, 400, 530},
-            {.toolTip = "Zuletzt eingelesene CVs"}),
+            {.toolTip = "Zuletzt eingelesene CVs", .accessibleName = "Zuletzt eingelesene CVs"}),
         Row(Id::CvValueList, "CvValueList", List, {420, 10, 80, 530},
-            {.toolTip = "Tatsächlicher Inhalt der CVs", .route = Route<RefreshCvList>}),
+            {.toolTip = "Tatsächlicher Inhalt der CVs",
+             .accessibleName = "Tatsächlicher Inhalt der CVs",
+             .route = Route<RefreshCvList>}),
         Row(Id::SaveListButton, "SaveListButton", Button, {510, 300, 180, 40},
             {.text = "CV-Liste speichern", .route = Route<SaveCvList>}),
         Row(Id::SheetButton, "SheetButton", Button, {510, 350, 180, 40},
             {.text = "Datenblatt speichern", .route = Route<SaveDataSheetClicked>}),
-        Row(Id::PreviewCanvas, "PreviewCanvas", ControlKind::Canvas, {521, 35, 157, 132}),
+        Row(Id::PreviewCanvas, "PreviewCanvas", ControlKind::Canvas, {521, 35, 157, 132},
+            {.accessibleName = "Voransicht der Motorkennlinie", .describe = DescribePreview}),
         Row(Id::PreviewFrame, "PreviewFrame", Label, {510, 10, 180, 200},
             {.text = "Voransicht", .look = LabelLook::Framed}),
         Row(Id::LocoNumberLabel, "LocoNumberLabel", Label, {520, 180, 160, 20},
@@ -57,15 +61,15 @@ std::vector<ControlRow> ControllerPage() {
             {.text = "Lokfahrtregler beschreiben", .route = Route<WriteClicked>}),
         Row(Id::ReportFrame, "ReportFrame", Label, {10, 10, 460, 500},
             {.text = "Report...", .look = LabelLook::Framed}),
-        Row(Id::ReportList, "ReportList", List, {10, 30, 460, 530}),
+        Row(Id::ReportList, "ReportList", List, {10, 30, 460, 530}, {.accessibleName = "Report"}),
         Row(Id::SaveReportButton, "SaveReportButton", Button, {480, 10, 200, 20},
             {.text = "Reportliste speichern", .route = Route<SaveReportClicked>}),
         Row(Id::ProgressBar, "ProgressBar", ControlKind::ProgressBar, {0, 565, 698, 10},
-            {.min = 0, .max = LastCv}),
+            {.min = 0, .max = LastCv, .accessibleName = "Fortschritt"}),
         Row(Id::ClearReportButton, "ClearReportButton", Button, {480, 40, 200, 20},
             {.text = "Reportliste löschen", .route = Route<ClearReportClicked>}),
         Row(Id::PortCombo, "PortCombo", ControlKind::ComboBox, {480, 80, 200, 20},
-            {.text = "COM1"}),
+            {.text = "COM1", .accessibleName = "Port"}),
         Row(Id::CompareButton, "CompareButton", Button, {480, 250, 200, 40},
             {.text = "Mit Lokfahrtregler vergleichen", .route = Route<CompareClicked>}),
         Row(Id::WriteChangesButton, "WriteChangesButton", Button, {480, 300, 200, 40},
@@ -112,20 +116,27 @@ std::vector<ControlRow> MotorPage() {
             {.text = "Motorkennlinie\rFahrstufe | Fahrwert", .look = LabelLook::Framed}),
         Row(Id::ComputeCurveButton, "ComputeCurveButton", Button, {545, 230, 130, 50},
             {.text = "Kurve berechnen", .route = Route<ComputeCurve>}),
-        Row(Id::CurveCanvas, "CurveCanvas", ControlKind::Canvas, {10, 10, 514, 520}),
+        Row(Id::CurveCanvas, "CurveCanvas", ControlKind::Canvas, {10, 10, 514, 520},
+            {.accessibleName = "Motorkennlinie", .describe = DescribeCurve}),
     };
     AddSupportPoints(rows);
     const CvMeaning& digit = MeaningOfCv(Cv::LocoUnits);  // two of them make the loco number
     const CvMeaning& inertia = MeaningOfCv(Cv::Inertia);
     const CvMeaning& pwm = MeaningOfCv(Cv::Pwm);
-    rows.push_back(Row(
-        Id::LocoNumberSpin, "LocoNumberSpin", Spin, {585, 380, 60, 20},
-        {.min = digit.min, .max = 10 * digit.max + digit.max, .route = Route<LocoNumberChanged>}));
+    rows.push_back(Row(Id::LocoNumberSpin, "LocoNumberSpin", Spin, {585, 380, 60, 20},
+                       {.min = digit.min,
+                        .max = 10 * digit.max + digit.max,
+                        .accessibleName = "Loknummer",
+                        .route = Route<LocoNumberChanged>}));
     rows.push_back(Row(Id::InertiaSpin, "InertiaSpin", Spin, {585, 440, 60, 20},
-                       {.min = inertia.min, .max = inertia.max, .route = Route<InertiaChanged>}));
+                       {.min = inertia.min,
+                        .max = inertia.max,
+                        .accessibleName = "Trägheit",
+                        .route = Route<InertiaChanged>}));
     rows.push_back(Row(Id::PwmSpin, "PwmSpin", Spin, {565, 500, 100, 20},
                        {.min = pwm.min,
                         .max = pwm.max,
+                        .accessibleName = "PWM-Frequenz",
                         .typed = TypedNumber::PwmText,
                         .route = Route<PwmChanged>}));
     return rows;
@@ -150,7 +161,9 @@ void AddLightModes(std::vector<ControlRow>& rows) {
         for (int g = 0; g < LightModeCount; ++g) {
             rows.push_back(Row(LightPictureViewId(g, picture.side), "LightPictureView",
                                ControlKind::ImageView, {picture.x, 25 + 140 * g, 165, 112},
-                               {.image = picture.image, .role = LightPicture{g, picture.side}}));
+                               {.image = picture.image,
+                                .role = LightPicture{g, picture.side},
+                                .describe = DescribeLightPicture}));
         }
     }
     static const int kColumns[LightPlaceCount] = {15, 240, 305, 520};
@@ -193,7 +206,10 @@ std::vector<ControlRow> LightPage() {
         Row(Id::StartLightModeFrame, "StartLightModeFrame", Label, {580, 5, 110, 70},
             {.text = "Start mit \rLichtmodus", .look = LabelLook::Framed}),
         Row(Id::StartLightModeSpin, "StartLightModeSpin", Spin, {610, 50, 70, 20},
-            {.min = start.min, .max = start.max, .route = Route<StartLightModeChanged>}),
+            {.min = start.min,
+             .max = start.max,
+             .accessibleName = "Start mit Lichtmodus",
+             .route = Route<StartLightModeChanged>}),
     };
     AddLightModes(rows);
     AddFunctionTimes(rows);

@@ -9,7 +9,6 @@
 
 #include "editor/light_modes.h"
 #include "gui/accessibility.h"
-#include "gui/accessible_names.h"
 #include "gui/control_factory.h"
 #include "gui/event_gate.h"
 #include "gui/widgets.h"
@@ -66,7 +65,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     auto* tabStyle = new TabRowStyle;
     tabStyle->setParent(tabs);
     tabs->tabBar()->setStyle(tabStyle);
-    tabs->tabBar()->setAccessibleName(AccessibleName(Id::MainTabs));
+    tabs->tabBar()->setAccessibleName(QString::fromUtf8(kMainTabsAccessibleName));
     tabs->show();
     controls.Register(Id::MainTabs, {ControlKind::TabPanel, tabs, nullptr, {}});
     QObject::connect(tabs, &QTabWidget::currentChanged, &gate,
