@@ -173,6 +173,7 @@ void AddLightModes(std::vector<ControlRow>& rows) {
             rows.push_back(Row(LightBoxId(g, k), "LightBox", ControlKind::CheckBox,
                                {kColumns[lamp.place], (lamp.white ? 50 : 70) + 140 * g, 40, 20},
                                {.text = lamp.white ? "W" : "R",
+                                .toolTip = lamp.white ? "weißes Licht" : "rotes Licht",
                                 .role = LightBox{g, k},
                                 .route = Route<LightBoxChanged>}));
         }

@@ -7,7 +7,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "editor/light_modes.h"
 #include "gui/accessibility.h"
 #include "gui/control_factory.h"
 #include "gui/event_gate.h"
@@ -89,11 +88,5 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
         // A frame lies behind the controls it holds, whatever the order of creation.
         for (QWidget* frame : frames) frame->lower();
     }
-    // Each light box says which lamp it lights.
-    for (int g = 0; g < LightModeCount; ++g)
-        for (int k = 0; k < LampCount; ++k)
-            controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF"
-                                                                       "es Licht"
-                                                                     : "rotes Licht");
     PrepareAccessibility(tabs, controls);
 }
