@@ -9,7 +9,7 @@ namespace {
 // the even columns, red at the odd ones, two columns a place.
 TEST(LightBoxes, EveryBitsBoxShowsItsLamp) {
     for (int k = 0; k < 8; ++k) {
-        const int column = LightBoxId(0, k) - Id::FirstLightBox;
+        const int column = LightBoxId(0, k) - 120;
         const LightLamp lamp = LampOfBit(k);
         EXPECT_EQ(lamp.place, column / 2) << k;
         EXPECT_EQ(lamp.white, column % 2 == 0) << k;

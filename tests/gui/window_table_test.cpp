@@ -277,8 +277,7 @@ TEST(WindowTable, LampOfEachLightBitIsTheBoxThatCarriesIt) {
     GuiHarness h;
     for (int g = 0; g < LightModeCount; ++g) {
         std::vector<int> columns;
-        for (int b = 0; b < 8; b += 2)
-            columns.push_back(h.Widget(Id::FirstLightBox + 10 * g + b)->x());
+        for (int b = 0; b < 8; b += 2) columns.push_back(h.Widget(120 + 10 * g + b)->x());
         for (int k = 0; k < 8; ++k) {
             auto* box = qobject_cast<QCheckBox*>(h.Widget(LightBoxId(g, k)));
             ASSERT_NE(box, nullptr);
