@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Every control has a fixed numeric id; handlers address controls by these ids only.
+// Every control has a fixed numeric id; handlers address controls by these ids only. The
+// ids of the controls that come in rows are in control_roles.h, with what each stands for.
 using ControlId = int;
 
 namespace Id {
@@ -39,21 +40,11 @@ constexpr ControlId CurveFrame = 43;
 constexpr ControlId StartLightModeFrame = 44;
 constexpr ControlId CurveCanvas = 50;
 constexpr ControlId ComputeCurveButton = 51;
-constexpr ControlId FirstStepSpin = 60;  // StepSpin 60 + 2k, ValueSpin 61 + 2k, k = 0..5
-constexpr ControlId FirstValueSpin = 61;
-constexpr ControlId LastStepSpin = 70;
-constexpr ControlId LastValueSpin = 71;
 constexpr ControlId LocoNumberSpin = 80;
 constexpr ControlId InertiaSpin = 81;
 constexpr ControlId PwmSpin = 82;
 // LightPage
 constexpr ControlId StartLightModeSpin = 100;
-constexpr ControlId FirstLightModeFrame = 101;  // 101..104
-constexpr ControlId LightPictureA = 105;        // image numbers
+constexpr ControlId LightPictureA = 105;  // image numbers
 constexpr ControlId LightPictureB = 106;
-constexpr ControlId FirstLightPictureView = 110;   // 110..113 show A, 114..117 show B
-constexpr ControlId FirstLightBox = 120;           // 120 + 10g .. 127 + 10g, g = 0..3
-constexpr ControlId FirstFunctionTimeFrame = 161;  // 161..163
-constexpr ControlId FirstFunctionTimeSpin = 170;   // 170..175, CV = id - 160
-constexpr ControlId LastFunctionTimeSpin = 175;
 }  // namespace Id

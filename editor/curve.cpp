@@ -16,24 +16,24 @@ void EditSettings(EditorState& editor, Edit edit) {
 }
 }  // namespace
 
-void StepSpinChanged(EditorState& editor, ControlId id) {
+void StepSpinChanged(EditorState& editor, CurveSpin spin) {
     Controls& controls = editor.controls;
-    const int step = ShowHeldValue(controls, id);
+    const int step = ShowHeldValue(controls, StepSpinId(spin.point));
     // The point's value follows the table at its new step; any value typed there since
     // the last computation is discarded.
     const Settings settings = DecodeSettings(editor.cvImage);
     const int value =
         step >= 0 && step < CurveStepCount ? settings.curve[static_cast<std::size_t>(step)] : 0;
-    SetSpinValue(controls, id + 1, value);
+    SetSpinValue(controls, ValueSpinId(spin.point), value);
     DrawCharts(editor);
 }
 
-void ValueSpinChanged(EditorState& editor, ControlId id) {
-    ShowHeldValue(editor.controls, id);
+void ValueSpinChanged(EditorState& editor, CurveSpin spin) {
+    ShowHeldValue(editor.controls, ValueSpinId(spin.point));
     DrawCharts(editor);
 }
 
-void ComputeCurve(EditorState& editor, ControlId) {
+void ComputeCurve(EditorState& editor) {
     std::array<int, SupportPointCount> steps{};
     std::array<int, SupportPointCount> values{};
     for (int k = 0; k < SupportPointCount; ++k) {
@@ -44,17 +44,17 @@ void ComputeCurve(EditorState& editor, ControlId) {
     DrawCharts(editor);
 }
 
-void LocoNumberChanged(EditorState& editor, ControlId) {
+void LocoNumberChanged(EditorState& editor) {
     const int number = ShowHeldValue(editor.controls, Id::LocoNumberSpin);
     EditSettings(editor, [&](Settings& s) { s.SetLocoNumber(number); });
 }
 
-void InertiaChanged(EditorState& editor, ControlId) {
+void InertiaChanged(EditorState& editor) {
     const int inertia = ShowHeldValue(editor.controls, Id::InertiaSpin);
     EditSettings(editor, [&](Settings& s) { s.inertia = inertia; });
 }
 
-void PwmChanged(EditorState& editor, ControlId) {
+void PwmChanged(EditorState& editor) {
     Controls& controls = editor.controls;
     const int pwm = controls.GetState(Id::PwmSpin);
     controls.SetText(Id::PwmSpin, PwmText(pwm));

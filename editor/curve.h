@@ -5,13 +5,10 @@
 #include <array>
 
 #include "core/settings.h"
-#include "editor/control_ids.h"
+#include "editor/control_roles.h"
 
 // The steps every reload puts the support points back to; the first and last are fixed.
 constexpr std::array<int, SupportPointCount> kDefaultSteps = kSupportPointSteps;
-
-constexpr ControlId StepSpinId(int k) { return Id::FirstStepSpin + 2 * k; }
-constexpr ControlId ValueSpinId(int k) { return Id::FirstValueSpin + 2 * k; }
 
 // Fills the curve from the support points, segment by segment in order (a later segment
 // wins where they overlap), then its copies CV 63 = CV 64 and CV 115..118 = CV 114.
@@ -24,10 +21,10 @@ void ComputeCurveTable(CvImage& image, const std::array<int, SupportPointCount>&
 
 struct EditorState;
 
-// Handlers of the motor page.
-void StepSpinChanged(EditorState& editor, ControlId id);
-void ValueSpinChanged(EditorState& editor, ControlId id);
-void ComputeCurve(EditorState& editor, ControlId id);
-void LocoNumberChanged(EditorState& editor, ControlId id);
-void InertiaChanged(EditorState& editor, ControlId id);
-void PwmChanged(EditorState& editor, ControlId id);
+// Handlers of the motor page; a support point's boxes say which point they belong to.
+void StepSpinChanged(EditorState& editor, CurveSpin spin);
+void ValueSpinChanged(EditorState& editor, CurveSpin spin);
+void ComputeCurve(EditorState& editor);
+void LocoNumberChanged(EditorState& editor);
+void InertiaChanged(EditorState& editor);
+void PwmChanged(EditorState& editor);

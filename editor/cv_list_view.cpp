@@ -53,6 +53,6 @@ void LoadControlsFromCvs(EditorState& editor) {
     }
     // The boxes count in units of 10 ms and show milliseconds.
     for (int i = 0; i < FunctionTimeCount; ++i)
-        SetSpinValue(controls, Id::FirstFunctionTimeSpin + i,
+        SetSpinValue(controls, FunctionTimeSpinId(i),
                      settings.FunctionTimeMs(i) / FunctionTimeUnitMs, FunctionTimeUnitMs);
 }

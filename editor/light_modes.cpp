@@ -6,32 +6,29 @@
 #include "editor/spin_box.h"
 #include "editor/views.h"
 
-void LightBoxChanged(EditorState& editor, ControlId id) {
-    const auto box = LightBoxOf(id);
-    if (!box) return;
+void LightBoxChanged(EditorState& editor, LightBox box) {
     Settings settings = DecodeSettings(editor.cvImage);
-    settings.lightModes[static_cast<std::size_t>(box->mode)] =
-        LightBoxBits(editor.controls, box->mode);
+    settings.lightModes[static_cast<std::size_t>(box.mode)] =
+        LightBoxBits(editor.controls, box.mode);
     EncodeSettings(settings, editor.cvImage);
     // The charts do not show light modes.
     RefreshCvList(editor);
 }
 
-void StartLightModeChanged(EditorState& editor, ControlId) {
+void StartLightModeChanged(EditorState& editor) {
     Settings settings = DecodeSettings(editor.cvImage);
     settings.startLightMode = ShowHeldValue(editor.controls, Id::StartLightModeSpin);
     EncodeSettings(settings, editor.cvImage);
     DrawCharts(editor);
 }
 
-void FunctionTimeChanged(EditorState& editor, ControlId id) {
-    const int i = id - Id::FirstFunctionTimeSpin;
-    if (i < 0 || i >= FunctionTimeCount) return;
+void FunctionTimeChanged(EditorState& editor, FunctionTime time) {
+    const ControlId id = FunctionTimeSpinId(time.index);
     // The box counts the CV's 10 ms units and shows milliseconds.
     const int units = editor.controls.GetState(id);
     Settings settings = DecodeSettings(editor.cvImage);
-    settings.SetFunctionTimeMs(i, units * FunctionTimeUnitMs);
+    settings.SetFunctionTimeMs(time.index, units * FunctionTimeUnitMs);
     EncodeSettings(settings, editor.cvImage);
-    editor.controls.SetText(id, NumberText(settings.FunctionTimeMs(i)));
+    editor.controls.SetText(id, NumberText(settings.FunctionTimeMs(time.index)));
     RefreshCvList(editor);
 }

@@ -2,30 +2,17 @@
 #pragma once
 // The light page: four light modes of eight check boxes each (one CV byte per mode), the
 // start light mode and the off and on times of three switchable functions.
-#include <optional>
-
 #include "core/settings.h"
-#include "editor/control_ids.h"
+#include "editor/control_roles.h"
 
 struct EditorState;
 class Controls;
 
-// Light mode g (0..3) has a row of boxes 120 + 10g .. 127 + 10g, counted from the left;
-// the lamp at each comes from the table of meanings (LampOfBit).
-struct LightBox {
-    int mode;  // 0..3
-    int bit;   // 0..7 of the mode's CV
-};
-constexpr ControlId LightBoxId(int mode, int bit) {
-    return Id::FirstLightBox + 10 * mode + (LampCount - 1 - bit);
-}
-// The mode and bit a box carries; nothing for an id that is no light box.
-std::optional<LightBox> LightBoxOf(ControlId id);
-
 // The eight boxes of a mode as a CV byte: bit k set where box LightBoxId(mode, k) is ticked.
 int LightBoxBits(const Controls& controls, int mode);
 
-// Handlers of the light page.
-void StartLightModeChanged(EditorState& editor, ControlId id);
-void LightBoxChanged(EditorState& editor, ControlId id);
-void FunctionTimeChanged(EditorState& editor, ControlId id);
+// Handlers of the light page; a box says which mode's bit it carries, a function-time box
+// which time it holds.
+void StartLightModeChanged(EditorState& editor);
+void LightBoxChanged(EditorState& editor, LightBox box);
+void FunctionTimeChanged(EditorState& editor, FunctionTime time);

@@ -10,8 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "editor/light_modes.h"
-#include "gui/accessible_names.h"
+#include "gui/control_table.h"
 #include "gui/qt_controls.h"
 #include "gui/widgets.h"
 
@@ -237,6 +236,35 @@ QString PictureDescription(const QWidget* w) {
     return static_cast<const PictureView*>(w)->Description();
 }
 
+// A picture's description tells of the boxes at its two ends, so each of them tells the
+// picture when it changes.
+void WatchBoxesBeside(const LightPicture& picture, PictureView* view, QtControls& controls) {
+    const int first = FirstPlaceBeside(picture.side);
+    for (int place = first; place < first + PlacesBesidePicture; ++place)
+        for (const bool white : {true, false})
+            if (auto* box = dynamic_cast<WatchedCheckBox*>(
+                    controls.Widget(LightBoxId(picture.mode, BitOfLamp({place, white})))))
+                box->stateSet = [view] { view->DescriptionChanged(); };
+}
+
+// The pictures say in words what they show, as their rows have it described.
+void DescribePictures(QtControls& controls) {
+    const Controls& readOnly = controls;
+    for (const PageRow& page : ControlTable())
+        for (const ControlRow& row : page.controls) {
+            if (!row.describe) continue;
+            const auto describe = [&readOnly, &row] { return row.describe(readOnly, row.role); };
+            if (auto* canvas = dynamic_cast<CanvasView*>(controls.Widget(row.id))) {
+                canvas->SetDescriber(describe);
+            } else if (auto* view = dynamic_cast<PictureView*>(controls.Widget(row.id))) {
+                view->SetDescriber(describe);
+                if (const auto* picture = std::get_if<LightPicture>(&row.role))
+                    WatchBoxesBeside(*picture, view, controls);
+            }
+            // A view whose picture could not be made is no widget, and nobody asks.
+        }
+}
+
 // Asked with the class names of an object from the most derived up; answers only for the
 // window's own widgets and leaves every other object (dialogs too) to Qt.
 QAccessibleInterface* WindowInterfaces(const QString& className, QObject* object) {
@@ -263,7 +291,7 @@ void InstallAccessibleInterfaces() { QAccessible::installFactory(WindowInterface
 
 void PrepareAccessibility(QTabWidget* tabs, QtControls& controls) {
     // The containers around the pages, and each page by its tab.
-    tabs->setAccessibleName(AccessibleName(Id::MainTabs));
+    tabs->setAccessibleName(QString::fromUtf8(kMainTabsAccessibleName));
     if (auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
         stack->setAccessibleName(QString::fromUtf8("Inhalt der gewählten Seite"));
     for (int i = 0; i < tabs->count(); ++i) tabs->widget(i)->setAccessibleName(tabs->tabText(i));
@@ -277,26 +305,8 @@ void PrepareAccessibility(QTabWidget* tabs, QtControls& controls) {
             arrow->setAccessibleName(QString::fromUtf8("Reiter nach rechts blättern"));
     }
 
+    // The port field's text field says the same as the field.
     if (auto* combo = dynamic_cast<QComboBox*>(controls.Widget(Id::PortCombo)))
-        combo->lineEdit()->setAccessibleName(AccessibleName(Id::PortCombo));
-
-    const Controls& readOnly = controls;
-    if (auto* curve = dynamic_cast<CanvasView*>(controls.Widget(Id::CurveCanvas)))
-        curve->SetDescriber([&readOnly] { return DescribeCurve(readOnly); });
-    if (auto* preview = dynamic_cast<CanvasView*>(controls.Widget(Id::PreviewCanvas)))
-        preview->SetDescriber([] { return DescribePreview(); });
-    for (int v = 0; v < LightPictureCount; ++v) {
-        const ControlId id = Id::FirstLightPictureView + v;
-        auto* view = dynamic_cast<PictureView*>(controls.Widget(id));
-        if (!view) continue;  // its picture could not be made
-        view->SetDescriber([&readOnly, id] { return DescribeLightPicture(readOnly, id); });
-        // The boxes at this picture's two ends: places 0 and 1 of its row, or 2 and 3.
-        const int row = v % LightModeCount;
-        const int firstPlace = v < LightModeCount ? 0 : LightPlaceCount / 2;
-        for (int place = firstPlace; place < firstPlace + LightPlaceCount / 2; ++place)
-            for (const bool white : {true, false})
-                if (auto* box = dynamic_cast<WatchedCheckBox*>(
-                        controls.Widget(LightBoxId(row, BitOfLamp({place, white})))))
-                    box->stateSet = [view] { view->DescriptionChanged(); };
-    }
+        combo->lineEdit()->setAccessibleName(combo->accessibleName());
+    DescribePictures(controls);
 }

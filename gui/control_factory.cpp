@@ -223,7 +223,7 @@ QWidget* CreateControl(const ControlRow& row, const ControlPlace& place, QtContr
     entry.widget->setObjectName(row.name);
     entry.widget->setGeometry(row.x, row.y, row.width, row.height);
     if (*row.toolTip) entry.widget->setToolTip(QString::fromUtf8(row.toolTip));
-    if (const QString name = AccessibleName(row.id); !name.isEmpty()) {
+    if (const QString name = AccessibleName(row); !name.isEmpty()) {
         entry.widget->setAccessibleName(name);
         // Should anything reach the spin box's field on its own, it says the same.
         if (auto* spin = dynamic_cast<TextSpinBox*>(entry.widget))

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The handler list: every control handler the dispatch table can route to. The editor's
-// take the image and controls with the id of their event; the window's take the window.
+// Every control handler a row of the control table can route to. The editor's take the
+// image and controls, and the role of their control where a row of controls shares one
+// handler; the window's take the window.
 #include "editor/curve.h"        // StepSpinChanged .. PwmChanged
 #include "editor/light_modes.h"  // StartLightModeChanged, LightBoxChanged, FunctionTimeChanged
 #include "editor/views.h"        // RefreshCvList

@@ -7,9 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "editor/light_modes.h"
 #include "gui/accessibility.h"
-#include "gui/accessible_names.h"
 #include "gui/control_factory.h"
 #include "gui/event_gate.h"
 #include "gui/widgets.h"
@@ -66,7 +64,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     auto* tabStyle = new TabRowStyle;
     tabStyle->setParent(tabs);
     tabs->tabBar()->setStyle(tabStyle);
-    tabs->tabBar()->setAccessibleName(AccessibleName(Id::MainTabs));
+    tabs->tabBar()->setAccessibleName(QString::fromUtf8(kMainTabsAccessibleName));
     tabs->show();
     controls.Register(Id::MainTabs, {ControlKind::TabPanel, tabs, nullptr, {}});
     QObject::connect(tabs, &QTabWidget::currentChanged, &gate,
@@ -90,11 +88,5 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
         // A frame lies behind the controls it holds, whatever the order of creation.
         for (QWidget* frame : frames) frame->lower();
     }
-    // Each light box says which lamp it lights.
-    for (int g = 0; g < LightModeCount; ++g)
-        for (int k = 0; k < LampCount; ++k)
-            controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF"
-                                                                       "es Licht"
-                                                                     : "rotes Licht");
     PrepareAccessibility(tabs, controls);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/settings.h"
+#include "gui/control_table.h"
 #include "gui/qt_text.h"
 
 namespace {
@@ -67,9 +68,15 @@ std::optional<int> MillisecondsPosition(const QString& text) {
 }  // namespace
 
 std::optional<int> TypedPosition(ControlId id, const QString& text) {
-    if (id == Id::PwmSpin) return PwmPosition(text);
-    if (id >= Id::FirstFunctionTimeSpin && id <= Id::LastFunctionTimeSpin)
-        return MillisecondsPosition(text);
+    const ControlRow* row = FindControlRow(id);
+    switch (row ? row->typed : TypedNumber::Whole) {
+        case TypedNumber::PwmText:
+            return PwmPosition(text);
+        case TypedNumber::Milliseconds:
+            return MillisecondsPosition(text);
+        case TypedNumber::Whole:
+            break;
+    }
     if (const auto number = WholeNumber(text)) return ToInt(*number);
     return std::nullopt;
 }

@@ -7,9 +7,10 @@
 #include "editor/control_ids.h"
 
 // The position that text stands for in the spin box with this id, not yet clamped to the
-// box's range; nothing when the text is no number. A whole number is the position, with
-// blanks around it allowed; the function-time boxes show milliseconds, so there a number
-// is milliseconds (an optional "ms" after it), divided by 10 and rounded half up; the PWM
-// box also takes the text it shows for a position ("3,6 kHz", "450 Hz", with or without
+// box's range; nothing when the text is no number. The box's row says how it reads a
+// number (TypedNumber). A whole number is the position, with blanks around it allowed; a
+// box that shows milliseconds (the function times) takes a number of milliseconds (an
+// optional "ms" after it), divided by 10 and rounded half up; the box that shows the PWM
+// text also takes the text it shows for a position ("3,6 kHz", "450 Hz", with or without
 // the blank and the unit, a point for the comma).
 std::optional<int> TypedPosition(ControlId id, const QString& text);

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "core/settings.h"
+#include "editor/control_roles.h"
 #include "editor/views.h"
 #include "gui/event_gate.h"
 #include "gui/program.h"
@@ -127,11 +128,10 @@ TEST_F(Accessibility, SpinBoxesAreSpinButtons) {
     h.editor().cvImage.Store(Cv::FirstFunctionTime + 1, 25);
     LoadControlsFromCvs(h.editor());
     std::vector<ControlId> spins;
-    for (ControlId id = Id::FirstStepSpin; id <= Id::LastValueSpin; ++id) spins.push_back(id);
+    for (ControlId id = 60; id <= 71; ++id) spins.push_back(id);  // the support points
     for (ControlId id : {Id::LocoNumberSpin, Id::InertiaSpin, Id::PwmSpin, Id::StartLightModeSpin})
         spins.push_back(id);
-    for (ControlId id = Id::FirstFunctionTimeSpin; id <= Id::LastFunctionTimeSpin; ++id)
-        spins.push_back(id);
+    for (ControlId id = 170; id <= 175; ++id) spins.push_back(id);  // the function times
     for (ControlId id : spins) {
         auto* spin = dynamic_cast<TextSpinBox*>(h.Widget(id));
         QAccessibleInterface* a = Interface(id);
@@ -152,9 +152,8 @@ TEST_F(Accessibility, SpinBoxesAreSpinButtons) {
     }
     // The texts are what the field shows: PWM in words, function times in milliseconds.
     EXPECT_EQ(Interface(Id::PwmSpin)->text(QAccessible::Value), "450 Hz");
-    EXPECT_EQ(Interface(Id::FirstFunctionTimeSpin + 1)->text(QAccessible::Value), "250");
-    EXPECT_EQ(Interface(Id::FirstFunctionTimeSpin + 1)->valueInterface()->currentValue().toInt(),
-              25);
+    EXPECT_EQ(Interface(171)->text(QAccessible::Value), "250");
+    EXPECT_EQ(Interface(171)->valueInterface()->currentValue().toInt(), 25);
 }
 
 TEST_F(Accessibility, ASpinButtonsActionsAndValueWorkAsTheArrowsDo) {
@@ -184,8 +183,8 @@ TEST_F(Accessibility, TheChartsAndLightPicturesAreImagesDescribedInWords) {
         EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << id;
     }
     // The curve: the six support points as their spin boxes hold them.
-    for (int k = 0; k < 6; ++k) h.controls().SetState(Id::FirstValueSpin + 2 * k, 40 * k + 3);
-    h.controls().SetState(Id::FirstStepSpin + 2, 33);
+    for (int k = 0; k < 6; ++k) h.controls().SetState(ValueSpinId(k), 40 * k + 3);
+    h.controls().SetState(StepSpinId(1), 33);
     const QString curve = Interface(Id::CurveCanvas)->text(QAccessible::Description);
     EXPECT_TRUE(curve.contains("Punkt 1: Fahrstufe 50, Fahrwert 3;")) << curve.toStdString();
     EXPECT_TRUE(curve.contains("Punkt 2: Fahrstufe 33, Fahrwert 43;")) << curve.toStdString();

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "core/text_ops.h"
+#include "editor/control_roles.h"
 #include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
 #include "gui/handlers.h"
@@ -227,7 +228,7 @@ TEST_F(CvListFileTest, EmptyFileEmptiesTheListAndStillRefreshesTheControls) {
     WriteBytes(PathOf("a.txt"), "3,7\r\n");
     Load(PathOf("a.txt"));
     ASSERT_EQ(h.controls().CountItems(Id::FileCvList), 1);
-    h.controls().SetState(Id::FirstStepSpin + 2, 30);  // the user moved a support point
+    h.controls().SetState(StepSpinId(1), 30);  // the user moved a support point
     const auto before = Image();
 
     WriteBytes(PathOf("leer.txt"), "");
@@ -236,8 +237,7 @@ TEST_F(CvListFileTest, EmptyFileEmptiesTheListAndStillRefreshesTheControls) {
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf("leer.txt"));
     EXPECT_EQ(h.controls().ToolTip(Id::FileCvList), "Vom PC eingelesene Datei");
-    EXPECT_EQ(h.controls().GetState(Id::FirstStepSpin + 2), 42)
-        << "LoadControlsFromCvs did not run";
+    EXPECT_EQ(h.controls().GetState(StepSpinId(1)), 42) << "LoadControlsFromCvs did not run";
 }
 
 TEST_F(CvListFileTest, CancelledOrFailedLoadChangesOnlyTheStatus) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "gui/control_table.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -106,6 +107,20 @@ TEST(Dispatch, EachIdReachesItsHandler) {
     EXPECT_EQ(h.dialogs.calls.back().title, "RS232-Report-Liste in Datei speichern");
     Dispatch(h, Id::SheetButton);
     EXPECT_EQ(h.dialogs.calls.back().title, "Datenblatt speichern");
+}
+
+// Every row with a route runs its handler, and a handler that serves a row of controls
+// finds the role it takes in each of their rows (a slip in the table throws here).
+TEST(Dispatch, EveryRoutedRowRunsItsHandler) {
+    GuiHarness h;
+    int routed = 0;
+    for (const PageRow& page : ControlTable())
+        for (const ControlRow& row : page.controls) {
+            if (!row.route) continue;
+            EXPECT_NO_THROW(Dispatch(h, row.id)) << row.id;
+            ++routed;
+        }
+    EXPECT_GT(routed, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "editor/control_roles.h"
 #include "editor/views.h"
 #include "render/charts.h"
 #include "tests/support/gui_harness.h"
@@ -66,11 +67,11 @@ int main(int argc, char** argv) {
     EditorState& editor = harness.editor();
     FillCurve(editor.cvImage);
     Report("DrawCharts on the offscreen window", runs, [&](int i) {
-        editor.controls.SetState(Id::FirstValueSpin + 4, i % 256);
+        editor.controls.SetState(ValueSpinId(2), i % 256);
         DrawCharts(editor);
     });
     Report("DrawCharts + processing the repaint", runs / 4, [&](int i) {
-        editor.controls.SetState(Id::FirstValueSpin + 4, i % 256);
+        editor.controls.SetState(ValueSpinId(2), i % 256);
         DrawCharts(editor);
         harness.ProcessEvents();
     });

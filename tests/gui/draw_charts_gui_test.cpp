@@ -64,9 +64,8 @@ TEST(DrawChartsOnTheWindow, FillsBothCanvasesAndRefreshesTheList) {
 // shown pixel for pixel as drawn.
 TEST(LightPicturesOnTheWindow, LeftViewsShowVariantAAndRightViewsVariantB) {
     GuiHarness h;
-    for (int view = Id::FirstLightPictureView; view < Id::FirstLightPictureView + 8; ++view) {
-        const auto variant =
-            view < Id::FirstLightPictureView + 4 ? LightPictureVariant::A : LightPictureVariant::B;
+    for (int view = 110; view <= 117; ++view) {
+        const auto variant = view <= 113 ? LightPictureVariant::A : LightPictureVariant::B;
         Surface drawn(165, 112);
         DrawLightModePicture(drawn, variant);
         QWidget* widget = h.Widget(view);

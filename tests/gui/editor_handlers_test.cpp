@@ -9,6 +9,7 @@
 #include "editor/curve.h"
 #include "editor/light_modes.h"
 #include "editor/views.h"
+#include "gui/dispatch.h"
 #include "gui/handlers.h"
 #include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
@@ -21,9 +22,9 @@ class EditorTest : public ::testing::Test {
     CvImage& cv() { return h.editor().cvImage; }
 
     // What the user does: move a control, then its event runs the handler.
-    void Event(ControlId id, int state, void (*handler)(EditorState&, ControlId)) {
+    void Event(ControlId id, int state) {
         c().SetState(id, state);
-        handler(h.editor(), id);
+        DispatchControlEvent(h.window(), id);
     }
     void ExpectSpin(ControlId id, int state, const std::string& text) {
         EXPECT_EQ(c().GetState(id), state) << "control " << id;
@@ -120,46 +121,46 @@ TEST_F(EditorTest, RefreshCvListShowsTheRawLocoNumber) {
 }
 
 TEST_F(EditorTest, DriveSettingsStoreTheirCvsAndRefreshTheList) {
-    Event(Id::LocoNumberSpin, 47, LocoNumberChanged);
+    Event(Id::LocoNumberSpin, 47);
     EXPECT_EQ(cv().Read(2), 4);
     EXPECT_EQ(cv().Read(1), 7);
     ExpectSpin(Id::LocoNumberSpin, 47, "47");
     EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 47");
     ExpectListed(1);
     ExpectListed(2);
-    Event(Id::LocoNumberSpin, 0, LocoNumberChanged);
+    Event(Id::LocoNumberSpin, 0);
     EXPECT_EQ(cv().Read(2), 0);
     EXPECT_EQ(cv().Read(1), 0);
 
-    Event(Id::InertiaSpin, 6, InertiaChanged);
+    Event(Id::InertiaSpin, 6);
     EXPECT_EQ(cv().Read(3), 6);
-    Event(Id::InertiaSpin, 4, InertiaChanged);  // cannot go below 5
+    Event(Id::InertiaSpin, 4);  // cannot go below 5
     EXPECT_EQ(cv().Read(3), 5);
     ExpectSpin(Id::InertiaSpin, 5, "5");
     ExpectListed(3);
 
-    Event(Id::PwmSpin, 2, PwmChanged);
+    Event(Id::PwmSpin, 2);
     EXPECT_EQ(cv().Read(4), 2);
     ExpectSpin(Id::PwmSpin, 2, "3,6 kHz");
     ExpectListed(4);
 }
 
 TEST_F(EditorTest, LightPageSpinsStoreTheirCvs) {
-    Event(Id::StartLightModeSpin, 3, StartLightModeChanged);
+    Event(Id::StartLightModeSpin, 3);
     EXPECT_EQ(cv().Read(5), 3);
     ExpectSpin(Id::StartLightModeSpin, 3, "3");
     ExpectListed(5);
-    Event(Id::StartLightModeSpin, 7, StartLightModeChanged);
+    Event(Id::StartLightModeSpin, 7);
     EXPECT_EQ(cv().Read(5), 4);
 
     for (const auto& [value, text] :
          std::vector<std::pair<int, std::string>>{{12, "120"}, {0, "0"}, {255, "2550"}}) {
-        Event(173, value, FunctionTimeChanged);
+        Event(173, value);
         EXPECT_EQ(cv().Read(13), value);
         ExpectSpin(173, value, text);
         ExpectListed(13);
     }
-    Event(170, 9, FunctionTimeChanged);
+    Event(170, 9);
     EXPECT_EQ(cv().Read(10), 9);
     EXPECT_EQ(cv().Read(13), 255);
 }
@@ -173,13 +174,13 @@ TEST_F(EditorTest, LightBoxClickChangesOnlyItsGroupsCv) {
     EXPECT_EQ(c().GetState(137), 1);
     EXPECT_EQ(c().GetState(135), 1);
 
-    Event(130, 1, LightBoxChanged);
+    Event(130, 1);
     EXPECT_EQ(cv().Read(7), 133);
     EXPECT_EQ(c().ItemText(Id::CvValueList, 7), "7  133");
 
-    Event(144, 1, LightBoxChanged);  // bit 3 of CV 8
+    Event(144, 1);  // bit 3 of CV 8
     EXPECT_EQ(cv().Read(8), 0x89);
-    Event(147, 0, LightBoxChanged);  // bit 0 of CV 8
+    Event(147, 0);  // bit 0 of CV 8
     EXPECT_EQ(cv().Read(8), 0x88);
     EXPECT_EQ(cv().Read(6), 0x5A);
     EXPECT_EQ(cv().Read(7), 133);
@@ -190,14 +191,14 @@ TEST_F(EditorTest, LightBoxClickChangesOnlyItsGroupsCv) {
 TEST_F(EditorTest, LightModeFromBoxesAsTheyStand) {
     for (int k = 0; k < 8; ++k) c().SetState(120 + k, 0);
     c().SetState(127, 1);
-    LightBoxChanged(h.editor(), 127);
+    DispatchControlEvent(h.window(), 127);
     EXPECT_EQ(cv().Read(6), 1);
     c().SetState(127, 0);
     c().SetState(120, 1);
-    LightBoxChanged(h.editor(), 123);  // whichever box of the row was clicked
+    DispatchControlEvent(h.window(), 123);  // whichever box of the row was clicked
     EXPECT_EQ(cv().Read(6), 128);
     for (int k = 0; k < 8; ++k) c().SetState(120 + k, 1);
-    LightBoxChanged(h.editor(), 120);
+    DispatchControlEvent(h.window(), 120);
     EXPECT_EQ(cv().Read(6), 255);
     ExpectListed(6);
 }
@@ -208,20 +209,20 @@ TEST_F(EditorTest, StepSpinEventTakesTheTableValueAtItsStep) {
     LoadControlsFromCvs(h.editor());
     ExpectSpin(ValueSpinId(2), 77, "77");
 
-    Event(StepSpinId(2), 36, StepSpinChanged);
+    Event(StepSpinId(2), 36);
     ExpectSpin(StepSpinId(2), 36, "36");
     ExpectSpin(ValueSpinId(2), 123, "123");
 
     // An event that leaves the step as it was still discards a value typed since.
     c().SetState(ValueSpinId(2), 5);
-    Event(StepSpinId(2), 36, StepSpinChanged);
+    Event(StepSpinId(2), 36);
     ExpectSpin(ValueSpinId(2), 123, "123");
     EXPECT_EQ(cv().Read(64 + 35), 77);
     EXPECT_EQ(cv().Read(64 + 36), 123);
 }
 
 TEST_F(EditorTest, ValueSpinEventShowsItsValueAndLeavesTheImage) {
-    Event(ValueSpinId(1), 300, ValueSpinChanged);
+    Event(ValueSpinId(1), 300);
     ExpectSpin(ValueSpinId(1), 255, "255");
     for (int i = 0; i < CvCount; ++i) EXPECT_EQ(cv().Read(i), 0);
 }
@@ -229,7 +230,7 @@ TEST_F(EditorTest, ValueSpinEventShowsItsValueAndLeavesTheImage) {
 TEST_F(EditorTest, ComputeCurveFromTheSpinBoxes) {
     const std::array<int, 6> values = {255, 200, 150, 100, 50, 0};
     for (int k = 0; k < 6; ++k) c().SetState(ValueSpinId(k), values[static_cast<std::size_t>(k)]);
-    ComputeCurve(h.editor(), Id::ComputeCurveButton);
+    ComputeCurve(h.editor());
     EXPECT_EQ(cv().Read(64), 0);
     EXPECT_EQ(cv().Read(64 + 20), 50);
     EXPECT_EQ(cv().Read(64 + 21), 56);

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/settings.h"
+#include "editor/control_roles.h"
 #include "editor/light_modes.h"
 #include "gui/control_table.h"
 #include "gui/widgets.h"
@@ -219,6 +220,54 @@ TEST(WindowTable, FramesLieBehindTheControlsTheyHold) {
     EXPECT_GT(frames, 0);
 }
 
+// A control in a row stands for what its row's role says, by the window's id list: a
+// support point's step or value, a light picture, a light mode's bit (each row of eight
+// boxes one mode's CV, its leftmost box the highest bit), a function time; and the
+// functions that address such a control by its place give its id back.
+TEST(ControlRoles, IdsMapToTheirRolesAndBack) {
+    const struct {
+        ControlId id;
+        ControlRole role;
+        ControlId idOfRole;
+    } cases[] = {
+        {60, CurveSpin{0, CurveColumn::Step}, StepSpinId(0)},
+        {61, CurveSpin{0, CurveColumn::Value}, ValueSpinId(0)},
+        {66, CurveSpin{3, CurveColumn::Step}, StepSpinId(3)},
+        {71, CurveSpin{5, CurveColumn::Value}, ValueSpinId(5)},
+        {110, LightPicture{0, PictureSide::Left}, LightPictureViewId(0, PictureSide::Left)},
+        {113, LightPicture{3, PictureSide::Left}, LightPictureViewId(3, PictureSide::Left)},
+        {114, LightPicture{0, PictureSide::Right}, LightPictureViewId(0, PictureSide::Right)},
+        {117, LightPicture{3, PictureSide::Right}, LightPictureViewId(3, PictureSide::Right)},
+        {120, LightBox{0, 7}, LightBoxId(0, 7)},
+        {127, LightBox{0, 0}, LightBoxId(0, 0)},
+        {130, LightBox{1, 7}, LightBoxId(1, 7)},
+        {135, LightBox{1, 2}, LightBoxId(1, 2)},
+        {140, LightBox{2, 7}, LightBoxId(2, 7)},
+        {157, LightBox{3, 0}, LightBoxId(3, 0)},
+        {150, LightBox{3, 7}, LightBoxId(3, 7)},
+        {170, FunctionTime{0}, FunctionTimeSpinId(0)},
+        {173, FunctionTime{3}, FunctionTimeSpinId(3)},
+        {175, FunctionTime{5}, FunctionTimeSpinId(5)},
+    };
+    for (const auto& c : cases) {
+        const ControlRow* row = FindControlRow(c.id);
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_TRUE(row->role == c.role) << c.id;
+        EXPECT_EQ(c.idOfRole, c.id);
+    }
+    for (ControlId notABox : {119, 128, 129, 138, 158, 160, 170, 0, -1}) {
+        const ControlRow* row = FindControlRow(notABox);
+        EXPECT_FALSE(row && std::holds_alternative<LightBox>(row->role)) << notABox;
+    }
+    // A control of which there is only one stands for nothing but itself.
+    for (ControlId single : {Id::LoadListButton, Id::ReportList, Id::CurveCanvas, Id::PwmSpin,
+                             Id::StartLightModeSpin, Id::LightPictureA}) {
+        const ControlRow* row = FindControlRow(single);
+        ASSERT_NE(row, nullptr) << single;
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(row->role)) << single;
+    }
+}
+
 }  // namespace
 
 // The words the command line gives a light mode's lamps come from the parameter tables;
@@ -228,8 +277,7 @@ TEST(WindowTable, LampOfEachLightBitIsTheBoxThatCarriesIt) {
     GuiHarness h;
     for (int g = 0; g < LightModeCount; ++g) {
         std::vector<int> columns;
-        for (int b = 0; b < 8; b += 2)
-            columns.push_back(h.Widget(Id::FirstLightBox + 10 * g + b)->x());
+        for (int b = 0; b < 8; b += 2) columns.push_back(h.Widget(120 + 10 * g + b)->x());
         for (int k = 0; k < 8; ++k) {
             auto* box = qobject_cast<QCheckBox*>(h.Widget(LightBoxId(g, k)));
             ASSERT_NE(box, nullptr);
