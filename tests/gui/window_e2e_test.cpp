@@ -85,6 +85,16 @@ class EndToEnd : public ::testing::Test {
 
     std::string File(const char* name) { return dir.filePath(name).toStdString(); }
 
+    // What the write tests put into the window: every CV other than the controller holds.
+    CvImage PutWriteImage() {
+        CvImage written;
+        for (int i = 0; i < CvCount; ++i) {
+            written.Store(i, (255 - i * 3) & 0xFF);
+            h->editor().cvImage.Store(i, written.Read(i));
+        }
+        return written;
+    }
+
     std::vector<std::string> Log() {
         std::vector<std::string> lines;
         for (int i = 0; i < h->controls().CountItems(Id::ReportList); ++i)
@@ -168,11 +178,7 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
         {"--cvs", File("cvs.txt"), "--log", File("received.bin"), "--save", File("saved.txt")});
     ASSERT_FALSE(emulator.path.empty());
     h->controls().SetText(Id::PortCombo, emulator.path);
-    CvImage written;
-    for (int i = 0; i < CvCount; ++i) {
-        written.Store(i, (255 - i * 3) & 0xFF);
-        h->editor().cvImage.Store(i, written.Read(i));
-    }
+    const CvImage written = PutWriteImage();
 
     h->dialogs.questionAnswers = {true};  // another loco number goes onto it: yes
     const auto start = Clock::now();
@@ -224,11 +230,7 @@ TEST_F(EndToEnd, EscStopsAWriteAfterTheCurrentCv) {
         {"--cvs", File("cvs.txt"), "--log", File("received.bin"), "--save", File("saved.txt")});
     ASSERT_FALSE(emulator.path.empty());
     h->controls().SetText(Id::PortCombo, emulator.path);
-    CvImage written;
-    for (int i = 0; i < CvCount; ++i) {
-        written.Store(i, (255 - i * 3) & 0xFF);
-        h->editor().cvImage.Store(i, written.Read(i));
-    }
+    const CvImage written = PutWriteImage();
     const auto verified = [&] {
         const std::vector<std::string> lines = Log();
         return static_cast<int>(
