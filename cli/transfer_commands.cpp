@@ -59,7 +59,7 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
 void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
     if (!outcome.historyProblem.empty())
-        PrintError("Warnung: Historie nicht geschrieben: " + Utf8(outcome.historyProblem));
+        PrintError("Warnung: Historie nicht geschrieben: " + outcome.historyProblem);
 }
 
 // A write that put another loco number on the controller says so, since that is where a
@@ -78,7 +78,7 @@ void SayLocoChange(const Invocation& call, std::optional<int> before, int now,
 // Says which CVs failed their verify; gives whether any did.
 bool VerifyFailed(const TransferResult& result) {
     if (result.failedCvs.empty()) return false;
-    PrintError(Utf8(VerifyFailedWords(result.failedCvs)));
+    PrintError(VerifyFailedWords(result.failedCvs));
     return true;
 }
 

@@ -78,7 +78,7 @@ class HistoryWriter {
     void Before(int cv, int value);
 
     bool Failed() const { return !problem_.empty(); }
-    // Why the history could not be written (German, Windows-1252), the first reason only.
+    // Why the history could not be written (German), the first reason only.
     const std::string& Problem() const { return problem_; }
     bool Off() const { return folder_.empty(); }
 

@@ -77,7 +77,7 @@ QString AccessibleName(ControlId id) {
         return QString("Lichtmodus %1, %2 %3")
             .arg(box->mode + 1)
             .arg(lamp.white ? "W" : "R")
-            .arg(FromWindows1252(LightPlaceName(lamp.place)));
+            .arg(QtText(LightPlaceName(lamp.place)));
     }
     if (id >= Id::FirstLightPictureView && id < Id::FirstLightPictureView + LightPictureCount) {
         const int row = (id - Id::FirstLightPictureView) % LightModeCount + 1;
@@ -124,7 +124,7 @@ QString DescribeLightPicture(const Controls& controls, ControlId view) {
                             : whiteLit         ? QString::fromUtf8("weiß")
                             : redLit           ? QString("rot")
                                                : QString("aus");
-        ends << FromWindows1252(LightPlaceName(place)) + ": " + lit;
+        ends << QtText(LightPlaceName(place)) + ": " + lit;
     }
     return text + " Lampen " + ends.join(", ") + ".";
 }

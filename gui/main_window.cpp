@@ -93,8 +93,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
     // Each light box says which lamp it lights.
     for (int g = 0; g < LightModeCount; ++g)
         for (int k = 0; k < LampCount; ++k)
-            controls.SetToolTip(LightBoxId(g, k), LampOfBit(k).white ? "wei\xDF"
-                                                                       "es Licht"
-                                                                     : "rotes Licht");
+            controls.SetToolTip(LightBoxId(g, k),
+                                LampOfBit(k).white ? "weißes Licht" : "rotes Licht");
     PrepareAccessibility(tabs, controls);
 }

@@ -32,7 +32,7 @@ struct TaskOptions {
 // What every task gives besides its own findings.
 struct TaskOutcome {
     TransferResult transfer;
-    // Why the history could not be written (Windows-1252); empty when it was, or is off.
+    // Why the history could not be written; empty when it was, or is off.
     std::string historyProblem;
 };
 

@@ -23,7 +23,7 @@ class HistoryRecorder {
     void Take(const SessionEvent& event);
     // After the transfer, however it ended: the read's snapshot.
     void Finish();
-    // Why the history could not be written (Windows-1252); empty when it was, or is off.
+    // Why the history could not be written; empty when it was, or is off.
     const std::string& Problem() const { return writer_.Problem(); }
 
   private:

@@ -21,5 +21,5 @@ Result<LoadedSnapshot> LoadSnapshot(const Snapshot& snapshot);
 std::string SnapshotWhen(const Snapshot& snapshot);
 
 // Keeps the window's image as a snapshot of its own ("window"), before a read or a load
-// replaces edits it holds. Gives why it could not (Windows-1252), or nothing.
+// replaces edits it holds. Gives why it could not, or nothing.
 std::string KeepWindowEdits(const std::string& folder, const CvImage& image);
