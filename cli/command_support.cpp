@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/terminal.h"
+#include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
@@ -18,14 +19,14 @@ std::vector<std::string> ListWarnings(const std::string& path,
                                       const std::vector<std::string>& lines) {
     std::vector<std::string> warnings;
     for (const std::string& w : ListLineWarnings(lines))
-        warnings.push_back("Warnung: " + Shown(path) + Utf8(w));
+        warnings.push_back("Warnung: " + Shown(path) + w);
     return warnings;
 }
 
 std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use) {
     const Result<std::vector<std::string>> lines = LoadCvListFile(path);
     if (!lines) {
-        PrintError(Shown(path) + ": lässt sich nicht lesen: " + Utf8(FailureWords(lines.Why())));
+        PrintError(Shown(path) + ": lässt sich nicht lesen: " + FailureWords(lines.Why()));
         return std::nullopt;
     }
     // Said even with -q: a changed line means the list is not what it seems.
@@ -43,8 +44,7 @@ std::optional<CvListContent> LoadListOrSay(const std::string& path, ListUse use)
                          : use == ListUse::WriteChanged ? "die übrigen bleiben ungeschrieben"
                                                         : nullptr;
     if (effect != nullptr && !content.named.all())
-        PrintNote("Warnung: " + Shown(path) + Utf8(MissingCvsWarning(content.named)) + "; " +
-                  effect);
+        PrintNote("Warnung: " + Shown(path) + MissingCvsWarning(content.named) + "; " + effect);
     return content;
 }
 
@@ -53,8 +53,7 @@ bool WritableOrSay(const std::string& path) {
     // The temporary file beside the target is made and removed again: if that works, the
     // final write will too, short of a full disk.
     if (const Status writable = CanWriteFileAtomically(path); !writable) {
-        PrintError(Shown(path) +
-                   ": lässt sich nicht schreiben: " + Utf8(FailureWords(writable.Why())));
+        PrintError(Shown(path) + ": lässt sich nicht schreiben: " + FailureWords(writable.Why()));
         return false;
     }
     return true;
@@ -70,15 +69,14 @@ bool SaveOrSay(const std::string& path, const std::string& bytes) {
         return true;
     }
     if (const Status saved = WriteFileAtomically(path, bytes); !saved) {
-        PrintError(Shown(path) +
-                   ": lässt sich nicht schreiben: " + Utf8(FailureWords(saved.Why())));
+        PrintError(Shown(path) + ": lässt sich nicht schreiben: " + FailureWords(saved.Why()));
         return false;
     }
     return true;
 }
 
 std::string PathFailureWords(const Failure& failure) {
-    const std::string words = Utf8(FailureWords(failure));
+    const std::string words = FailureWords(failure);
     return failure.path.empty() ? words : Shown(failure.path) + ": " + words;
 }
 
@@ -114,7 +112,7 @@ std::string OpenErrorWords(const Failure& error) {
             break;
     }
     // The reason is German already; it adds only what the kind's words do not say.
-    const std::string reason = Utf8(FailureWords(error));
+    const std::string reason = FailureWords(error);
     if (words.empty()) return reason.empty() ? "Fehler" : reason;
     if (!reason.empty() && !words.starts_with(reason)) words += " (" + reason + ")";
     return words;
@@ -132,7 +130,7 @@ std::string PortNotOpenedWords(const std::string& portName, const Failure& error
     // The system's reason is German too, and mostly says the same again.
     if (!sentence.empty() && error.reason == FailReason::Permission) {
         why = "keine Berechtigung";
-        const std::string reason = Utf8(FailureWords(error));
+        const std::string reason = FailureWords(error);
         if (!reason.empty() && reason != why) why += " (" + reason + ")";
     }
     return "Port " + PortWords(portName) + ": lässt sich nicht öffnen: " + why +
@@ -146,7 +144,8 @@ std::string NotFoundWords(const ProbeResult& probe) {
         shown += c == '\r'   ? std::string("\\r")
                  : c == '\n' ? std::string("\\n")
                              : std::string(1, c);
-    return "Antwort ohne \"CV:\" und \"Dez:\": " + Shown(Utf8(shown));
+    // The reply's bytes as the controller sent them, as text at this edge.
+    return "Antwort ohne \"CV:\" und \"Dez:\": " + Shown(Windows1252ToUtf8(shown));
 }
 
 namespace {
@@ -200,7 +199,7 @@ int TransferOutcome(const TransferResult& result, TransferCommand command,
     if (!reportSaved) return kExitTrouble;
     if (result.LineLost()) {
         const LineCut cut = CutOf(result);
-        PrintError(Utf8(LineCutWords(cut)) + " Kabel, Stromversorgung des Lokfahrtreglers und " +
+        PrintError(LineCutWords(cut) + " Kabel, Stromversorgung des Lokfahrtreglers und " +
                    PortWords(portName) + " prüfen.");
         // A write cut short is finished by writing what still differs, on the same name
         // once the adapter is back.

@@ -6,15 +6,12 @@
 #include <QJsonObject>
 
 #include "cli/terminal.h"
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "core/text_ops.h"
 
 namespace {
 
-QString Text(const std::string& windows1252) {
-    return QString::fromStdString(Windows1252ToUtf8(windows1252));
-}
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 std::string Json(const QJsonObject& object) {
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -27,14 +24,14 @@ std::string ValueText(const std::optional<int>& v) { return v ? NumberText(*v) :
 
 std::string PwmWords(int index) {
     const std::string& text = PwmText(index);
-    return text.empty() ? "kein gültiger Wert (CV 4 = " + NumberText(index) + ")" : Utf8(text);
+    return text.empty() ? "kein gültiger Wert (CV 4 = " + NumberText(index) + ")" : text;
 }
 
 }  // namespace
 
 std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
                            const std::string& secondLabel) {
-    return "CV " + NumberText(d.cv) + " (" + Utf8(CvMeaningName(d.cv)) + "): " + firstLabel + " " +
+    return "CV " + NumberText(d.cv) + " (" + CvMeaningName(d.cv) + "): " + firstLabel + " " +
            ValueText(d.first) + ", " + secondLabel + " " + ValueText(d.second);
 }
 
@@ -67,8 +64,8 @@ std::vector<std::string> ShowLines(const CvImage& image) {
     lines.push_back("Start mit Lichtmodus: " + NumberText(settings.startLightMode));
     for (int g = 0; g < LightModeCount; ++g) {
         const int bits = settings.lightModes[static_cast<std::size_t>(g)];
-        lines.push_back(Utf8(LightModeTitle(g)) + ", CV " + NumberText(Cv::FirstLightMode + g) +
-                        " = " + NumberText(bits) + ": " + Utf8(LitLampsText(bits)));
+        lines.push_back(LightModeTitle(g) + ", CV " + NumberText(Cv::FirstLightMode + g) + " = " +
+                        NumberText(bits) + ": " + LitLampsText(bits));
     }
     for (int f = 0; f < FunctionCount; ++f) {
         const Settings::FunctionTimes& times = settings.functions[static_cast<std::size_t>(f)];

@@ -40,7 +40,7 @@ std::string NothingToUndo(const UndoPlan& plan) {
             return "kein Schreibvorgang in der Historie (" + Shown(plan.folder) +
                    "); nichts rückgängig zu machen";
         case UndoFinding::Unreadable:
-            return Shown(plan.path) + ": lässt sich nicht lesen: " + Utf8(FailureWords(plan.why));
+            return Shown(plan.path) + ": lässt sich nicht lesen: " + FailureWords(plan.why);
         case UndoFinding::NamesNothing:
             return Shown(plan.path) + ": nennt keine CV; nichts rückgängig zu machen";
     }
@@ -125,7 +125,7 @@ int UndoCommand(const Invocation& call) {
         return kExitFailed;
     }
     if (!result.failedCvs.empty()) {
-        PrintError(Utf8(VerifyFailedWords(result.failedCvs)));
+        PrintError(VerifyFailedWords(result.failedCvs));
         return kExitFailed;
     }
     if (call.quiet) return kExitOk;

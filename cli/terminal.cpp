@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "core/controller_geometry.h"
-#include "core/encoding.h"
 #include "core/text_ops.h"
 
 namespace {
@@ -35,8 +34,6 @@ double NominalSeconds(LinkPass pass) {
     return exchanges * ExchangePauseMs / 1000.0;
 }
 }  // namespace
-
-std::string Utf8(const std::string& windows1252) { return Windows1252ToUtf8(windows1252); }
 
 void PrintLine(const std::string& utf8) { Write(stdout, utf8 + "\n"); }
 void PrintError(const std::string& utf8) { Write(stderr, "ravelta-cli: " + utf8 + "\n"); }

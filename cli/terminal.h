@@ -18,8 +18,6 @@ enum ExitCode {
     kExitStopped = 130  // Ctrl+C, as a shell reports SIGINT
 };
 
-// The core's texts are Windows-1252 bytes; the terminal takes UTF-8.
-std::string Utf8(const std::string& windows1252);
 // A line on stdout.
 void PrintLine(const std::string& utf8);
 // One line on stderr, "ravelta-cli: " in front.

@@ -79,7 +79,7 @@ void SayLocoChange(const Invocation& call, std::optional<int> before, int now,
 // Says which CVs failed their verify; gives whether any did.
 bool VerifyFailed(const TransferResult& result) {
     if (result.failedCvs.empty()) return false;
-    PrintError(Utf8(VerifyFailedWords(result.failedCvs)));
+    PrintError(VerifyFailedWords(result.failedCvs));
     return true;
 }
 

@@ -51,7 +51,7 @@ enum class CvUnit {
 };
 
 struct CvMeaning {
-    std::string name;  // Windows-1252: "Tr\xE4gheit", "Motorkennlinie, Fahrstufe 7"
+    std::string name;  // "Trägheit", "Motorkennlinie, Fahrstufe 7"
     CvUnit unit = CvUnit::Unused;
     int min = 0;  // the range a user may set, in the CV's own counting
     int max = 255;

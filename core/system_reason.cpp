@@ -5,12 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/encoding.h"
 #include "core/text_ops.h"
 
 std::string FailureWords(const Failure& failure) {
     if (failure.systemError != 0) return SystemReasonWords(failure.systemError);
-    if (failure.reason == FailReason::NotDrawn) return "das Datenblatt lie\xDF sich nicht zeichnen";
+    if (failure.reason == FailReason::NotDrawn) return "das Datenblatt ließ sich nicht zeichnen";
     return "";
 }
 
@@ -26,17 +25,17 @@ std::string SystemReasonWords(int error) {
         case EPERM:
             return "keine Berechtigung";
         case EROFS:
-            return "der Datentr\xE4ger ist schreibgesch\xFCtzt";
+            return "der Datenträger ist schreibgeschützt";
         case ENOSPC:
-            return "der Datentr\xE4ger ist voll";
+            return "der Datenträger ist voll";
         case EDQUOT:
-            return "das Speicherkontingent ist ersch\xF6pft";
+            return "das Speicherkontingent ist erschöpft";
         case EFBIG:
-            return "die Datei w\xE4re zu gro\xDF";
+            return "die Datei wäre zu groß";
         case ENAMETOOLONG:
             return "der Name ist zu lang";
         case ELOOP:
-            return "zu viele symbolische Verkn\xFCpfungen im Pfad";
+            return "zu viele symbolische Verknüpfungen im Pfad";
         case EBUSY:
         case ETXTBSY:
             return "belegt";
@@ -49,7 +48,7 @@ std::string SystemReasonWords(int error) {
             return "zu wenig Arbeitsspeicher";
         case ENXIO:
         case ENODEV:
-            return "kein Ger\xE4t dahinter";
+            return "kein Gerät dahinter";
         case ENOTTY:
             return "kein Terminal";
         default:
@@ -57,5 +56,5 @@ std::string SystemReasonWords(int error) {
     }
     // The system's text is in the locale's encoding; the program's texts are not.
     return "Systemfehler " + NumberText(error) + " (" +
-           Utf8ToWindows1252(QString::fromLocal8Bit(std::strerror(error)).toStdString()) + ")";
+           QString::fromLocal8Bit(std::strerror(error)).toStdString() + ")";
 }

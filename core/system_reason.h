@@ -8,8 +8,8 @@
 #include "core/failure.h"
 
 // "nicht vorhanden" for ENOENT, "ist ein Ordner" for EISDIR; for an error number outside
-// the set "Systemfehler 71 (Protocol error)". Windows-1252 bytes, like every text inside
-// the program.
+// the set "Systemfehler 71 (Protocol error)". UTF-8, like every text inside the
+// program.
 std::string SystemReasonWords(int error);
 
 // What a front end says for a failure: the system's words for its error number, or for a

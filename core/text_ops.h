@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five text operations that carry numbers into and out of every text the program
-// shows, writes, sends or parses. Texts are Windows-1252 bytes; positions are 1-based.
+// shows, writes, sends or parses. Texts are UTF-8; positions are 1-based.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The control operations that handlers use, addressed by id. Texts are Windows-1252
-// bytes. An operation on an id without a control does nothing; queries on it give 0
-// or the empty text. Nothing set through this interface raises a control event.
+// The control operations that handlers use, addressed by id. Texts are UTF-8. An operation on an id
+// without a control does nothing; queries on it give 0 or the empty text. Nothing set through this
+// interface raises a control event.
 #include <string>
 
 #include "editor/control_ids.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/cv_list_file.h"
 
+#include "core/encoding.h"
 #include "core/file_input.h"
 #include "core/file_output.h"
 #include "core/text_ops.h"
@@ -9,7 +10,10 @@
 Result<std::vector<std::string>> LoadCvListFile(const std::string& utf8Path) {
     const Result<std::string> bytes = ReadWholeFile(utf8Path);
     if (!bytes) return bytes.Why();
-    return SplitCvListLines(WithoutByteOrderMark(bytes.Value()));
+    // The file is Windows-1252 on disk; its lines are text from here on. Every byte has a
+    // character of its own, and line ends, digits and blanks stay the bytes they were, so
+    // the lines split and parse as the bytes would.
+    return SplitCvListLines(Windows1252ToUtf8(WithoutByteOrderMark(bytes.Value())));
 }
 
 std::bitset<CvCount> ApplyCvListLines(CvImage& image, const std::vector<std::string>& lines) {

@@ -10,7 +10,8 @@
 #include "core/failure.h"
 
 // The lines of a CV list file as read (SplitCvListLines, after a UTF-8 byte order mark at
-// the start is dropped), or why it could not be read.
+// the start is dropped), as UTF-8 texts from the file's Windows-1252, or why it could not
+// be read.
 Result<std::vector<std::string>> LoadCvListFile(const std::string& utf8Path);
 
 // Applies the lines in file order onto the image (a later line for the same CV wins;

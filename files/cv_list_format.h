@@ -29,7 +29,9 @@ std::vector<std::string> SplitCvListLines(const std::string& bytes);
 // the line is ignored (its caller still shows it). Gives the CV stored, or nothing.
 std::optional<int> ApplyCvListLine(CvImage& image, const std::string& line);
 
-// The whole file as written: 128 lines for CV 0..127, each ended by CR LF.
+// The whole file as written: 128 lines for CV 0..127, each ended by CR LF. Digits, commas,
+// blanks and line ends only: the same bytes in Windows-1252 as in UTF-8, so a list file
+// and a history snapshot are written as they stand.
 std::string CvListFileBytes(const CvImage& image);
 // A list that names only some CVs: a line for each named CV, ascending, in the same
 // layout. Loaded, it sets those CVs and leaves the others as they were.

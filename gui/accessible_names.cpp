@@ -23,7 +23,7 @@ struct RoleName {
         return QString("Lichtmodus %1, %2 %3")
             .arg(box.mode + 1)
             .arg(lamp.white ? "W" : "R")
-            .arg(FromWindows1252(LightPlaceName(lamp.place)));
+            .arg(QtText(LightPlaceName(lamp.place)));
     }
     QString operator()(LightPicture picture) const {
         return QString("Lichtmodus %1, Bild %2")
@@ -83,7 +83,7 @@ QString DescribeLightPicture(const Controls& controls, const ControlRole& role) 
                               : whiteLit         ? QString::fromUtf8("weiß")
                               : redLit           ? QString("rot")
                                                  : QString("aus");
-        ends << FromWindows1252(LightPlaceName(place)) + ": " + lamps;
+        ends << QtText(LightPlaceName(place)) + ": " + lamps;
     }
     return text + " Lampen " + ends.join(", ") + ".";
 }

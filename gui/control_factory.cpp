@@ -91,7 +91,7 @@ QWidget* CreateTextLabel(const ControlRow& row, const ControlPlace& place,
                          QtControls::Entry& entry) {
     const QString text = QString::fromUtf8(row.text);
     // The registry answers GetText with the text as set, not as the label breaks it.
-    entry.text = ToWindows1252(text);
+    entry.text = StdText(text);
     if (row.look == LabelLook::Framed) return new FrameBox(text, place.page);
     auto* label = new QLabel(LabelText(text), place.page);
     label->setAlignment(row.look == LabelLook::Centred ? Qt::AlignHCenter | Qt::AlignTop

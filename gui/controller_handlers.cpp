@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 
-#include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/settings.h"
 #include "core/system_reason.h"
@@ -36,24 +35,22 @@ void ShowReadImage(EditorState& editor) {
 // Under the summary of a write of all: what it changed, from the values the controller
 // showed before each CV was written.
 std::string ChangedLine(const std::vector<int>& changed) {
-    if (changed.empty()) return "Nichts ge\xE4ndert: der Lokfahrtregler hielt diese Werte schon.";
-    return "Ge\xE4ndert: CV " + RangesText(changed) +
-           " (r\xFC"
-           "ckg\xE4ngig mit \x84Letztes Schreiben r\xFC"
-           "ckg\xE4ngig\x93)";
+    if (changed.empty()) return "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.";
+    return "Geändert: CV " + RangesText(changed) +
+           " (rückgängig mit „Letztes Schreiben rückgängig“)";
 }
 
 constexpr const char* kWriteTitle = "Lokfahrtregler beschreiben";
 
 std::string OtherLocoQuestion(int controllerLoco, const CvImage& image) {
     return "Auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
-           " eingestellt, das Fenster h\xE4lt Lok " + NumberText(LocoNumber(image)) +
+           " eingestellt, das Fenster hält Lok " + NumberText(LocoNumber(image)) +
            ". Trotzdem schreiben?";
 }
 
 std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
     return "Nichts geschrieben: auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
-           " eingestellt, das Fenster h\xE4lt Lok " + NumberText(LocoNumber(image)) + ".";
+           " eingestellt, das Fenster hält Lok " + NumberText(LocoNumber(image)) + ".";
 }
 
 }  // namespace
@@ -141,7 +138,7 @@ void SaveReportClicked(HandlerContext& window) {
     // and a report that did not reach the disk must not look as if it had.
     if (const Status saved = WriteFileAtomically(path, ReportFileBytes(lines)); !saved) {
         window.dialogs.MessageBox("Reportliste speichern",
-                                  "Die Reportliste konnte nicht in die Datei \"" + PathText(path) +
+                                  "Die Reportliste konnte nicht in die Datei \"" + path +
                                       "\" geschrieben werden:\n" + FailureWords(saved.Why()));
     }
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "editor/views.h"
@@ -21,15 +20,12 @@ namespace {
 // what it seems.
 void WarnAboutList(HandlerContext& window, const std::string& path,
                    const std::vector<std::string>& lines) {
-    const std::string name =
-        PathText(QFileInfo(QString::fromUtf8(path.c_str())).fileName().toStdString());
+    const std::string name = QFileInfo(QString::fromUtf8(path.c_str())).fileName().toStdString();
     std::string text;
     for (const std::string& w : ListLineWarnings(lines)) text += "Warnung: " + name + w + "\n";
     const std::string missing = MissingCvsWarning(ContentOfCvList(lines).named);
     if (!missing.empty())
-        text += "Warnung: " + name + missing +
-                "; die \xFC"
-                "brigen behalten ihren Wert\n";
+        text += "Warnung: " + name + missing + "; die übrigen behalten ihren Wert\n";
     if (!text.empty()) {
         text.pop_back();
         window.dialogs.MessageBox(kLoadCvListTitle, text);
@@ -55,7 +51,7 @@ void SaveCvList(HandlerContext& window) {
         MarkKept(editor);
     } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
-                                  "Die CV-Liste konnte nicht in die Datei " + PathText(path) +
+                                  "Die CV-Liste konnte nicht in die Datei " + path +
                                       " gespeichert werden: " + FailureWords(saved.Why()));
     }
 }
@@ -66,17 +62,17 @@ void LoadCvList(HandlerContext& window) {
     const std::string path =
         window.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
     if (path.empty()) {
-        controls.SetText(Id::FileStatusText, "Keine Datei geladen " + PathText(path));
+        controls.SetText(Id::FileStatusText, "Keine Datei geladen " + path);
         return;
     }
-    controls.SetText(Id::FileStatusText, PathText(path));
+    controls.SetText(Id::FileStatusText, path);
 
     // Read whole before anything changes: a file that cannot be read leaves the list, the
     // image and the controls as they were. The status line shows only the path: the
     // load dialog has just named the file, and a reason would not fit the line.
     const Result<std::vector<std::string>> lines = LoadCvListFile(path);
     if (!lines) {
-        controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + PathText(path));
+        controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + path);
         return;
     }
     KeepEdits(editor);

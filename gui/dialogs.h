@@ -13,13 +13,12 @@ class Dialogs {
                                      const std::string& fileName, const std::string& filter) = 0;
     virtual std::string SaveFileName(const std::string& title, const std::string& folder,
                                      const std::string& fileName, const std::string& filter) = 0;
-    // title and text are Windows-1252 bytes.
     virtual void MessageBox(const std::string& title, const std::string& text) = 0;
     // A question with Yes and No; `yesIsDefault` says which one Enter takes. Closing the
-    // box answers No. title and text are Windows-1252 bytes.
+    // box answers No.
     virtual bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) = 0;
 
-    // The "Verlauf" dialog: the snapshots as lines (Windows-1252) with the loco number of
+    // The "Verlauf" dialog: the snapshots as lines with the loco number of
     // each, for its filter. Gives the index of the entry to load into the window, or -1.
     struct HistoryEntry {
         std::string line;

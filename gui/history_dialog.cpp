@@ -43,7 +43,7 @@ HistoryDialog::HistoryDialog(const std::vector<Dialogs::HistoryEntry>& entries, 
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setMinimumSize(520, 320);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        auto* item = new QListWidgetItem(FromWindows1252(entries_[i].line), list_);
+        auto* item = new QListWidgetItem(QtText(entries_[i].line), list_);
         item->setData(kEntryRole, static_cast<int>(i));
     }
     layout->addWidget(list_);

@@ -30,7 +30,7 @@ QtControls::Entry* QtControls::FindMutable(ControlId id) {
 void QtControls::SetText(ControlId id, const std::string& text) {
     Entry* e = FindMutable(id);
     if (!e) return;
-    const QString shown = FromWindows1252(text);
+    const QString shown = QtText(text);
     switch (e->kind) {
         case ControlKind::TextLabel:
             e->text = text;
@@ -61,12 +61,12 @@ std::string QtControls::GetText(ControlId id) const {
         case ControlKind::TextLabel:
             return e->text;
         case ControlKind::SpinBox:
-            return ToWindows1252(static_cast<TextSpinBox*>(e->widget)->Field()->text());
+            return StdText(static_cast<TextSpinBox*>(e->widget)->Field()->text());
         case ControlKind::ComboBox:
-            return ToWindows1252(static_cast<QComboBox*>(e->widget)->currentText());
+            return StdText(static_cast<QComboBox*>(e->widget)->currentText());
         case ControlKind::PushButton:
         case ControlKind::CheckBox:
-            return ToWindows1252(static_cast<QAbstractButton*>(e->widget)->text());
+            return StdText(static_cast<QAbstractButton*>(e->widget)->text());
         default:
             return {};
     }
@@ -125,7 +125,7 @@ void QtControls::AddItem(ControlId id, const std::string& text, int position) {
         // Inserting must not pick the entry or touch the typed text.
         const QString typed = combo->currentText();
         const int current = combo->currentIndex();
-        combo->insertItem(position < 0 ? combo->count() : position, FromWindows1252(text));
+        combo->insertItem(position < 0 ? combo->count() : position, QtText(text));
         combo->setCurrentIndex(current < 0 ? -1 : current);
         combo->setEditText(typed);
     }
@@ -149,17 +149,17 @@ std::string QtControls::ItemText(ControlId id, int index) const {
     if (!e) return {};
     if (e->lines) return e->lines->Line(index);
     if (e->kind == ControlKind::ComboBox)
-        return ToWindows1252(static_cast<QComboBox*>(e->widget)->itemText(index));
+        return StdText(static_cast<QComboBox*>(e->widget)->itemText(index));
     return {};
 }
 
 void QtControls::SetToolTip(ControlId id, const std::string& text) {
-    if (QWidget* w = Widget(id)) w->setToolTip(FromWindows1252(text));
+    if (QWidget* w = Widget(id)) w->setToolTip(QtText(text));
 }
 
 std::string QtControls::ToolTip(ControlId id) const {
     const QWidget* w = Widget(id);
-    return w ? ToWindows1252(w->toolTip()) : std::string();
+    return w ? StdText(w->toolTip()) : std::string();
 }
 
 Surface* QtControls::BeginDrawing(ControlId id) {

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's Windows-1252 texts as Qt strings and back, for the widgets.
+// The program's texts are UTF-8, as Qt's strings take them: no conversion, only the type.
 #include <QString>
 #include <string>
 
-#include "core/encoding.h"
-
-inline QString FromWindows1252(const std::string& bytes) {
-    const std::string utf8 = Windows1252ToUtf8(bytes);
+inline QString QtText(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-inline std::string ToWindows1252(const QString& text) {
+inline std::string StdText(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return Utf8ToWindows1252(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }

@@ -3,7 +3,6 @@
 
 #include <chrono>
 
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "gui/handler_context.h"
@@ -20,7 +19,7 @@ void SaveDataSheetClicked(HandlerContext& window) {
         SaveDataSheet(path, image, window.sheetSource, std::chrono::system_clock::now());
     if (!saved) {
         window.dialogs.MessageBox(kSaveSheetTitle,
-                                  "Das Datenblatt konnte nicht in die Datei " + PathText(path) +
+                                  "Das Datenblatt konnte nicht in die Datei " + path +
                                       " gespeichert werden: " + FailureWords(saved.Why()));
     }
 }

@@ -5,7 +5,6 @@
 #include <bitset>
 #include <memory>
 
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
@@ -20,10 +19,8 @@
 
 namespace {
 
-constexpr const char* kWriteChangesTitle = "Nur \xC4nderungen schreiben";
-constexpr const char* kUndoTitle =
-    "Letztes Schreiben r\xFC"
-    "ckg\xE4ngig";
+constexpr const char* kWriteChangesTitle = "Nur Änderungen schreiben";
+constexpr const char* kUndoTitle = "Letztes Schreiben rückgängig";
 constexpr const char* kHistoryTitle = "Verlauf";
 // The question lists this many changes; the rest are counted.
 constexpr std::size_t kChangesAsked = 20;
@@ -43,7 +40,7 @@ std::string DifferenceLine(const CvDifference& d) {
 std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differences) {
     std::vector<std::string> lines;
     if (differences.empty()) {
-        lines.push_back("Keine Unterschiede: der Lokfahrtregler h\xE4lt, was das Fenster zeigt.");
+        lines.push_back("Keine Unterschiede: der Lokfahrtregler hält, was das Fenster zeigt.");
         return lines;
     }
     lines.push_back("Unterschiede zwischen Fenster und Lokfahrtregler: " +
@@ -122,17 +119,15 @@ std::string NothingToUndo(const UndoPlan& plan) {
             return "";
         case UndoFinding::HistoryOff:
             return "Der Verlauf ist abgeschaltet (RAVELTA_HISTORY=off); es gibt nichts "
-                   "r\xFC"
-                   "ckg\xE4ngig zu machen.";
+                   "rückgängig zu machen.";
         case UndoFinding::NoWrite:
             return "Im Verlauf steht kein Schreiben des Lokfahrtreglers; es gibt nichts "
-                   "r\xFC"
-                   "ckg\xE4ngig zu machen.";
+                   "rückgängig zu machen.";
         case UndoFinding::Unreadable:
-            return "Der Verlauf l\xE4sst sich nicht lesen: " + PathText(plan.path) + ": " +
+            return "Der Verlauf lässt sich nicht lesen: " + plan.path + ": " +
                    FailureWords(plan.why);
         case UndoFinding::NamesNothing:
-            return "Der Verlauf nennt zum letzten Schreiben keine CV: " + PathText(plan.path);
+            return "Der Verlauf nennt zum letzten Schreiben keine CV: " + plan.path;
     }
     return "";
 }
@@ -188,10 +183,9 @@ void WriteChangesClicked(HandlerContext& window) {
             if (result.status == TransferStatus::Done && result.failedCvs.empty() && !*refused)
                 MarkKept(window.editor);
             std::vector<std::string> above =
-                *refused ? std::vector<std::string>{"Nichts geschrieben: die \xC4nderungen "
-                                                    "wurden nicht best\xE4tigt."}
-                         : WrittenLines(result, *written, "Geschrieben und gepr\xFC"
-                                                          "ft: CV ");
+                *refused ? std::vector<std::string>{"Nichts geschrieben: die Änderungen "
+                                                    "wurden nicht bestätigt."}
+                         : WrittenLines(result, *written, "Geschrieben und geprüft: CV ");
             FinishTransfer(window, result, TransferKind::Write, above);
         });
 }
@@ -210,11 +204,10 @@ void UndoClicked(HandlerContext& window) {
         [&window, options, plan, outcome](TransferSession& session, std::stop_token stop) {
             const auto anyway = [&](const std::vector<int>& differing) {
                 return AskFromJob(window, kUndoTitle,
-                                  "Der Lokfahrtregler h\xE4lt nicht, was zuletzt geschrieben "
+                                  "Der Lokfahrtregler hält nicht, was zuletzt geschrieben "
                                   "wurde (abweichend: CV " +
                                       RangesText(differing) +
-                                      ").\n\nTrotzdem den alten Stand zur\xFC"
-                                      "ckschreiben?",
+                                      ").\n\nTrotzdem den alten Stand zurückschreiben?",
                                   false);
             };
             *outcome = Undo(session, options, plan, stop, anyway);
@@ -223,13 +216,12 @@ void UndoClicked(HandlerContext& window) {
         [&window, plan, outcome](const TransferResult& result) {
             std::vector<std::string> above =
                 outcome->refused
-                    ? std::vector<std::string>{"Nichts geschrieben: der Lokfahrtregler h\xE4lt "
+                    ? std::vector<std::string>{"Nichts geschrieben: der Lokfahrtregler hält "
                                                "nicht, was zuletzt geschrieben wurde (abweichend: "
                                                "CV " +
                                                RangesText(outcome->differing) + ")."}
                     : WrittenLines(result, outcome->writtenCvs,
-                                   "Zur\xFC"
-                                   "ckgeschrieben (Stand vor dem Schreiben am " +
+                                   "Zurückgeschrieben (Stand vor dem Schreiben am " +
                                        SnapshotWhen(plan.written) + "): CV ");
             FinishTransfer(window, result, TransferKind::Write, above);
         });
@@ -250,9 +242,9 @@ void HistoryClicked(HandlerContext& window) {
     const Snapshot& snapshot = snapshots[static_cast<std::size_t>(chosen)];
     const Result<LoadedSnapshot> loaded = LoadSnapshot(snapshot);
     if (!loaded) {
-        window.dialogs.MessageBox(
-            kHistoryTitle, "Der Eintrag l\xE4sst sich nicht laden: " + PathText(snapshot.path) +
-                               ": " + FailureWords(loaded.Why()));
+        window.dialogs.MessageBox(kHistoryTitle,
+                                  "Der Eintrag lässt sich nicht laden: " + snapshot.path + ": " +
+                                      FailureWords(loaded.Why()));
         return;
     }
     const std::string status = "Aus dem Verlauf: Lok " + NumberText(snapshot.locoNumber) + ", " +

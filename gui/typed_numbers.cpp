@@ -45,7 +45,7 @@ std::optional<int> PwmPosition(const QString& text) {
     const QString typed = Folded(text);
     const CvMeaning& pwm = MeaningOfCv(Cv::Pwm);
     for (int k = pwm.min; k <= pwm.max; ++k) {
-        const QString shown = Folded(FromWindows1252(PwmText(k)));
+        const QString shown = Folded(QtText(PwmText(k)));
         // "3,6khz" as shown, or its number alone ("3,6").
         const qsizetype unit = shown.indexOf(u'k') >= 0 ? shown.indexOf(u'k') : shown.indexOf(u'h');
         if (typed == shown || (unit > 0 && typed == shown.left(unit))) return k;

@@ -317,7 +317,7 @@ int ByteLineModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ByteLineModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return {};
-    QString text = FromWindows1252(lines_[static_cast<std::size_t>(index.row())]);
+    QString text = QtText(lines_[static_cast<std::size_t>(index.row())]);
     // Carriage returns and line feeds from the controller stay in the line's bytes; on
     // screen they show as arrows (other control bytes as a middle dot) so one line stays
     // one row. The default fonts have these glyphs, unlike the control pictures block.

@@ -167,8 +167,9 @@ class PictureView : public QWidget {
     std::function<QString()> describe_;
 };
 
-// The lines of a list view as raw Windows-1252 bytes; shown with control characters
-// made visible. A plain vector keeps a million lines cheap.
+// The lines of a list view as UTF-8 texts; a report line can hold any character the
+// controller's reply bytes stand for, and control characters show as visible symbols. A plain
+// vector keeps a million lines cheap.
 class ByteLineModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;

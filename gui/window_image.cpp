@@ -30,7 +30,7 @@ void KeepEdits(const EditorState& editor) {
 bool StartImageMayBeWritten(HandlerContext& window, const char* title) {
     if (!IsStartImage(window.editor)) return true;
     return window.dialogs.Ask(title,
-                              "Das Fenster h\xE4lt noch keine gelesenen oder geladenen CVs (alle "
+                              "Das Fenster hält noch keine gelesenen oder geladenen CVs (alle "
                               "0). Trotzdem auf den Lokfahrtregler schreiben?",
                               false);
 }

@@ -15,13 +15,13 @@ std::string RememberedPort() {
     if (settings.status() != QSettings::NoError) return {};
     const QVariant value = settings.value(kPortKey);
     if (value.typeId() != QMetaType::QString) return {};
-    return ToWindows1252(value.toString());
+    return StdText(value.toString());
 }
 
 void RememberPort(const std::string& portName, const SystemRoots& roots) {
     if (portName.empty()) return;
     QSettings settings(kSettingsOrganisation, kSettingsApplication);
-    settings.setValue(kPortKey, FromWindows1252(StableName(portName, roots)));
+    settings.setValue(kPortKey, QtText(StableName(portName, roots)));
 }
 
 std::string StartPortName() {

@@ -11,7 +11,7 @@ inline constexpr const char* kSettingsOrganisation = "ravelta";
 inline constexpr const char* kSettingsApplication = "ravelta";
 
 // The port where a probe last found the controller, as the port field takes it
-// (Windows-1252); empty when there is none or the settings file cannot be read.
+// empty when there is none or the settings file cannot be read.
 std::string RememberedPort();
 // Keeps the port where a probe has just found the controller, by its name in
 // /dev/serial/by-id where it has one (StableName), so that the adapter is found again

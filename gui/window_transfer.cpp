@@ -55,7 +55,7 @@ void FinishTransfer(HandlerContext& window, const TransferResult& result, Transf
         cut.push_back(LineCutWords(where));
         if (where.pass == LinkPass::Writing)
             cut.push_back(
-                "Nach dem Wiedereinstecken: \x84Nur \xC4nderungen schreiben\x93 schreibt "
+                "Nach dem Wiedereinstecken: „Nur Änderungen schreiben“ schreibt "
                 "den Rest");
     }
     std::vector<std::string> top = cut;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/port_diagnosis_text.h"
 
-#include "core/encoding.h"
-
 namespace {
 
 std::string Joined(const std::vector<std::string>& parts, const std::string& glue) {
@@ -108,6 +106,5 @@ std::string DiagnosisSentence(const PortDiagnosis& diagnosis) {
 }
 
 std::string DiagnosisReportLine(const PortDiagnosis& diagnosis) {
-    const std::string sentence = DiagnosisSentence(diagnosis);
-    return Utf8ToWindows1252(sentence);
+    return DiagnosisSentence(diagnosis);
 }

@@ -17,7 +17,7 @@ PortDiagnosisWords WordsFor(const PortDiagnosis& diagnosis);
 // wieder anmelden"); empty for PortCause::Unknown.
 std::string DiagnosisSentence(const PortDiagnosis& diagnosis);
 
-// The line the window's report adds right after "nicht gefunden...": the sentence in
-// Windows-1252 bytes, like every report line. Empty when there is nothing to add, and then
-// the report gets no extra line.
+// The line the window's report adds right after "nicht gefunden...": the sentence as it
+// stands (UTF-8, like every report line until the report file). Empty when there is nothing to add,
+// and then the report gets no extra line.
 std::string DiagnosisReportLine(const PortDiagnosis& diagnosis);

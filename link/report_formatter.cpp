@@ -33,16 +33,20 @@ Lines Format(const Event::PortOpened& e) {
     return lines;
 }
 
+// The controller's reply bytes become text here, where they enter the report; the mapping
+// is lossless, so ReportFileBytes gives the file exactly these bytes back.
 Lines Format(const Event::Exchanged& e) {
-    return {"sende [" + e.command + "] " + NumberText(e.waiting) + " Bytes empfangen...", e.reply};
+    return {"sende [" + e.command + "] " + NumberText(e.waiting) + " Bytes empfangen...",
+            Windows1252ToUtf8(e.reply)};
 }
 
 Lines Format(const Event::ProbeAnswered& e) {
     if (e.reply.empty()) return {"Lokfahrtregler nicht gefunden... "};
     // The reply stands twice in the report: once from the exchange, once from the probe.
-    return {e.reply, e.found ? "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: " +
-                                   NumberText(e.markers.cv) + "," + NumberText(e.markers.dez) + ")"
-                             : "nix: [" + e.reply + "]"};
+    const std::string reply = Windows1252ToUtf8(e.reply);
+    return {reply, e.found ? "Lokfahrtregler gefunden (Positionen Kenner CV und Dez: " +
+                                 NumberText(e.markers.cv) + "," + NumberText(e.markers.dez) + ")"
+                           : "nix: [" + reply + "]"};
 }
 
 Lines Format(const Event::AccessBegins& e) {
@@ -76,7 +80,7 @@ Lines Format(const Event::Drained& e) {
             " verworfen"};
 }
 
-Lines Format(const Event::PaceFallback& e) { return {Utf8ToWindows1252(PaceFallbackText(e))}; }
+Lines Format(const Event::PaceFallback& e) { return {PaceFallbackText(e)}; }
 
 Lines Format(const Event::CvStarting&) { return {}; }
 Lines Format(const Event::CvRead&) { return {}; }
@@ -143,7 +147,7 @@ std::string ErrorMessageText(int errorCount) {
 std::string ReportFileBytes(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
-        bytes += line;
+        bytes += Utf8ToWindows1252(line);
         bytes += '\r';
     }
     return bytes;

@@ -14,9 +14,8 @@
 // or a CV's outcome, which the report shows through the exchanges and verify lines.
 std::vector<std::string> ReportLines(const SessionEvent& event);
 
-// What the report says when the fast pace gives way, in UTF-8 for the terminal: "Schneller
-// Takt aus: Antwort auf CV 57 unvollständig; weiter mit 100 ms". The report line is the same
-// in Windows-1252 bytes.
+// What the report says when the fast pace gives way, also the terminal's note: "Schneller
+// Takt aus: Antwort auf CV 57 unvollständig; weiter mit 100 ms".
 std::string PaceFallbackText(const Event::PaceFallback& fallback);
 
 // Collects the lines of a whole run.
@@ -51,6 +50,8 @@ std::string StoppedLine(const TransferResult& result);
 std::string ErrorMessageText(int errorCount);
 inline constexpr const char* kErrorMessageTitle = "Fehler beim Zugriff auf Lokfahrtregler";
 
-// The report file's bytes: every line as it stands, each ended by one carriage return;
-// nothing else (no line feed, header or byte-order mark). No lines give no bytes.
+// The report file's bytes: every line in Windows-1252, each ended by one carriage return;
+// nothing else (no line feed, header or byte-order mark). No lines give no bytes. The
+// controller's replies come back byte for byte; a character the code page lacks (from a
+// port name, say) becomes '?'.
 std::string ReportFileBytes(const std::vector<std::string>& lines);

@@ -51,13 +51,14 @@ struct PortOpened {
     std::optional<PortDiagnosis> diagnosis;
 };
 // One command out, the bytes waiting after the pause, and the reply collected (NULs
-// dropped).
+// dropped). The reply is the controller's Windows-1252 bytes as they came; the report
+// makes them text (ReportLines).
 struct Exchanged {
     std::string command;
     std::int32_t waiting = 0;
     std::string reply;
 };
-// The probe's reply: found when it holds both markers.
+// The probe's reply, bytes as they came: found when it holds both markers.
 struct ProbeAnswered {
     std::string reply;
     MarkerPositions markers;

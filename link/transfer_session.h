@@ -24,7 +24,7 @@ struct ProbeResult {
     std::int32_t port = 0;  // the number the open gave; 0 when it failed
     Failure openError;      // why, when port is 0
     bool found = false;     // the reply held both markers
-    std::string reply;      // of the probe command, when the port opened
+    std::string reply;      // of the probe command, when the port opened; bytes as they came
 };
 
 enum class TransferStatus {

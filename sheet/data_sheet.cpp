@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "core/controller_geometry.h"
-#include "core/encoding.h"
 #include "core/file_output.h"
 #include "core/settings.h"
 #include "core/text_ops.h"
@@ -32,7 +31,6 @@ const QColor kShade(242, 242, 242);
 const QColor kFaint(110, 110, 110);
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-QString Text1252(const std::string& windows1252) { return Text(Windows1252ToUtf8(windows1252)); }
 QColor Colour(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 QFont Font(double points, bool bold = false) {
@@ -243,7 +241,7 @@ double LightModes(QPainter& p, double y, const Settings& settings) {
         const int bits = settings.lightModes[static_cast<std::size_t>(g)];
         p.setPen(Qt::black);
         p.setFont(Font(8));
-        Write(p, QRectF(x, top, cellWidth - 20, 0), Text1252(LightModeTitle(g)));
+        Write(p, QRectF(x, top, cellWidth - 20, 0), Text(LightModeTitle(g)));
         // As in the window's row: places 0 and 1 flank the left picture, 2 and 3 the right.
         const double row = top + 55, lamps = row + kPictureHeight / 2 - 27;
         double at = x;

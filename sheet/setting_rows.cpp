@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "core/text_ops.h"
 
@@ -33,7 +32,7 @@ std::string Stem(const std::string& name) { return name.substr(0, name.find(',')
 SettingRow RowOf(const CvImage& image, int first, int last) {
     const CvMeaning& meaning = MeaningOfCv(first);
     const int value = image.Read(first);
-    SettingRow row{Windows1252ToUtf8(meaning.name), CvsText(first, last), NumberText(value), ""};
+    SettingRow row{meaning.name, CvsText(first, last), NumberText(value), ""};
     std::string values;
     for (int cv = first; cv <= last; ++cv)
         values += (cv == first ? "" : ", ") + NumberText(image.Read(cv));
@@ -41,7 +40,7 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
     const std::string range = NumberText(meaning.min) + " bis " + NumberText(meaning.max);
     switch (meaning.unit) {
         case CvUnit::Digit:
-            row.name = Windows1252ToUtf8(Stem(meaning.name));
+            row.name = Stem(meaning.name);
             row.values = values;
             row.meaning = "Lok " + NumberText(LocoNumber(image));
             break;
@@ -53,7 +52,7 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
                                          : "kein gültiger Wert (" + range + ")";
             break;
         case CvUnit::LampBits:
-            row.meaning = Windows1252ToUtf8(LitLampsText(value));
+            row.meaning = LitLampsText(value);
             break;
         case CvUnit::TenMs:
             row.meaning = NumberText(value * FunctionTimeUnitMs) + " ms";
@@ -64,8 +63,7 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
                 low = std::min<int>(low, image.Read(cv));
                 high = std::max<int>(high, image.Read(cv));
             }
-            row.name = Windows1252ToUtf8(Stem(meaning.name)) + ", Fahrstufe 0 bis " +
-                       NumberText(last - first);
+            row.name = Stem(meaning.name) + ", Fahrstufe 0 bis " + NumberText(last - first);
             row.values =
                 low == high ? NumberText(low) : NumberText(low) + " bis " + NumberText(high);
             row.meaning = "die Kurve unten, jeder Wert auf Seite 2";

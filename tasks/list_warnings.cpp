@@ -2,19 +2,22 @@
 #include "tasks/list_warnings.h"
 
 #include "core/controller_geometry.h"
+#include "core/encoding.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 
 namespace {
 
-// A list line as it stood, short enough for one message line; control characters would
-// break that line and show as '?'.
+// A list line as it stood, short enough for one message line: 40 characters, not bytes,
+// so that no character is cut in two; control characters would break that line and show
+// as '?'.
 std::string LineShown(const std::string& line) {
     constexpr std::size_t kMost = 40;
-    std::string shown = line.size() > kMost ? line.substr(0, kMost) : line;
+    const bool cut = Utf8Length(line) > kMost;
+    std::string shown = cut ? Utf8Prefix(line, kMost) : line;
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return shown + (line.size() > kMost ? "\x85" : "");
+    return shown + (cut ? "…" : "");
 }
 
 std::string FindingReasons(const CvListLineFinding& f, const std::string& line) {
@@ -57,15 +60,13 @@ std::vector<std::string> ListLineWarnings(const std::vector<std::string>& lines)
         if (warnings.size() == kMost) {
             warnings.push_back(": " +
                                NumberText(static_cast<std::int64_t>(findings.size() - kMost)) +
-                               " weitere Zeilen ge\xE4ndert oder \xFC"
-                               "bergangen");
+                               " weitere Zeilen geändert oder übergangen");
             break;
         }
         const std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
         const bool dropped = (f.issues & (kNoSuchCv | kRepeated)) != 0;
         warnings.push_back(", Zeile " + NumberText(f.line) + ": \"" + LineShown(line) + "\" " +
-                           (dropped ? std::string("\xFC"
-                                                  "bergangen")
+                           (dropped ? std::string("übergangen")
                                     : "gelesen als CV " + NumberText(f.taken.index) + " = " +
                                           NumberText(f.taken.value)) +
                            " (" + FindingReasons(f, line) + ")");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a CV list does not say plainly: the lines that reading changed or dropped, and the
-// CVs it does not name. Windows-1252; each text continues "Warnung: <the file>", which each
+// CVs it does not name. Each text continues "Warnung: <the file>", which each
 // front end writes in its own way.
 #include <bitset>
 #include <string>

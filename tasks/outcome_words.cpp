@@ -57,9 +57,7 @@ std::string LineCutWords(const LineCut& cut) {
     std::vector<std::string> parts;
     if (!cut.done.empty())
         parts.push_back("CV " + RangesText(cut.done) +
-                        (writing ? " geschrieben und gepr\xFC"
-                                   "ft"
-                                 : " gelesen"));
+                        (writing ? " geschrieben und geprüft" : " gelesen"));
     if (cut.at >= 0) parts.push_back("CV " + NumberText(cut.at) + " unbekannt");
     if (!cut.rest.empty())
         parts.push_back("CV " + RangesText(cut.rest) +
@@ -74,10 +72,8 @@ std::string LineCutWords(const LineCut& cut) {
 std::string CvCountWords(int n) { return NumberText(n) + (n == 1 ? " CV" : " CVs"); }
 
 std::string VerifyFailedWords(const std::vector<int>& failedCvs) {
-    return "Pr\xFC"
-           "fung fehlgeschlagen f\xFC"
-           "r " +
-           CvCountWords(static_cast<int>(failedCvs.size())) + ": CV " + RangesText(failedCvs);
+    return "Prüfung fehlgeschlagen für " + CvCountWords(static_cast<int>(failedCvs.size())) +
+           ": CV " + RangesText(failedCvs);
 }
 
 const char* const kNothingDiffers = "Keine CV weicht ab; nichts geschrieben.";

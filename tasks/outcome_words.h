@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The words both front ends use for the end of a task, in Windows-1252 like the report:
+// The words both front ends use for the end of a task:
 // the whole report of a transfer around its run lines, and the sentences the window and
 // ravelta-cli share.
 #include <string>

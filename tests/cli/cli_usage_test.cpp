@@ -18,7 +18,6 @@
 #include <set>
 
 #include "cli/ports.h"
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "tests/cli/cli_process.h"
@@ -538,8 +537,7 @@ TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {
     ASSERT_EQ(differences.size(), 1);
     const QJsonObject d = differences[0].toObject();
     EXPECT_EQ(d["cv"].toInt(-1), 17);
-    EXPECT_EQ(d["meaning"].toString(),
-              QString::fromStdString(Windows1252ToUtf8(CvMeaningName(17))));
+    EXPECT_EQ(d["meaning"].toString(), QString::fromStdString(CvMeaningName(17)));
     EXPECT_EQ(d["a"].toInt(-1), VariedCvs().Read(17));
     EXPECT_EQ(d["b"].toInt(-1), changed.Read(17));
 
@@ -579,7 +577,7 @@ TEST_F(CliUsage, ShowJsonDescribesTheList) {
         if (pwm.empty()) {
             EXPECT_TRUE(json["pwm"].isNull());
         } else {
-            EXPECT_EQ(json["pwm"].toString(), QString::fromStdString(Windows1252ToUtf8(pwm)));
+            EXPECT_EQ(json["pwm"].toString(), QString::fromStdString(pwm));
         }
         EXPECT_EQ(json["start_light_mode"].toInt(-1), cv(5));
 

@@ -188,7 +188,7 @@ TEST(CliWords, OpenErrorsInGerman) {
         {{FailReason::Other, EISDIR}, "ist ein Ordner"},
         {{FailReason::Other, 0}, "Fehler"},
         {{FailReason::NoName, 0}, "kein gültiger Portname"},
-        // The reasons are Windows-1252 inside the program, UTF-8 on the terminal.
+        // A reason with an umlaut reaches the terminal as it stands.
         {{FailReason::Other, ENOSPC}, "der Datenträger ist voll"},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenErrorWords(c.error), c.words);

@@ -135,7 +135,7 @@ struct FailedSave {
     const char* name;
     // Lays out the folder; gives the path to save to.
     std::function<std::string(const fs::path& folder)> prepare;
-    const char* reason;  // Windows-1252
+    const char* reason;
     bool withoutRootRights = false;
     rlim_t sizeLimit = 0;     // 0: none
     bool probeSeesIt = true;  // CanWriteFileAtomically refuses it too (a full disk it cannot see)
@@ -178,7 +178,7 @@ TEST(FileOutput, FailedSaveChangesNothingAndSaysWhy) {
              Put(f / "liste.txt", kOld);
              return (f / "liste.txt").string();
          },
-         "die Datei w\xE4re zu gro\xDF", false, 10, false},
+         "die Datei wäre zu groß", false, 10, false},
         // A cut at the NUL would name the file beside it.
         {"a NUL in the path",
          [](const fs::path& f) {

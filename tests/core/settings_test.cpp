@@ -32,7 +32,7 @@ TEST(Meanings, NamesAsTheWindowAndTheReportsShowThem) {
         {0, "nicht ausgewertet"},
         {1, "Loknummer, Einer"},
         {2, "Loknummer, Zehner"},
-        {3, "Tr\xE4gheit"},
+        {3, "Trägheit"},
         {4, "PWM-Frequenz"},
         {5, "Start mit Lichtmodus"},
         {6, "Lichtmodus 1"},

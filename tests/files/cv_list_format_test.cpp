@@ -2,9 +2,13 @@
 #include "files/cv_list_format.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "core/encoding.h"
 #include "core/text_ops.h"
 #include "files/cv_list_file.h"
 
@@ -286,6 +290,49 @@ TEST(SplitCvListLines, RandomBytesNeverLoseOrInventBytes) {
     }
     EXPECT_EQ(kept + ends, bytes.size());
     EXPECT_GT(lines.size(), 1000u);
+}
+
+// A list file is Windows-1252 on disk; its lines come in as text, and they name the CVs
+// the bytes name. Whatever the bytes, each line converted back gives the line's bytes.
+TEST(LoadCvListFile, LinesAreTextFromWindows1252AndNameWhatTheBytesName) {
+    char pattern[] = "/tmp/ravelta-list-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    const std::string path = (folder / "liste.txt").string();
+    const auto load = [&](const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        const auto lines = LoadCvListFile(path);
+        EXPECT_TRUE(lines) << path;
+        return lines ? lines.Value() : std::vector<std::string>();
+    };
+    EXPECT_EQ(load("\xEF\xBB\xBF 5 , 9 \xE4\r\n\x81 6 , 7\r\n 7 , 8 \x80"),
+              (std::vector<std::string>{" 5 , 9 ä", "\u0081 6 , 7", " 7 , 8 €"}));
+
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> digitOrEnd(0, 15);
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes(4096, '\0');
+        // Mostly digits, commas and line ends, so that lines name CVs, among any other bytes.
+        for (auto& c : bytes) {
+            const int pick = digitOrEnd(rng);
+            c = pick < 10    ? static_cast<char>('0' + pick)
+                : pick == 10 ? ','
+                : pick == 11 ? '\n'
+                             : static_cast<char>(byte(rng));
+        }
+        const std::vector<std::string> raw = SplitCvListLines(bytes);
+        const std::vector<std::string> lines = load(bytes);
+        ASSERT_EQ(lines.size(), raw.size()) << round;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(Utf8ToWindows1252(lines[i]), raw[i]) << round << " line " << i;
+        const CvListContent fromText = ContentOfCvList(lines);
+        const CvListContent fromBytes = ContentOfCvList(raw);
+        for (int cv = 0; cv < CvCount; ++cv)
+            EXPECT_EQ(fromText.image.Read(cv), fromBytes.image.Read(cv)) << round << " CV " << cv;
+        EXPECT_EQ(fromText.named, fromBytes.named) << round;
+        EXPECT_GT(fromText.named.count(), 0u) << round;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -247,11 +247,11 @@ TEST_F(LinkHandlers, WriteOfAllCvs) {
     // The summary, what changed, the probe, the write's opening, the two exchanges that
     // ask for the loco number, then 128 CVs.
     ASSERT_EQ(log.size(), 3u + 1u + 9u + 4u + 2u * 2u + 8u * 128u);
-    EXPECT_EQ(LogFrom(0, 5), std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule,
-                                                       "Ge\xE4ndert: CV 0-126 (r\xFC"
-                                                       "ckg\xE4ngig mit \x84Letztes Schreiben r\xFC"
-                                                       "ckg\xE4ngig\x93)",
-                                                       kProbeRule}));
+    EXPECT_EQ(LogFrom(0, 5),
+              std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule,
+                                        "Geändert: CV 0-126 (rückgängig mit „Letztes "
+                                        "Schreiben rückgängig“)",
+                                        kProbeRule}));
     EXPECT_EQ(LogFrom(4 + 9 + 4, 1),
               std::vector<std::string>({"sende [001\r] " +
                                         std::to_string(ModelController::Show(1, 10).size()) +
@@ -439,7 +439,7 @@ TEST_F(LinkHandlers, FailureTable) {
             const bool reached = row.commandsSent > 1;
             const std::string under = !reached         ? kProbeRule
                                       : row.op == Read ? "Nicht gelesen: CV "
-                                                       : "Ge\xE4ndert: CV ";
+                                                       : "Geändert: CV ";
             if (row.op == Write && reached && row.errors == 128) {
                 // No reply showed an old value: nothing is said of what changed.
                 EXPECT_EQ(LogFrom(3, 1)[0], kProbeRule);
@@ -601,11 +601,12 @@ class ReportFile : public LinkHandlers {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("Report_.txt").toStdString();
         for (const char* line :
-             {"a", "", "sende [000\r] 16 Bytes empfangen...", "CV:000 Dez:003\r\n", "\x84\xdf"})
+             {"a", "", "sende [000\r] 16 Bytes empfangen...", "CV:000 Dez:003\r\n", "„ß"})
             c().AddItem(Id::ReportList, line);
     }
     QTemporaryDir dir;
     std::string path;
+    // The lines are text; the file holds them in Windows-1252.
     const std::string kBytes =
         "a\r\rsende [000\r] 16 Bytes empfangen...\rCV:000 Dez:003\r\n\r\x84\xdf\r";
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <random>
 
+#include "core/encoding.h"
 #include "core/text_ops.h"
 #include "editor/control_roles.h"
 #include "files/cv_list_file.h"
@@ -199,9 +200,7 @@ TEST_F(CvListFileTest, AByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
     const std::string warned = h.dialogs.Messages()[0].text;
     EXPECT_EQ(warned.find("Zeile 1"), std::string::npos) << warned;
     EXPECT_NE(warned.find("Zeile 2: \" 6 , 300 \" gelesen als CV 6 = 44"), std::string::npos);
-    EXPECT_NE(warned.find("Zeile 3: \"130 , 1\" \xFC"
-                          "bergangen"),
-              std::string::npos);
+    EXPECT_NE(warned.find("Zeile 3: \"130 , 1\" übergangen"), std::string::npos);
 }
 
 TEST_F(CvListFileTest, PartialFileChangesOnlyItsCvsAndTheLaterDuplicateWins) {
@@ -258,11 +257,11 @@ TEST_F(CvListFileTest, CancelledOrFailedLoadChangesOnlyTheStatus) {
     EXPECT_EQ(Image(), image);
 }
 
-TEST_F(CvListFileTest, StatusShowsANonAsciiPathInTheLabelsCodePage) {
-    const std::string path = PathOf("Lok_\xC3\xA4.txt");  // UTF-8 on disk
+TEST_F(CvListFileTest, StatusShowsANonAsciiPathAsItIs) {
+    const std::string path = PathOf("Lok_ä.txt");  // UTF-8 on disk
     WriteBytes(path, "1,1");
     Load(path);
-    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), dir.path().toStdString() + "/Lok_\xE4.txt");
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), dir.path().toStdString() + "/Lok_ä.txt");
     EXPECT_EQ(h.editor().cvImage.Read(1), 1);
 }
 
@@ -303,8 +302,9 @@ TEST_F(CvListFileTest, HostileFilesLoadWithoutHarm) {
         EXPECT_EQ(h.controls().GetText(Id::FileStatusText), PathOf(name));
         const auto lines = SplitCvListLines(bytes);
         ASSERT_EQ(h.controls().CountItems(Id::FileCvList), static_cast<int>(lines.size()));
+        // The view shows the file's Windows-1252 line as text.
         EXPECT_EQ(h.controls().ItemText(Id::FileCvList, static_cast<int>(lines.size()) - 1),
-                  lines.back());
+                  Windows1252ToUtf8(lines.back()));
     }
     EXPECT_EQ(h.editor().cvImage.Read(4), 44);
     EXPECT_EQ(h.editor().cvImage.Read(7), 33);

@@ -77,7 +77,7 @@ TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
     EXPECT_EQ(LogHead(5),
               std::vector<std::string>({
                   "Unterschiede zwischen Fenster und Lokfahrtregler: 3 CVs",
-                  "CV 3 (Tr\xE4gheit): Fenster 25, Lokfahrtregler 24",
+                  "CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24",
                   "CV 64 (Motorkennlinie, Fahrstufe 0): Fenster 196, Lokfahrtregler 195",
                   "CV 120: Fenster 76, Lokfahrtregler 75",
                   kSuccessRule,
@@ -88,8 +88,7 @@ TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
     // Equal: one line says so.
     h.editor().cvImage = controller.model.cvs;
     Click(CompareClicked);
-    EXPECT_EQ(Log().front(),
-              "Keine Unterschiede: der Lokfahrtregler h\xE4lt, was das Fenster zeigt.");
+    EXPECT_EQ(Log().front(), "Keine Unterschiede: der Lokfahrtregler hält, was das Fenster zeigt.");
 }
 
 TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
@@ -98,17 +97,14 @@ TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
     Click(WriteChangesClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
     const std::string question = h.dialogs.Questions()[0].text;
-    EXPECT_NE(question.find("CV 3 (Tr\xE4gheit): Fenster 25, Lokfahrtregler 24\n"),
-              std::string::npos);
+    EXPECT_NE(question.find("CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24\n"), std::string::npos);
     EXPECT_NE(question.find("Diese 5 CVs auf den Lokfahrtregler schreiben?"), std::string::npos);
     EXPECT_EQ(Edits(), 0);
     EXPECT_FALSE(ControllerHoldsTheWindow());
 
     h.dialogs.questionAnswers = {true};
     Click(WriteChangesClicked);
-    EXPECT_EQ(Log().front(),
-              "Geschrieben und gepr\xFC"
-              "ft: CV 3, 5, 64-66");
+    EXPECT_EQ(Log().front(), "Geschrieben und geprüft: CV 3, 5, 64-66");
     EXPECT_EQ(Log()[1], kSuccessRule);
     EXPECT_EQ(serial.written.size(), 1u + 128u + 3u * 5u);
     EXPECT_TRUE(ControllerHoldsTheWindow());
@@ -139,12 +135,9 @@ TEST_F(TaskButtons, AWriteOfAllSaysWhatItChangedAndUndoPutsItBack) {
     Click(WriteClicked);
     const auto log = Log();
     ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[3],
-              "Ge\xE4ndert: CV 3, 5, 64-66 (r\xFC"
-              "ckg\xE4ngig mit \x84Letztes Schreiben r\xFC"
-              "ckg\xE4ngig\x93)");
+    EXPECT_EQ(log[3], "Geändert: CV 3, 5, 64-66 (rückgängig mit „Letztes Schreiben rückgängig“)");
     Click(WriteClicked);
-    EXPECT_EQ(Log()[3], "Nichts ge\xE4ndert: der Lokfahrtregler hielt diese Werte schon.");
+    EXPECT_EQ(Log()[3], "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.");
 
     // The newest write changed nothing, so its undo writes nothing either; the one
     // before it is what a user would take back next.
@@ -160,10 +153,7 @@ TEST_F(TaskButtons, UndoPutsBackEveryCvTheWrongWriteChanged) {
     h.dialogs.questionAnswers = {true};  // yes, another loco number goes onto it
     Click(WriteClicked);
     Click(UndoClicked);
-    EXPECT_EQ(Log().front().rfind("Zur\xFC"
-                                  "ckgeschrieben (Stand vor dem Schreiben am ",
-                                  0),
-              0u);
+    EXPECT_EQ(Log().front().rfind("Zurückgeschrieben (Stand vor dem Schreiben am ", 0), 0u);
     EXPECT_NE(Log().front().find("): CV 1-2, 5, 100"), std::string::npos);
     EXPECT_EQ(Edits(), 4);
     for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
@@ -265,7 +255,7 @@ TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
         Click(handler);
         ASSERT_EQ(h.dialogs.Questions().size(), 1u);
         EXPECT_EQ(h.dialogs.Questions()[0].text,
-                  "Das Fenster h\xE4lt noch keine gelesenen oder geladenen CVs (alle 0). "
+                  "Das Fenster hält noch keine gelesenen oder geladenen CVs (alle 0). "
                   "Trotzdem auf den Lokfahrtregler schreiben?");
         EXPECT_TRUE(serial.written.empty());  // not even the probe
         EXPECT_TRUE(serial.opens.empty());
@@ -295,13 +285,13 @@ TEST_F(AnotherLoco, AWriteOverAnotherLocoAsksAndNoWritesNothing) {
     Click(WriteClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
     EXPECT_EQ(h.dialogs.Questions()[0].text,
-              "Auf dem Lokfahrtregler ist Lok 47 eingestellt, das Fenster h\xE4lt Lok 12. "
+              "Auf dem Lokfahrtregler ist Lok 47 eingestellt, das Fenster hält Lok 12. "
               "Trotzdem schreiben?");
     EXPECT_EQ(Edits(), 0);
     EXPECT_EQ(serial.written, std::vector<std::string>({"000\r", "001\r", "002\r"}));
     EXPECT_EQ(Log().front(),
               "Nichts geschrieben: auf dem Lokfahrtregler ist Lok 47 eingestellt, "
-              "das Fenster h\xE4lt Lok 12.");
+              "das Fenster hält Lok 12.");
     // The two exchanges stand in the report as any exchange does.
     const auto log = Log();
     EXPECT_NE(
@@ -349,9 +339,7 @@ TEST_F(TaskButtons, ASuspiciousListLoadsWithTheCliWarningsInOneMessage) {
         << text;
     EXPECT_NE(text.find("Warnung: notiz.txt nennt nur 3 von 128 CVs (es fehlen CV "),
               std::string::npos);
-    EXPECT_NE(text.find("; die \xFC"
-                        "brigen behalten ihren Wert"),
-              std::string::npos);
+    EXPECT_NE(text.find("; die übrigen behalten ihren Wert"), std::string::npos);
     EXPECT_EQ(h.editor().cvImage.Read(3), 44);  // loaded all the same
 }
 

@@ -197,7 +197,7 @@ TEST_F(EndToEnd, WriteOfAllCvs) {
     ASSERT_EQ(lines.size(), 3u + 1u + 13u + 2u * 2u + 8u * 128u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
               std::vector<std::string>({kSuccessRule, kSuccessText, kSuccessRule}));
-    EXPECT_EQ(lines[3].rfind("Ge\xE4ndert: CV ", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[3].rfind("Geändert: CV ", 0), 0u) << lines[3];
     std::string received = "000\r001\r002\r";
     for (int i = 0; i < CvCount; ++i) {
         for (const std::string& command :
@@ -362,10 +362,10 @@ TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
     Click(WriteClicked);
     // Where it was cut and how to finish it, on top of the report and in the message.
     const std::string cut =
-        "Verbindung bei CV 57 verloren (Adapter abgezogen?): CV 0-56 geschrieben und gepr\xFC"
-        "ft, CV 57 unbekannt, CV 58-127 nicht geschrieben.";
+        "Verbindung bei CV 57 verloren (Adapter abgezogen?): CV 0-56 geschrieben und geprüft, CV "
+        "57 unbekannt, CV 58-127 nicht geschrieben.";
     const std::string finish =
-        "Nach dem Wiedereinstecken: \x84Nur \xC4nderungen schreiben\x93 schreibt den Rest";
+        "Nach dem Wiedereinstecken: „Nur Änderungen schreiben“ schreibt den Rest";
     EXPECT_EQ(Log().at(0), cut);
     EXPECT_EQ(Log().at(1), finish);
     ASSERT_FALSE(h->dialogs.Messages().empty()) << "the cut write was not said";
@@ -389,9 +389,7 @@ TEST_F(EndToEnd, AReplugUnderTheSameNameNeedsNoRestart) {
     Click(WriteChangesClicked);
     const std::vector<std::string> lines = Log();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0],
-              "Geschrieben und gepr\xFC"
-              "ft: CV 57-127");
+    EXPECT_EQ(lines[0], "Geschrieben und geprüft: CV 57-127");
     EXPECT_EQ(lines[2], kSuccessText);
     EXPECT_EQ(h->dialogs.Messages().size(), messages);
     EXPECT_EQ(SecondProgramOpens(stable), 0) << "the port was left open";

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding.h"
 #include "gui/controller_handlers.h"
 #include "gui/task_handlers.h"
 #include "link/posix_serial.h"
@@ -241,7 +240,7 @@ void CountReportLines(const std::vector<std::string>& lines, PacedFigures& figur
     for (const std::string& line : lines) {
         if (line.rfind("Schneller Takt aus", 0) == 0) {
             ++figures.fallbacks;
-            figures.fallback = Windows1252ToUtf8(line);
+            figures.fallback = line;
         }
         const std::size_t close = line.find("] ");
         if (line.rfind("sende [", 0) != 0 || close == std::string::npos ||

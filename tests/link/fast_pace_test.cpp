@@ -9,7 +9,6 @@
 #include <optional>
 #include <tuple>
 
-#include "core/encoding.h"
 #include "link/report_formatter.h"
 #include "link/transfer_session.h"
 #include "paced_line.h"
@@ -324,11 +323,12 @@ TEST(FastPace, TheReportNamesTheCauseOnceInWords) {
     for (const auto& c : cases) {
         const Event::PaceFallback fallback{57, c.why};
         EXPECT_EQ(PaceFallbackText(fallback), c.utf8);
-        // The report line is the same text in the report's Windows-1252 bytes.
-        EXPECT_EQ(ReportLines(fallback), std::vector<std::string>({Utf8ToWindows1252(c.utf8)}));
+        // The report line is the same text.
+        EXPECT_EQ(ReportLines(fallback), std::vector<std::string>({c.utf8}));
     }
-    EXPECT_EQ(ReportLines(Event::PaceFallback{57, R::Incomplete})[0],
-              "Schneller Takt aus: Antwort auf CV 57 unvollst\xE4ndig; weiter mit 100 ms");
+    // In the report file it is Windows-1252.
+    EXPECT_EQ(ReportFileBytes(ReportLines(Event::PaceFallback{57, R::Incomplete})),
+              "Schneller Takt aus: Antwort auf CV 57 unvollst\xE4ndig; weiter mit 100 ms\r");
 }
 
 }  // namespace

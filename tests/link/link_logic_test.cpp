@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/encoding.h"
 #include "link/exchange.h"
 #include "link/reply_fields.h"
 #include "link/report_formatter.h"
@@ -111,9 +112,26 @@ TEST(ParseWriteReply, AcceptanceTable) {
 TEST(ReportFileBytes, EachLineEndsInACarriageReturnAlone) {
     EXPECT_EQ(ReportFileBytes({}), "");
     EXPECT_EQ(ReportFileBytes({""}), "\r");
-    EXPECT_EQ(ReportFileBytes(
-                  {"sende [000\r] 16 Bytes empfangen...", "", "CV:000 Dez:017\r\n", "\x84\xdf"}),
-              "sende [000\r] 16 Bytes empfangen...\r\rCV:000 Dez:017\r\n\r\x84\xdf\r");
+    EXPECT_EQ(
+        ReportFileBytes({"sende [000\r] 16 Bytes empfangen...", "", "CV:000 Dez:017\r\n", "„ß"}),
+        "sende [000\r] 16 Bytes empfangen...\r\rCV:000 Dez:017\r\n\r\x84\xdf\r");
+}
+
+// The report holds the controller's reply bytes as text, and its file gives exactly those
+// bytes back, whatever they are: every byte 0x01..0xFF in one reply, from an exchange and
+// from a probe that found nothing.
+TEST(ReportFileBytes, GiveEveryReplyByteBack) {
+    std::string reply;
+    for (int b = 1; b < 256; ++b) reply += static_cast<char>(b);
+    const std::vector<std::string> exchanged =
+        ReportLines(Event::Exchanged{"000\r", static_cast<std::int32_t>(reply.size()), reply});
+    ASSERT_EQ(exchanged.size(), 2u);
+    EXPECT_EQ(exchanged[1], Windows1252ToUtf8(reply));
+    EXPECT_EQ(ReportFileBytes(exchanged), "sende [000\r] 255 Bytes empfangen...\r" + reply + "\r");
+
+    const std::vector<std::string> probe =
+        ReportLines(Event::ProbeAnswered{reply, MarkerPositions{}, false});
+    EXPECT_EQ(ReportFileBytes(probe), reply + "\rnix: [" + reply + "]\r");
 }
 
 // Collection of one reply, straight on the facility.

@@ -329,7 +329,7 @@ TEST(PortDiagnosis, MissingLooksForAnAdapterWithoutTtyAndWhoTookIt) {
     }
 }
 
-TEST(PortDiagnosis, OtherKindsAddNothingAndTheReportLineIsWindows1252) {
+TEST(PortDiagnosis, OtherKindsAddNothingAndTheReportLineIsWindows1252InTheFile) {
     SystemTree tree;
     tree.AddAdapter("ttyUSB0", Ftdi());
     for (const auto kind :
@@ -342,8 +342,11 @@ TEST(PortDiagnosis, OtherKindsAddNothingAndTheReportLineIsWindows1252) {
     chmod((tree.roots.dev + "/ttyUSB0").c_str(), 0660);
     const PortDiagnosis d = DiagnosePort("ttyUSB0", kPermission, tree.roots, Anna({}, {}));
     const std::string line = DiagnosisReportLine(d);
-    EXPECT_TRUE(Has(line, "/dev/ttyUSB0 geh\xF6rt der Gruppe dialout")) << line;
-    EXPECT_FALSE(Has(line, "ö"));
+    EXPECT_EQ(line, DiagnosisSentence(d));
+    EXPECT_TRUE(Has(line, "/dev/ttyUSB0 gehört der Gruppe dialout")) << line;
+    const std::string file = ReportFileBytes({line});
+    EXPECT_TRUE(Has(file, "/dev/ttyUSB0 geh\xF6rt der Gruppe dialout")) << file;
+    EXPECT_FALSE(Has(file, "ö"));
 }
 
 // The window's report: a read on an adapter that brltty took says "nicht gefunden..." as
@@ -362,7 +365,7 @@ TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
     };
     const std::string brltty =
         DiagnosisReportLine(DiagnosePort("ttyUSB0", kMissing, tree.roots, Anna({}, {})));
-    ASSERT_TRUE(Has(brltty, "brltty l\xE4uft")) << brltty;
+    ASSERT_TRUE(Has(brltty, "brltty läuft")) << brltty;
     const Case cases[] = {
         {"no diagnoser", nullptr, {}},
         {"on the made-up machine", onTree, {brltty}},

@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 
-#include "core/encoding.h"
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "files/cv_list_file.h"
@@ -120,7 +119,7 @@ TEST(DataSheet, TextHoldsTheHeadingEachSettingWithItsValueAndAllCvs) {
     for (int cv = 0; cv < CvCount; ++cv) {
         const CvUnit unit = MeaningOfCv(cv).unit;
         if (unit == CvUnit::Unused || unit == CvUnit::Digit || unit == CvUnit::SpeedValue) continue;
-        EXPECT_NE(text.find(Windows1252ToUtf8(CvMeaningName(cv))), std::string::npos) << cv;
+        EXPECT_NE(text.find(CvMeaningName(cv)), std::string::npos) << cv;
     }
 
     // Each "CV n = v" as a whole: "CV 1 = 7" is not found in "CV 1 = 70".

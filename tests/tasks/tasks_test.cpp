@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "files/cv_list_file.h"
 #include "tasks/controller_tasks.h"
+#include "tasks/list_warnings.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
@@ -308,6 +309,28 @@ TEST_F(Tasks, ALostLineIsSaidWithWhatWasDoneAndWhatNot) {
               "unbekannt, CV 41-127 nicht gelesen.");
     // The CVs a read did not reach are not read either.
     EXPECT_EQ(ReportHead(read, TransferKind::Read).back(), "Nicht gelesen: CV 40-127");
+}
+
+// A list line in a warning is cut after 40 characters, not bytes, so that no character is
+// cut in two; control characters show as '?'.
+TEST(ListLineWarnings, ShowTheLineCutAtFortyCharacters) {
+    const struct {
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"5,1 " + std::string(60, 'x'), "5,1 " + std::string(36, 'x') + "…"},
+        {"5,1 äöüßäöüßäöüßäöüßäöüßäöüßäöüßäöüßäöüßäöüß",
+         "5,1 äöüßäöüßäöüßäöüßäöüßäöüßäöüßäöüßäöüß…"},
+        {"5,1 äöü\tß", "5,1 äöü?ß"},
+        {"5,1 " + std::string(36, 'x'), "5,1 " + std::string(36, 'x')},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> warnings = ListLineWarnings({c.line});
+        ASSERT_EQ(warnings.size(), 1u) << c.line;
+        EXPECT_EQ(warnings[0], ", Zeile 1: \"" + c.shown +
+                                   "\" gelesen als CV 5 = 1 (nach dem Wert steht noch Text)")
+            << c.line;
+    }
 }
 
 }  // namespace

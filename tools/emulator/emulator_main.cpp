@@ -20,7 +20,6 @@
 #include <string>
 
 #include "core/controller_geometry.h"
-#include "core/encoding.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/cv_list_file.h"
@@ -74,9 +73,6 @@ constexpr const char* kUsage =
     "Der Emulator endet bei SIGINT (Strg+C), SIGTERM und SIGHUP, nach einem Auflegen und\n"
     "mit --exit-on-eof am Ende der Standardeingabe. Exit-Code 0; 1, wenn das\n"
     "Pseudo-Terminal oder eine Datei versagt; 2 bei einer falschen Option.\n";
-
-// The core's reasons are Windows-1252 bytes; the terminal takes UTF-8.
-std::string Utf8(const std::string& windows1252) { return Windows1252ToUtf8(windows1252); }
 
 struct Options {
     EmulatorSettings settings;
@@ -199,7 +195,7 @@ bool LoadCvs(const std::string& path, CvImage& cvs) {
     const Result<std::vector<std::string>> lines = LoadCvListFile(path);
     if (!lines) {
         std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht lesen: %s\n", path.c_str(),
-                     Utf8(FailureWords(lines.Why())).c_str());
+                     FailureWords(lines.Why()).c_str());
         return false;
     }
     ApplyCvListLines(cvs, lines.Value());
@@ -327,7 +323,7 @@ void Emulator::Receive() {
         const std::string bytes(buffer, static_cast<std::size_t>(n));
         if (logFd_ >= 0 && write(logFd_, bytes.data(), bytes.size()) < 0) {
             std::fprintf(stderr, "ravelta-emulator: das Protokoll lässt sich nicht schreiben: %s\n",
-                         Utf8(SystemReasonWords(errno)).c_str());
+                         SystemReasonWords(errno).c_str());
         }
         Schedule(model_.Feed(bytes));
         if (done_) return;
@@ -411,7 +407,7 @@ int main(int argc, char** argv) {
         logFd = open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (logFd < 0) {
             std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht anlegen: %s\n",
-                         options.logFile.c_str(), Utf8(SystemReasonWords(errno)).c_str());
+                         options.logFile.c_str(), SystemReasonWords(errno).c_str());
             return 1;
         }
     }
@@ -437,7 +433,7 @@ int main(int argc, char** argv) {
     auto pty = OpenPty();
     if (!pty) {
         std::fprintf(stderr, "ravelta-emulator: kein Pseudo-Terminal zu bekommen: %s\n",
-                     Utf8(SystemReasonWords(errno)).c_str());
+                     SystemReasonWords(errno).c_str());
         return 1;
     }
     std::printf("%s\n", pty->path.c_str());
@@ -455,7 +451,7 @@ int main(int argc, char** argv) {
     if (!options.saveFile.empty())
         if (const Status saved = SaveCvListFile(options.saveFile, model.cvs); !saved) {
             std::fprintf(stderr, "ravelta-emulator: %s: lässt sich nicht schreiben: %s\n",
-                         options.saveFile.c_str(), Utf8(FailureWords(saved.Why())).c_str());
+                         options.saveFile.c_str(), FailureWords(saved.Why()).c_str());
             code = 1;
         }
     return code;
