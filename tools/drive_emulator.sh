@@ -8,6 +8,7 @@ set -eu
 program=$(realpath "$1"); emulator=$(realpath "$2"); out=$(realpath -m "$3")
 cvs=${4:+$(realpath "$4")}
 mkdir -p "$out"
+# shellcheck source=tools/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 start_display
 trap 'kill $app $emu $xvfb 2>/dev/null; rm -rf "$work"' EXIT

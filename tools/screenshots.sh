@@ -9,6 +9,7 @@ program=$(realpath "$1")
 out=$(realpath -m "$2")
 cvlist=${3:+$(realpath "$3")}
 mkdir -p "$out"
+# shellcheck source=tools/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 start_display
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT

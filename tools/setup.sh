@@ -26,6 +26,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
 packages+=(dbus at-spi2-core python3-pyatspi)
 # The data sheet's tests read its PDF back with poppler's tools (pdftotext, pdfinfo, ...).
 [[ $mode == test || $mode == sanitize ]] && packages+=(poppler-utils)
+# The tree's habits (tools/check_style.sh): clang-format 14 and shellcheck.
+[ "$mode" = test ] && packages+=(clang-format-14 shellcheck)
 # libFuzzer ships with clang's runtime libraries, not with clang itself.
 [ "$mode" = fuzz ] && packages+=(clang-14 libclang-rt-14-dev)
 # What tools/check_debian_package.sh needs to build the Debian package (dpkg-buildpackage
@@ -82,6 +84,8 @@ case "$mode" in
         exec "$build/gui/ravelta"
         ;;
     test)
+        # The habits first, so a developer sees a misformatted file before a long run.
+        bash "$top/tools/check_style.sh"
         cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
         cmake --build "$build" -j "$(nproc)"
         cd "$build"

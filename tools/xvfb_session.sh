@@ -1,13 +1,17 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that show the real program on a private virtual X display.
 # start_display: starts Xvfb on a free display, exports DISPLAY, sets $xvfb and $work.
 # open_window PROGRAM: starts the program, sets $app and $win once its window is up.
+# The variables are for the scripts that source this file.
+# shellcheck disable=SC2034
 start_display() {
     work=$(mktemp -d)
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
     unset QT_QPA_PLATFORM
     # A port the user's window remembered would show in the pictures, and a read here
     # would change what the user's window remembers.

@@ -696,8 +696,9 @@ TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
     // the emulator that long) falls back, rightly; the lists and verifies must not care.
     // But a fallback at the very first CV, or for any other reason, is a fault of the pace.
     const auto keptPace = [](const std::string& err) {
-        static const std::regex late("Schneller Takt aus: Antwort auf CV ([0-9]+) "
-                                     "unvollst\xC3\xA4ndig; weiter mit 100 ms");
+        static const std::regex late(
+            "Schneller Takt aus: Antwort auf CV ([0-9]+) "
+            "unvollst\xC3\xA4ndig; weiter mit 100 ms");
         std::smatch m;
         if (err.find("Schneller Takt") == std::string::npos) return true;
         return std::regex_search(err, m, late) && std::stoi(m[1].str()) > 0;
