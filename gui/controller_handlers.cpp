@@ -56,12 +56,10 @@ std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
 }  // namespace
 
 void TestPortClicked(HandlerContext& window) {
-    const std::string port = WindowTaskOptions(window).port;
     RunTransfer(
         window,
-        [port](TransferSession& session, std::stop_token) {
-            session.Probe(port);
-            return session.Finish();
+        [options = WindowTaskOptions(window)](TransferSession& session, std::stop_token) {
+            return FindController(session, options).transfer;
         },
         nullptr);
 }
@@ -101,9 +99,10 @@ void WriteClicked(HandlerContext& window) {
         window,
         [&window, options, image, outcome](TransferSession& session, std::stop_token stop) {
             // Another loco on the line: the user says whether its setup is to go.
-            const auto sameLoco = [&](int controllerLoco) {
-                return AskFromJob(window, kWriteTitle, OtherLocoQuestion(controllerLoco, image),
-                                  false);
+            const auto sameLoco = [&](const TaskQuestion& question) {
+                const auto& other = std::get<Question::OtherLoco>(question);
+                return AskFromJob(window, kWriteTitle,
+                                  OtherLocoQuestion(other.controllerLoco, image), false);
             };
             *outcome = WriteAll(session, options, AllCvs(), image, stop, sameLoco);
             return outcome->transfer;

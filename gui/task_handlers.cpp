@@ -167,11 +167,11 @@ void WriteChangesClicked(HandlerContext& window) {
         window,
         [&window, options, image, written, refused](TransferSession& session,
                                                     std::stop_token stop) {
-            const auto confirm = [&](const std::vector<CvDifference>& changes,
-                                     const std::vector<int>& unread) {
-                const std::vector<CvDifference> all = WithUnread(changes, unread, image);
-                if (all.empty()) return true;  // nothing will be written: nothing to ask
-                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(all), true);
+            const auto confirm = [&](const TaskQuestion& question) {
+                const auto& changes = std::get<Question::Changes>(question);
+                return AskFromJob(
+                    window, kWriteChangesTitle,
+                    ChangesQuestion(WithUnread(changes.changes, changes.unread, image)), true);
             };
             OnlyChangesOutcome outcome =
                 WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
@@ -202,7 +202,8 @@ void UndoClicked(HandlerContext& window) {
     RunTransfer(
         window,
         [&window, options, plan, outcome](TransferSession& session, std::stop_token stop) {
-            const auto anyway = [&](const std::vector<int>& differing) {
+            const auto anyway = [&](const TaskQuestion& question) {
+                const auto& differing = std::get<Question::NotAsWritten>(question).differing;
                 return AskFromJob(window, kUndoTitle,
                                   "Der Lokfahrtregler hält nicht, was zuletzt geschrieben "
                                   "wurde (abweichend: CV " +
