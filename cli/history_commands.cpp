@@ -110,7 +110,7 @@ int UndoCommand(const Invocation& call) {
     options.retries = call.retries;
     options.fast = call.fast;
     const UndoOutcome undo = Undo(session, options, plan, events.StopToken(),
-                                  [&](const std::vector<int>&) { return call.force; });
+                                  [&](const TaskQuestion&) { return call.force; });
     events.EndProgress();
     if (undo.historyProblem)
         PrintError("Warnung: Historie nicht geschrieben: " +

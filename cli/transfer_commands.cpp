@@ -88,8 +88,7 @@ bool VerifyFailed(const TransferResult& result) {
 int ProbeCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;
     TransferSetUp line(call);
-    const ProbeResult probe = line.session.Probe(call.port);
-    line.session.Finish();
+    const ProbeResult probe = FindController(line.session, line.options).transfer.probe;
     if (probe.port == 0) {
         PrintError(PortNotOpenedWords(call.port, probe.openError));
         return kExitTrouble;

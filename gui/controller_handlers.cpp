@@ -2,7 +2,6 @@
 #include "gui/controller_handlers.h"
 
 #include <chrono>
-#include <memory>
 
 #include "core/file_output.h"
 #include "core/settings.h"
@@ -40,6 +39,11 @@ std::string ChangedLine(const std::vector<int>& changed) {
            " (rückgängig mit „Letztes Schreiben rückgängig“)";
 }
 
+// A read's outcome with the image it read into.
+struct ReadIntoCopy : TaskOutcome {
+    CvImage image;
+};
+
 constexpr const char* kWriteTitle = "Lokfahrtregler beschreiben";
 
 std::string OtherLocoQuestion(int controllerLoco, const CvImage& image) {
@@ -56,72 +60,64 @@ std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
 }  // namespace
 
 void TestPortClicked(HandlerContext& window) {
-    const std::string port = WindowTaskOptions(window).port;
+    // The probe's lines go under what the report list holds.
     RunTransfer(
         window,
-        [port](TransferSession& session, std::stop_token) {
-            session.Probe(port);
-            return session.Finish();
+        [options = WindowTaskOptions(window)](TransferSession& session, std::stop_token) {
+            return FindController(session, options);
         },
-        nullptr);
+        [](const TaskOutcome&) {});
 }
 
 void ReadClicked(HandlerContext& window) {
-    EditorState& editor = window.editor;
-    editor.controls.ClearItems(Id::ReportList);
-    // The worker reads into a copy: a CV that fails keeps the value the image had.
-    auto image = std::make_shared<CvImage>(editor.cvImage);
-    const TaskOptions options = WindowTaskOptions(window);
+    const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [options, image](TransferSession& session, std::stop_token stop) {
-            return BackUp(session, options, AllCvs(), *image, stop).transfer;
+        [options, image = window.editor.cvImage](TransferSession& session, std::stop_token stop) {
+            // The worker reads into a copy: a CV that fails keeps the value the image had.
+            ReadIntoCopy read;
+            read.image = image;
+            static_cast<TaskOutcome&>(read) = BackUp(session, options, AllCvs(), read.image, stop);
+            return read;
         },
-        [&window, image](const TransferResult& result) {
-            if (result.Reached()) {
+        [&window](const ReadIntoCopy& read) {
+            if (read.transfer.Reached()) {
                 KeepEdits(window.editor);
-                window.editor.cvImage = *image;
+                window.editor.cvImage = read.image;
                 MarkKept(window.editor);
                 window.sheetSource = {SheetSource::Kind::ControllerRead, "",
                                       GermanDateTime(std::chrono::system_clock::now())};
                 ShowReadImage(window.editor);
             }
-            FinishTransfer(window, result, TransferKind::Read);
+            FinishTransfer(window, read.transfer, TransferKind::Read);
         });
 }
 
 void WriteClicked(HandlerContext& window) {
-    EditorState& editor = window.editor;
     if (!StartImageMayBeWritten(window, kWriteTitle)) return;
-    editor.controls.ClearItems(Id::ReportList);
-    const CvImage image = editor.cvImage;
-    const TaskOptions options = WindowTaskOptions(window);
-    auto outcome = std::make_shared<WriteAllOutcome>();
+    const TaskOptions options = OpenTransfer(window);
+    const CvImage image = window.editor.cvImage;
     RunTransfer(
         window,
-        [&window, options, image, outcome](TransferSession& session, std::stop_token stop) {
+        [&window, options, image](TransferSession& session, std::stop_token stop) {
             // Another loco on the line: the user says whether its setup is to go.
-            const auto sameLoco = [&](int controllerLoco) {
-                return AskFromJob(window, kWriteTitle, OtherLocoQuestion(controllerLoco, image),
-                                  false);
+            const auto sameLoco = [&](const TaskQuestion& question) {
+                const auto& other = std::get<Question::OtherLoco>(question);
+                return AskFromJob(window, kWriteTitle,
+                                  OtherLocoQuestion(other.controllerLoco, image), false);
             };
-            *outcome = WriteAll(session, options, AllCvs(), image, stop, sameLoco);
-            return outcome->transfer;
+            return WriteAll(session, options, AllCvs(), image, stop, sameLoco);
         },
-        [&window, image, outcome](const TransferResult& result) {
+        [&window, image](const WriteAllOutcome& outcome) {
+            const TransferResult& result = outcome.transfer;
             std::vector<std::string> above;
             std::vector<std::string> below;
-            if (outcome->refused)
-                above.push_back(OtherLocoRefusedLine(*outcome->locoBefore, image));
+            if (outcome.refused) above.push_back(OtherLocoRefusedLine(*outcome.locoBefore, image));
             // "Nothing changed" only where the controller showed every old value.
             else if (result.Reached() &&
-                     !(outcome->changedCvs.empty() && !outcome->unknownCvs.empty()))
-                below.push_back(ChangedLine(outcome->changedCvs));
-            // The controller holds the edits now. (User input waits while a transfer runs,
-            // so the window still shows the image written.)
-            if (result.status == TransferStatus::Done && result.failedCvs.empty() &&
-                !outcome->refused)
-                MarkKept(window.editor);
+                     !(outcome.changedCvs.empty() && !outcome.unknownCvs.empty()))
+                below.push_back(ChangedLine(outcome.changedCvs));
+            MarkKeptWhenWritten(window, result, outcome.refused);
             FinishTransfer(window, result, TransferKind::Write, above, below);
         });
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <memory>
 
 #include "core/settings.h"
 #include "core/system_reason.h"
@@ -135,57 +134,44 @@ std::string NothingToUndo(const UndoPlan& plan) {
 }  // namespace
 
 void CompareClicked(HandlerContext& window) {
-    EditorState& editor = window.editor;
-    editor.controls.ClearItems(Id::ReportList);
-    const CvImage image = editor.cvImage;
-    const TaskOptions options = WindowTaskOptions(window);
-    auto differences = std::make_shared<std::vector<CvDifference>>();
+    const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [options, image, differences](TransferSession& session, std::stop_token stop) {
-            CompareOutcome outcome = Compare(session, options, AllCvs(), image, AllNamed(), stop);
-            *differences = std::move(outcome.differences);
-            return outcome.transfer;
+        [options, image = window.editor.cvImage](TransferSession& session, std::stop_token stop) {
+            return Compare(session, options, AllCvs(), image, AllNamed(), stop);
         },
-        [&window, differences](const TransferResult& result) {
+        [&window](const CompareOutcome& outcome) {
             // Only a whole read tells what the controller holds.
             std::vector<std::string> above;
-            if (result.status == TransferStatus::Done) above = DifferenceLines(*differences);
-            FinishTransfer(window, result, TransferKind::Read, above);
+            if (outcome.transfer.status == TransferStatus::Done)
+                above = DifferenceLines(outcome.differences);
+            FinishTransfer(window, outcome.transfer, TransferKind::Read, above);
         });
 }
 
 void WriteChangesClicked(HandlerContext& window) {
-    EditorState& editor = window.editor;
     if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
-    editor.controls.ClearItems(Id::ReportList);
-    const CvImage image = editor.cvImage;
-    const TaskOptions options = WindowTaskOptions(window);
-    auto written = std::make_shared<std::vector<int>>();
-    auto refused = std::make_shared<bool>(false);
+    const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, image, written, refused](TransferSession& session,
-                                                    std::stop_token stop) {
-            const auto confirm = [&](const std::vector<CvDifference>& changes,
-                                     const std::vector<int>& unread) {
-                const std::vector<CvDifference> all = WithUnread(changes, unread, image);
-                if (all.empty()) return true;  // nothing will be written: nothing to ask
-                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(all), true);
+        [&window, options, image = window.editor.cvImage](TransferSession& session,
+                                                          std::stop_token stop) {
+            const auto confirm = [&](const TaskQuestion& question) {
+                const auto& changes = std::get<Question::Changes>(question);
+                return AskFromJob(
+                    window, kWriteChangesTitle,
+                    ChangesQuestion(WithUnread(changes.changes, changes.unread, image)), true);
             };
-            OnlyChangesOutcome outcome =
-                WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
-            *written = std::move(outcome.writtenCvs);
-            *refused = outcome.refused;
-            return outcome.transfer;
+            return WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
         },
-        [&window, written, refused](const TransferResult& result) {
-            if (result.status == TransferStatus::Done && result.failedCvs.empty() && !*refused)
-                MarkKept(window.editor);
+        [&window](const OnlyChangesOutcome& outcome) {
+            const TransferResult& result = outcome.transfer;
+            MarkKeptWhenWritten(window, result, outcome.refused);
             std::vector<std::string> above =
-                *refused ? std::vector<std::string>{"Nichts geschrieben: die Änderungen "
-                                                    "wurden nicht bestätigt."}
-                         : WrittenLines(result, *written, "Geschrieben und geprüft: CV ");
+                outcome.refused
+                    ? std::vector<std::string>{"Nichts geschrieben: die Änderungen "
+                                               "wurden nicht bestätigt."}
+                    : WrittenLines(result, outcome.writtenCvs, "Geschrieben und geprüft: CV ");
             FinishTransfer(window, result, TransferKind::Write, above);
         });
 }
@@ -196,13 +182,12 @@ void UndoClicked(HandlerContext& window) {
         window.dialogs.MessageBox(kUndoTitle, why);
         return;
     }
-    window.editor.controls.ClearItems(Id::ReportList);
-    const TaskOptions options = WindowTaskOptions(window);
-    auto outcome = std::make_shared<UndoOutcome>();
+    const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, plan, outcome](TransferSession& session, std::stop_token stop) {
-            const auto anyway = [&](const std::vector<int>& differing) {
+        [&window, options, plan](TransferSession& session, std::stop_token stop) {
+            const auto anyway = [&](const TaskQuestion& question) {
+                const auto& differing = std::get<Question::NotAsWritten>(question).differing;
                 return AskFromJob(window, kUndoTitle,
                                   "Der Lokfahrtregler hält nicht, was zuletzt geschrieben "
                                   "wurde (abweichend: CV " +
@@ -210,20 +195,19 @@ void UndoClicked(HandlerContext& window) {
                                       ").\n\nTrotzdem den alten Stand zurückschreiben?",
                                   false);
             };
-            *outcome = Undo(session, options, plan, stop, anyway);
-            return outcome->transfer;
+            return Undo(session, options, plan, stop, anyway);
         },
-        [&window, plan, outcome](const TransferResult& result) {
+        [&window, plan](const UndoOutcome& outcome) {
             std::vector<std::string> above =
-                outcome->refused
+                outcome.refused
                     ? std::vector<std::string>{"Nichts geschrieben: der Lokfahrtregler hält "
                                                "nicht, was zuletzt geschrieben wurde (abweichend: "
                                                "CV " +
-                                               RangesText(outcome->differing) + ")."}
-                    : WrittenLines(result, outcome->writtenCvs,
+                                               RangesText(outcome.differing) + ")."}
+                    : WrittenLines(outcome.transfer, outcome.writtenCvs,
                                    "Zurückgeschrieben (Stand vor dem Schreiben am " +
                                        SnapshotWhen(plan.written) + "): CV ");
-            FinishTransfer(window, result, TransferKind::Write, above);
+            FinishTransfer(window, outcome.transfer, TransferKind::Write, above);
         });
 }
 

@@ -42,28 +42,28 @@ TransferRunner::~TransferRunner() {
     }
 }
 
-bool TransferRunner::Start(Job job, EventHandler onEvent, DoneHandler onDone) {
+bool TransferRunner::StartJob(ErasedJob job, EventHandler onEvent) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();  // the last one has ended: its end was delivered
     running_ = true;
     pending_.clear();
     onEvent_ = std::move(onEvent);
-    worker_ = std::jthread([this, job = std::move(job), onDone = std::move(onDone),
-                            diagnoser = diagnoser_](std::stop_token stop) {
-        DeliveringPause pause(pause_, [this] { Deliver(); });
-        TransferSession session(serial_, pause,
-                                [this](const SessionEvent& event) { pending_.push_back(event); });
-        session.DiagnoseFailedOpen(diagnoser);
-        const TransferResult result = job(session, stop);
-        Deliver();
-        QMetaObject::invokeMethod(
-            this,
-            [this, onDone, result] {
-                running_ = false;
-                if (onDone) onDone(result);
-            },
-            Qt::QueuedConnection);
-    });
+    worker_ =
+        std::jthread([this, job = std::move(job), diagnoser = diagnoser_](std::stop_token stop) {
+            DeliveringPause pause(pause_, [this] { Deliver(); });
+            TransferSession session(
+                serial_, pause, [this](const SessionEvent& event) { pending_.push_back(event); });
+            session.DiagnoseFailedOpen(diagnoser);
+            Delivery done = job(session, stop);
+            Deliver();
+            QMetaObject::invokeMethod(
+                this,
+                [this, done = std::move(done)] {
+                    running_ = false;
+                    done();
+                },
+                Qt::QueuedConnection);
+        });
     return true;
 }
 

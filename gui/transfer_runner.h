@@ -3,11 +3,14 @@
 // Runs one transfer session at a time on a worker thread, so the window's thread stays in
 // its event loop: it repaints, moves the progress bar and keeps dropping user input. The
 // session's events and its end reach the window's thread as queued calls, in order: the
-// events of an exchange as its command waits for the reply, the rest before the end.
+// events of an exchange as its command waits for the reply, the rest before the end. The
+// end is the job's own outcome, of whatever type its task gives.
 #include <QObject>
 #include <functional>
 #include <stop_token>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "link/pause.h"
@@ -16,17 +19,26 @@
 
 class TransferRunner : public QObject {
   public:
-    using Job = std::function<TransferResult(TransferSession&, std::stop_token)>;
     using EventHandler = std::function<void(const SessionEvent&)>;
-    using DoneHandler = std::function<void(const TransferResult&)>;
 
     TransferRunner(SerialFacility& serial, PauseFacility& pause);
     // Stops a transfer still running after its current CV and waits for the worker.
     ~TransferRunner() override;
 
-    // Starts the job on the worker; onEvent and onDone run on the window's thread. False,
-    // and nothing started, while another transfer runs.
-    bool Start(Job job, EventHandler onEvent, DoneHandler onDone);
+    // Starts `job`, a callable (TransferSession&, std::stop_token) -> Outcome, on the
+    // worker; onEvent and onDone (const Outcome&) run on the window's thread. False, and
+    // nothing started, while another transfer runs.
+    template <typename Job, typename Done>
+    bool Start(Job job, EventHandler onEvent, Done onDone) {
+        using Outcome = std::invoke_result_t<Job&, TransferSession&, std::stop_token>;
+        static_assert(std::is_copy_constructible_v<Outcome>, "an outcome travels by copy");
+        return StartJob(
+            [job = std::move(job), onDone = std::move(onDone)](
+                TransferSession& session, std::stop_token stop) mutable -> Delivery {
+                return [onDone, outcome = job(session, stop)] { onDone(outcome); };
+            },
+            std::move(onEvent));
+    }
     // Asks the running transfer to stop before its next CV.
     void RequestStop();
     // From the job, on the worker: shows the events so far, then runs `question` on the
@@ -38,6 +50,11 @@ class TransferRunner : public QObject {
     void DiagnoseFailedOpens(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
 
   private:
+    // The end of a job as the window's thread takes it: its outcome, bound to what is done
+    // with it there.
+    using Delivery = std::function<void()>;
+    using ErasedJob = std::function<Delivery(TransferSession&, std::stop_token)>;
+    bool StartJob(ErasedJob job, EventHandler onEvent);
     // Hands the events gathered so far to the window's thread in one queued call.
     void Deliver();
 

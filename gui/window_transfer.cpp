@@ -4,6 +4,7 @@
 #include "editor/views.h"
 #include "gui/event_gate.h"
 #include "gui/handler_context.h"
+#include "gui/window_image.h"
 #include "gui/window_settings.h"
 #include "link/report_formatter.h"
 #include "tasks/outcome_words.h"
@@ -27,19 +28,32 @@ TaskOptions WindowTaskOptions(const HandlerContext& window) {
     return options;
 }
 
-void RunTransfer(HandlerContext& window, TransferRunner::Job job,
-                 std::function<void(const TransferResult&)> done) {
-    Controls& controls = window.editor.controls;
+TaskOptions OpenTransfer(HandlerContext& window) {
+    window.editor.controls.ClearItems(Id::ReportList);
+    return WindowTaskOptions(window);
+}
+
+TransferRunner& HoldForTransfer(HandlerContext& window) {
     window.gate.Hold();
-    const bool started = window.transfers.Start(
-        std::move(job), [&controls](const SessionEvent& event) { ShowEvent(controls, event); },
-        [&window, done = std::move(done)](const TransferResult& result) {
-            // The controller answered there: that port is the one to offer next time.
-            if (result.Reached()) RememberPort(result.probe.portName, window.roots);
-            if (done) done(result);
-            window.gate.Release();
-        });
-    if (!started) window.gate.Release();
+    return window.transfers;
+}
+
+TransferRunner::EventHandler ShowEventsOf(HandlerContext& window) {
+    return [&controls = window.editor.controls](const SessionEvent& event) {
+        ShowEvent(controls, event);
+    };
+}
+
+void ControllerAnswered(HandlerContext& window, const TransferResult& result) {
+    // The controller answered there: that port is the one to offer next time.
+    if (result.Reached()) RememberPort(result.probe.portName, window.roots);
+}
+
+void ReleaseAfterTransfer(HandlerContext& window) { window.gate.Release(); }
+
+void MarkKeptWhenWritten(HandlerContext& window, const TransferResult& result, bool refused) {
+    if (result.status == TransferStatus::Done && result.failedCvs.empty() && !refused)
+        MarkKept(window.editor);
 }
 
 void FinishTransfer(HandlerContext& window, const TransferResult& result, TransferKind kind,

@@ -16,9 +16,35 @@ struct HandlerContext;
 // every window task uses.
 TaskOptions WindowTaskOptions(const HandlerContext& window);
 
-// Runs the job with the gate held, so no other handler starts until its end is shown.
-void RunTransfer(HandlerContext& window, TransferRunner::Job job,
-                 std::function<void(const TransferResult&)> done);
+// The opening every button that transfers CVs shares: the report list emptied for its
+// report, and the window's task options.
+TaskOptions OpenTransfer(HandlerContext& window);
+
+// The pieces of RunTransfer that need the whole window.
+TransferRunner& HoldForTransfer(HandlerContext& window);
+TransferRunner::EventHandler ShowEventsOf(HandlerContext& window);
+void ControllerAnswered(HandlerContext& window, const TransferResult& result);
+void ReleaseAfterTransfer(HandlerContext& window);
+
+// Runs the job, (TransferSession&, std::stop_token) -> its task's outcome, with the gate
+// held, so no other handler starts until its end is shown; `done` gets the outcome on the
+// window's thread.
+template <typename Job, typename Done>
+void RunTransfer(HandlerContext& window, Job job, Done done) {
+    TransferRunner& runner = HoldForTransfer(window);
+    const bool started = runner.Start(std::move(job), ShowEventsOf(window),
+                                      [&window, done = std::move(done)](const auto& outcome) {
+                                          ControllerAnswered(window, outcome.transfer);
+                                          done(outcome);
+                                          ReleaseAfterTransfer(window);
+                                      });
+    if (!started) ReleaseAfterTransfer(window);
+}
+
+// After a write: where every CV written was verified and the user did not say no, the
+// controller holds what the window shows, so its edits count as kept. (User input waits
+// while a transfer runs, so the window still shows the image written.)
+void MarkKeptWhenWritten(HandlerContext& window, const TransferResult& result, bool refused);
 
 // The common end of a transfer: redraws, resets the progress bar, puts `above`, the
 // summary (after a read also the CVs it could not read) and `below` on top of the report

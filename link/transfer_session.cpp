@@ -42,13 +42,21 @@ std::vector<int> ValidCvs(const std::vector<int>& cvs) {
 
 TransferSession::TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink,
                                  LineSettings line)
-    : serial_(serial),
-      pause_(pause),
-      sink_(std::move(sink)),
-      line_(line),
-      fastTiming_(FastTimingOf(line)) {}
+    : serial_(serial), pause_(pause), line_(line), fastTiming_(FastTimingOf(line)) {
+    if (sink) Listen(std::move(sink));
+}
 
 TransferSession::~TransferSession() { Close(); }
+
+TransferSession::ListenerId TransferSession::Listen(SessionSink listener) {
+    const ListenerId id = nextListener_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void TransferSession::StopListening(ListenerId id) {
+    std::erase_if(listeners_, [id](const auto& listener) { return listener.first == id; });
+}
 
 void TransferSession::Close() {
     if (port_ == 0) return;
@@ -162,39 +170,33 @@ int TransferSession::Drain() {
     return bytes;
 }
 
-template <typename OnePass>
-std::vector<int> TransferSession::Retrying(LinkPass pass, std::vector<int> failed, int retries,
-                                           OnePass onePass) {
-    for (int attempt = 1; attempt <= retries && !failed.empty(); ++attempt) {
-        if (!result_.probe.found || Stopped() || LineLost()) break;
-        Emit(Event::RetryStarting{pass, attempt, retries, static_cast<int>(failed.size())});
-        failed = onePass(failed);
-    }
-    return failed;
-}
-
-std::vector<int> TransferSession::ReadPass(const std::vector<int>& cvs, CvImage& image,
-                                           std::stop_token stop, bool retry) {
+template <typename OneCv>
+std::vector<int> TransferSession::OnePass(LinkPass pass, const std::vector<int>& cvs,
+                                          std::stop_token stop, std::optional<RetryPass> retry,
+                                          OneCv oneCv) {
+    if (retry && Going())
+        Emit(Event::RetryStarting{pass, retry->attempt, retry->of, static_cast<int>(cvs.size())});
     std::vector<int> failed;
-    const int done = Pass(LinkPass::Reading, cvs, stop, [&](int cv) {
+    const int done = Pass(pass, cvs, stop, [&](int cv) {
         // A reply that came too late for its own exchange would open this one.
         if (retry) Emit(Event::Drained{Drain()});
-        ReadCv(cv, image, failed);
+        oneCv(cv, failed);
     });
     // A retry pass that was stopped has not cured the CVs it did not reach.
     if (retry) failed.insert(failed.end(), cvs.begin() + done, cvs.end());
     return failed;
 }
 
-std::vector<int> TransferSession::WritePass(const std::vector<int>& cvs, const CvImage& image,
-                                            std::stop_token stop, bool retry) {
-    std::vector<int> failed;
-    const int done = Pass(LinkPass::Writing, cvs, stop, [&](int cv) {
-        if (retry) Emit(Event::Drained{Drain()});
-        WriteCv(cv, image, failed);
-    });
-    if (retry) failed.insert(failed.end(), cvs.begin() + done, cvs.end());
-    return failed;
+std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,
+                                       std::stop_token stop, std::optional<RetryPass> retry) {
+    return OnePass(LinkPass::Reading, cvs, stop, retry,
+                   [&](int cv, std::vector<int>& failed) { ReadCv(cv, image, failed); });
+}
+
+std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvImage& image,
+                                        std::stop_token stop, std::optional<RetryPass> retry) {
+    return OnePass(LinkPass::Writing, cvs, stop, retry,
+                   [&](int cv, std::vector<int>& failed) { WriteCv(cv, image, failed); });
 }
 
 TransferSession::CvReply TransferSession::AskCv(int cv) {
@@ -274,20 +276,6 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
     }
 }
 
-std::vector<int> TransferSession::Read(const std::vector<int>& cvs, CvImage& image,
-                                       std::stop_token stop, int retries) {
-    return Retrying(
-        LinkPass::Reading, ReadPass(cvs, image, stop, false), retries,
-        [&](const std::vector<int>& again) { return ReadPass(again, image, stop, true); });
-}
-
-std::vector<int> TransferSession::Write(const std::vector<int>& cvs, const CvImage& image,
-                                        std::stop_token stop, int retries) {
-    return Retrying(
-        LinkPass::Writing, WritePass(cvs, image, stop, false), retries,
-        [&](const std::vector<int>& again) { return WritePass(again, image, stop, true); });
-}
-
 TransferResult TransferSession::Finish() {
     Close();
     if (result_.probe.port == 0)
@@ -304,49 +292,4 @@ std::vector<int> AllCvs() {
     std::vector<int> cvs(CvCount);
     for (int i = 0; i < CvCount; ++i) cvs[static_cast<std::size_t>(i)] = i;
     return cvs;
-}
-
-TransferResult ReadCvs(TransferSession& session, const std::string& portName,
-                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop,
-                       int retries) {
-    session.Begin(portName, TransferKind::Read);
-    std::vector<int> failed = session.Read(cvs, image, stop, retries);
-    TransferResult result = session.Finish();
-    result.failedCvs = std::move(failed);
-    return result;
-}
-
-TransferResult WriteCvs(TransferSession& session, const std::string& portName,
-                        const std::vector<int>& cvs, const CvImage& image, std::stop_token stop,
-                        int retries) {
-    session.Begin(portName, TransferKind::Write);
-    std::vector<int> failed = session.Write(cvs, image, stop, retries);
-    TransferResult result = session.Finish();
-    result.failedCvs = std::move(failed);
-    return result;
-}
-
-ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
-                                   const CvImage& wanted, const std::vector<int>& chosen,
-                                   std::stop_token stop, int retries,
-                                   const ChangedWriteCheck& allow) {
-    ChangedWriteResult changed;
-    // The write that follows has no opening of its own: the report reads like a read.
-    const bool found = session.Begin(portName, TransferKind::Read);
-    const std::vector<int> unread = session.Read(AllCvs(), changed.before, stop, retries);
-    // Nothing is chosen after a stop, a lost line or without a controller.
-    const bool goOn = found && !session.Stopped() && !session.LineLost();
-    if (goOn && allow && !allow(changed.before, unread)) changed.refused = true;
-    if (goOn && !changed.refused) {
-        for (const int cv : ValidCvs(chosen)) {
-            const bool unknown = std::find(unread.begin(), unread.end(), cv) != unread.end();
-            if (unknown) changed.unreadCvs.push_back(cv);
-            if (unknown || changed.before.Read(cv) != wanted.Read(cv))
-                changed.writtenCvs.push_back(cv);
-        }
-    }
-    std::vector<int> failed = session.Write(changed.writtenCvs, wanted, stop, retries);
-    changed.transfer = session.Finish();
-    changed.transfer.failedCvs = std::move(failed);
-    return changed;
 }

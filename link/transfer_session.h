@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One access to the controller: the session owns the open port (closed by its destructor
-// at the latest), probes once, then reads or writes sets of CVs. It asks its stop token
-// before each CV, so never between "d" and its value, and tells everything it does as
-// typed events. Nothing here knows a window or a terminal, and nothing here speaks German.
+// at the latest), probes once, then goes through sets of CVs, one pass of reads or writes
+// at a time. It asks its stop token before each CV, so never between "d" and its value,
+// and tells everything it does as typed events to its listeners. What a job makes of the
+// passes (retries, the checks between a read and a write, the history) is the tasks'.
+// Nothing here knows a window or a terminal, and nothing here speaks German.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/cv_image.h"
@@ -60,13 +63,27 @@ struct TransferResult {
 using PortDiagnoser =
     std::function<PortDiagnosis(const std::string& portName, const Failure& error)>;
 
+// A pass that asks failed CVs again: the `attempt`th of at most `of`.
+struct RetryPass {
+    int attempt = 1;
+    int of = 1;
+};
+
 class TransferSession {
   public:
-    TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink,
+    // `sink`, when given, is the first listener.
+    TransferSession(SerialFacility& serial, PauseFacility& pause, SessionSink sink = {},
                     LineSettings line = kControllerLine);
     ~TransferSession();
     TransferSession(const TransferSession&) = delete;
     TransferSession& operator=(const TransferSession&) = delete;
+
+    // Every listener hears every event, in the order they began to listen: the front end's
+    // report and progress, and beside them whatever a job keeps of the transfer (the
+    // history), each without knowing of the others.
+    using ListenerId = int;
+    ListenerId Listen(SessionSink listener);
+    void StopListening(ListenerId id);
 
     // Opens the port and asks for CV 0 once. The port stays open when it opened.
     const ProbeResult& Probe(const std::string& portName);
@@ -74,23 +91,25 @@ class TransferSession {
     // found, so that passes go through CVs.
     bool Begin(const std::string& portName, TransferKind kind);
 
-    // Reads the CVs (0..127, others skipped) into the image: a CV whose reply is accepted
-    // takes the value it shows, a failed one keeps its old value. Then up to `retries`
-    // further passes ask the CVs that failed again, each CV after the input queue was
-    // drained. Gives the CVs that failed in the end (after a stop: the failed ones and
-    // those a retry pass had not reached).
+    // One pass of reads: the CVs (0..127, others skipped) into the image, a CV whose reply
+    // is accepted takes the value it shows, a failed one keeps its old value. Gives the CVs
+    // that failed. With `retry`, the pass asks CVs that failed before again: it says so
+    // first (Event::RetryStarting), drains the input queue before each CV, and the CVs a
+    // stop kept it from reaching count as failed still.
     std::vector<int> Read(const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {},
-                          int retries = 0);
-    // Writes the CVs of the image, each with its verify, with retries as Read does them.
+                          std::optional<RetryPass> retry = {});
+    // One pass of writes of the CVs of the image, each with its verify, `retry` as for Read.
     // Gives the failed CVs.
     std::vector<int> Write(const std::vector<int>& cvs, const CvImage& image,
-                           std::stop_token stop = {}, int retries = 0);
+                           std::stop_token stop = {}, std::optional<RetryPass> retry = {});
 
     // One CV's value on the open port, without a pass: one exchange in the report, no
     // progress and no failure counted. None when the controller was not found, the
     // transfer has ended, or the reply did not show the CV.
     std::optional<int> Look(int cv);
 
+    // The controller was found and nothing has ended the passes: a pass goes through CVs.
+    bool Going() const { return result_.probe.found && !Stopped() && !LineLost(); }
     // A pass has met the stop: no further pass goes through CVs.
     bool Stopped() const { return result_.status == TransferStatus::Stopped; }
     bool LineLost() const { return result_.status == TransferStatus::LineLost; }
@@ -107,22 +126,17 @@ class TransferSession {
     // Looks for the cause when the port does not open, so that the report can name it. The
     // window asks; without a diagnoser the report says only "nicht gefunden...".
     void DiagnoseFailedOpen(PortDiagnoser diagnoser) { diagnoser_ = std::move(diagnoser); }
-    // A second listener beside the sink, for the part of a job that keeps a record of the
-    // transfer (the history) whatever the front end does with the events. Empty: none.
-    void Observe(SessionSink observer) { observer_ = std::move(observer); }
 
-    // Closes the port and gives the outcome.
+    // Closes the port and gives the outcome; the failed CVs are the caller's to fill in,
+    // since only it knows which passes cured which.
     TransferResult Finish();
 
   private:
     template <typename OneCv>
     int Pass(LinkPass pass, const std::vector<int>& cvs, std::stop_token stop, OneCv oneCv);
-    std::vector<int> ReadPass(const std::vector<int>& cvs, CvImage& image, std::stop_token stop,
-                              bool retry);
-    std::vector<int> WritePass(const std::vector<int>& cvs, const CvImage& image,
-                               std::stop_token stop, bool retry);
-    template <typename OnePass>
-    std::vector<int> Retrying(LinkPass pass, std::vector<int> failed, int retries, OnePass onePass);
+    template <typename OneCv>
+    std::vector<int> OnePass(LinkPass pass, const std::vector<int>& cvs, std::stop_token stop,
+                             std::optional<RetryPass> retry, OneCv oneCv);
     // A CV's number sent and its reply read, with what makes the fast pace give way.
     struct CvReply {
         FastReply reply;
@@ -143,15 +157,14 @@ class TransferSession {
     bool WaitingBeforeCommand();
     void FallBack(int cv, PaceFallbackReason why);
     void Emit(const SessionEvent& event) const {
-        if (sink_) sink_(event);
-        if (observer_) observer_(event);
+        for (const auto& listener : listeners_) listener.second(event);
     }
     void Close();
 
     SerialFacility& serial_;
     PauseFacility& pause_;
-    SessionSink sink_;
-    SessionSink observer_;
+    std::vector<std::pair<ListenerId, SessionSink>> listeners_;
+    ListenerId nextListener_ = 1;
     LineSettings line_;
     bool endOnLineLoss_ = false;
     bool fast_ = false;     // chosen for the transfer
@@ -162,36 +175,5 @@ class TransferSession {
     TransferResult result_;
 };
 
-// The usual accesses, each from its probe to the closed port.
 // All CVs: 0..127.
 std::vector<int> AllCvs();
-
-// Reads the CVs into the image; `retries` further passes over the failed CVs at most.
-TransferResult ReadCvs(TransferSession& session, const std::string& portName,
-                       const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {},
-                       int retries = 0);
-// Writes the CVs of the image, each with its verify, with retries as ReadCvs does them.
-TransferResult WriteCvs(TransferSession& session, const std::string& portName,
-                        const std::vector<int>& cvs, const CvImage& image,
-                        std::stop_token stop = {}, int retries = 0);
-
-// Brings the controller to the wanted values of the chosen CVs with as little traffic as
-// possible: one probe, a read of all CVs, then a write with verify of those chosen CVs
-// whose value differs or could not be read, on the port opened once. With retries, the
-// read asks its failed CVs again before the choice, and the write retries its own. The report is
-// that of a read followed by the write's lines. failedCvs counts the write's failures alone: a CV
-// that could not be read is written, and its verify tells. `allow`, when given, sees the
-// controller's values as read and the CVs that could not be read, between the read and the write;
-// false writes nothing.
-struct ChangedWriteResult {
-    TransferResult transfer;
-    std::vector<int> unreadCvs;   // chosen CVs whose read failed
-    std::vector<int> writtenCvs;  // the CVs that were written
-    CvImage before;               // the controller's values as read
-    bool refused = false;         // `allow` said no
-};
-using ChangedWriteCheck = std::function<bool(const CvImage& read, const std::vector<int>& unread)>;
-ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& portName,
-                                   const CvImage& wanted, const std::vector<int>& chosen,
-                                   std::stop_token stop = {}, int retries = 0,
-                                   const ChangedWriteCheck& allow = {});

@@ -4,106 +4,136 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "tasks/history_recorder.h"
+#include "tasks/cv_sets.h"
+#include "tasks/task_run.h"
 
 namespace {
 
-// The recorder listens for the length of one task; the session may outlive it.
-class Recording {
+// What a write of all CVs did to each, from the values the controller showed before: a
+// listener of its own beside the history's.
+class WriteTally {
   public:
-    Recording(TransferSession& session, const TaskOptions& options, HistoryRecorder& recorder)
-        : session_(session) {
-        session_.Observe([&recorder](const SessionEvent& event) { recorder.Take(event); });
-        // A dead line is said at once instead of asking every CV left of it.
-        session_.EndOnLineLoss(true);
-        session_.UseFastPace(options.fast);
-    }
-    ~Recording() { session_.Observe({}); }
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
+    explicit WriteTally(TransferSession& session)
+        : session_(session),
+          id_(session.Listen([this](const SessionEvent& event) { Take(event); })) {}
+    ~WriteTally() { session_.StopListening(id_); }
+    WriteTally(const WriteTally&) = delete;
+    WriteTally& operator=(const WriteTally&) = delete;
+
+    std::vector<int> Changed() const { return CvsOf(changed_); }
+    // Written, but their old value was not shown.
+    std::vector<int> Unknown() const { return CvsOf(written_ & ~shown_); }
 
   private:
+    void Take(const SessionEvent& event) {
+        // A retry sees the value already written: no change, and no word on the old.
+        const auto* w = std::get_if<Event::CvWritten>(&event);
+        if (!w || !CvImage::InRange(w->cv)) return;
+        const auto cv = static_cast<std::size_t>(w->cv);
+        written_.set(cv);
+        if (!w->before) return;
+        shown_.set(cv);
+        if (*w->before != w->value) changed_.set(cv);
+    }
+
     TransferSession& session_;
+    TransferSession::ListenerId id_;
+    std::bitset<CvCount> changed_;
+    std::bitset<CvCount> shown_;
+    std::bitset<CvCount> written_;
 };
 
-std::bitset<CvCount> SetOf(const std::vector<int>& cvs) {
-    std::bitset<CvCount> set;
-    for (const int cv : cvs)
-        if (CvImage::InRange(cv)) set.set(static_cast<std::size_t>(cv));
-    return set;
+// Asks only where a front end gave a way to: without one the task goes on.
+bool Allowed(const AskUser& ask, const TaskQuestion& question) { return !ask || ask(question); }
+
+// The chosen CVs the read could not tell, and the changes among those it could.
+Question::Changes ChangesOf(const ChangedWriteResult& read, const CvImage& wanted,
+                            const std::bitset<CvCount>& chosen) {
+    Question::Changes question;
+    std::bitset<CvCount> readable = chosen;
+    for (const int cv : read.unread)
+        if (CvImage::InRange(cv) && chosen.test(static_cast<std::size_t>(cv))) {
+            readable.reset(static_cast<std::size_t>(cv));
+            question.unread.push_back(cv);
+        }
+    question.changes = Differences(wanted, readable, read.before, readable);
+    return question;
+}
+
+// Where the controller does not hold what it must (or could not tell).
+std::vector<int> NotHeld(const ChangedWriteResult& read, const CvListContent& mustHold) {
+    std::vector<int> differing;
+    for (const int cv : CvsOf(mustHold.named)) {
+        const bool lost =
+            std::find(read.unread.begin(), read.unread.end(), cv) != read.unread.end();
+        if (lost || read.before.Read(cv) != mustHold.image.Read(cv)) differing.push_back(cv);
+    }
+    return differing;
+}
+
+// A write of the changes, with the one decision between its read and its write that the
+// task makes from what was read (true: write).
+template <typename Decide>
+OnlyChangesOutcome WriteChangesDeciding(TransferSession& session, const TaskOptions& options,
+                                        const CvImage& wanted, const std::vector<int>& chosen,
+                                        const CvImage& recorded,
+                                        const std::bitset<CvCount>& recordedNamed,
+                                        std::stop_token stop, Decide decide) {
+    TaskRun run(session, options, recorded, recordedNamed);
+    OnlyChangesOutcome outcome;
+    ChangedWriteResult changed;
+    if (ReadBeforeChanges(session, options.port, changed, stop, options.retries))
+        changed.refused = !decide(changed, outcome);
+    WriteTheChanges(session, changed, wanted, chosen, stop, options.retries);
+    outcome.transfer = std::move(changed.transfer);
+    outcome.writtenCvs = std::move(changed.writtenCvs);
+    outcome.unreadCvs = std::move(changed.unreadCvs);
+    outcome.before = changed.before;
+    outcome.refused = changed.refused;
+    run.End(outcome);
+    return outcome;
 }
 
 }  // namespace
 
+TaskOutcome FindController(TransferSession& session, const TaskOptions& options) {
+    TaskOutcome outcome;
+    session.Probe(options.port);
+    outcome.transfer = session.Finish();
+    return outcome;
+}
+
 TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
                    const std::vector<int>& cvs, CvImage& image, std::stop_token stop) {
-    HistoryRecorder recorder(options.historyFolder);
+    TaskRun run(session, options);
     TaskOutcome outcome;
-    {
-        Recording recording(session, options, recorder);
-        outcome.transfer = ReadCvs(session, options.port, cvs, image, stop, options.retries);
-    }
-    recorder.Finish();
-    outcome.historyProblem = recorder.Problem();
+    outcome.transfer = ReadCvs(session, options.port, cvs, image, stop, options.retries);
+    run.End(outcome);
     return outcome;
 }
 
 WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
                          const std::vector<int>& cvs, const CvImage& image, std::stop_token stop,
-                         const LocoCheck& sameLoco) {
-    HistoryRecorder recorder(options.historyFolder, image, SetOf(cvs));
+                         const AskUser& ask) {
+    TaskRun run(session, options, image, SetOf(cvs));
     WriteAllOutcome outcome;
-    std::bitset<CvCount> changed;
-    std::bitset<CvCount> shown;  // written CVs whose old value the controller showed
-    std::bitset<CvCount> written;
-    CvImage old;
-    std::bitset<CvCount> oldKnown;
-    const auto learn = [&](int cv, int value) {
-        if (!CvImage::InRange(cv) || oldKnown.test(static_cast<std::size_t>(cv))) return;
-        old.Store(cv, value);
-        oldKnown.set(static_cast<std::size_t>(cv));
-    };
     {
-        Recording recording(session, options, recorder);
-        session.Observe([&](const SessionEvent& event) {
-            recorder.Take(event);
-            // A retry sees the value already written: no change, and no word on the old.
-            const auto* w = std::get_if<Event::CvWritten>(&event);
-            if (!w || !CvImage::InRange(w->cv)) return;
-            written.set(static_cast<std::size_t>(w->cv));
-            if (!w->before) return;
-            shown.set(static_cast<std::size_t>(w->cv));
-            if (*w->before != w->value) changed.set(static_cast<std::size_t>(w->cv));
-            learn(w->cv, *w->before);
-        });
+        WriteTally tally(session);
         session.Begin(options.port, TransferKind::Write);
-        if (sameLoco) {
-            const std::optional<int> units = session.Look(Cv::LocoUnits);
-            const std::optional<int> tens = session.Look(Cv::LocoTens);
-            if (units && tens) {
-                learn(Cv::LocoUnits, *units);
-                learn(Cv::LocoTens, *tens);
-                // The recorder names the before-write snapshot from these too.
-                recorder.Take(Event::CvRead{Cv::LocoUnits, *units});
-                recorder.Take(Event::CvRead{Cv::LocoTens, *tens});
-                const int loco = LocoNumber(old);
-                outcome.refused = loco != LocoNumber(image) && !sameLoco(loco);
-            }
+        if (ask) {
+            if (const std::optional<int> loco = run.LookUpLoco();
+                loco && *loco != LocoNumber(image))
+                outcome.refused = !ask(Question::OtherLoco{*loco, LocoNumber(image)});
         }
         std::vector<int> failed;
-        if (!outcome.refused) failed = session.Write(cvs, image, stop, options.retries);
+        if (!outcome.refused) failed = WriteRetrying(session, cvs, image, stop, options.retries);
         outcome.transfer = session.Finish();
         outcome.transfer.failedCvs = std::move(failed);
+        outcome.changedCvs = tally.Changed();
+        outcome.unknownCvs = tally.Unknown();
     }
-    recorder.Finish();
-    for (int cv = 0; cv < CvCount; ++cv) {
-        const auto i = static_cast<std::size_t>(cv);
-        if (changed.test(i)) outcome.changedCvs.push_back(cv);
-        if (written.test(i) && !shown.test(i)) outcome.unknownCvs.push_back(cv);
-    }
-    if (oldKnown.test(Cv::LocoUnits) && oldKnown.test(Cv::LocoTens))
-        outcome.locoBefore = LocoNumber(old);
-    outcome.historyProblem = recorder.Problem();
+    outcome.locoBefore = run.LocoBefore();
+    run.End(outcome);
     return outcome;
 }
 
@@ -125,39 +155,26 @@ OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOpti
                                         const CvImage& wanted, const std::vector<int>& chosen,
                                         const CvImage& recorded,
                                         const std::bitset<CvCount>& recordedNamed,
-                                        std::stop_token stop, const ChangedWriteCheck& check) {
-    HistoryRecorder recorder(options.historyFolder, recorded, recordedNamed);
-    OnlyChangesOutcome outcome;
-    {
-        Recording recording(session, options, recorder);
-        ChangedWriteResult changed =
-            WriteChangedCvs(session, options.port, wanted, chosen, stop, options.retries, check);
-        outcome.transfer = std::move(changed.transfer);
-        outcome.writtenCvs = std::move(changed.writtenCvs);
-        outcome.unreadCvs = std::move(changed.unreadCvs);
-        outcome.before = changed.before;
-        outcome.refused = changed.refused;
-    }
-    recorder.Finish();
-    outcome.historyProblem = recorder.Problem();
-    return outcome;
+                                        const CvListContent& mustHold, std::stop_token stop,
+                                        const AskUser& ask) {
+    return WriteChangesDeciding(session, options, wanted, chosen, recorded, recordedNamed, stop,
+                                [&](const ChangedWriteResult& read, OnlyChangesOutcome& outcome) {
+                                    outcome.differing = NotHeld(read, mustHold);
+                                    return outcome.differing.empty() ||
+                                           (ask && ask(Question::NotAsWritten{outcome.differing}));
+                                });
 }
 
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
                                     const CvImage& wanted, const std::vector<int>& chosen,
-                                    std::stop_token stop, const ChangesConfirm& confirm) {
+                                    std::stop_token stop, const AskUser& ask) {
     const std::bitset<CvCount> set = SetOf(chosen);
-    ChangedWriteCheck check;
-    if (confirm)
-        check = [&](const CvImage& read, const std::vector<int>& unread) {
-            std::bitset<CvCount> readable = set;
-            std::vector<int> unreadChosen;
-            for (const int cv : unread)
-                if (CvImage::InRange(cv) && set.test(static_cast<std::size_t>(cv))) {
-                    readable.reset(static_cast<std::size_t>(cv));
-                    unreadChosen.push_back(cv);
-                }
-            return confirm(Differences(wanted, readable, read, readable), unreadChosen);
-        };
-    return WriteChangesRecorded(session, options, wanted, chosen, wanted, set, stop, check);
+    return WriteChangesDeciding(session, options, wanted, chosen, wanted, set, stop,
+                                [&](const ChangedWriteResult& read, OnlyChangesOutcome&) {
+                                    Question::Changes changes = ChangesOf(read, wanted, set);
+                                    // Nothing will be written: nothing to ask.
+                                    if (changes.changes.empty() && changes.unread.empty())
+                                        return true;
+                                    return Allowed(ask, changes);
+                                });
 }

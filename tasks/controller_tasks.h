@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "core/cv_image.h"
+#include "files/cv_list_file.h"
 #include "files/history.h"
 #include "link/transfer_session.h"
 #include "tasks/differences.h"
+#include "tasks/task_questions.h"
+#include "tasks/transfer_passes.h"
 
 constexpr int kDefaultRetries = 2;
 
@@ -36,6 +39,9 @@ struct TaskOutcome {
     std::optional<Failure> historyProblem;
 };
 
+// "Schnittstelle testen", `ravelta-cli probe`: the probe alone, nothing kept.
+TaskOutcome FindController(TransferSession& session, const TaskOptions& options);
+
 // Back up: reads the CVs into `image` (a CV that fails keeps its value) and keeps a
 // snapshot of what came.
 TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
@@ -43,10 +49,10 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
 
 // Write all: writes and verifies the CVs of the image, keeping the image about to be
 // written and, CV by CV, what it replaced. `changedCvs` are the CVs whose value before
-// differed from the one written (as far as the controller showed it). `sameLoco`, when
-// given, is asked with the controller's loco number (CV 1 and 2, read after the probe)
-// when it is not the one about to be written; false writes nothing (refused).
-using LocoCheck = std::function<bool(int controllerLoco)>;
+// differed from the one written (as far as the controller showed it). With `ask` given,
+// the controller's loco number is read after the probe (CV 1 and 2), and where it is not
+// the one about to be written the user is asked (Question::OtherLoco); no writes nothing
+// (refused).
 struct WriteAllOutcome : TaskOutcome {
     std::vector<int> changedCvs;
     std::vector<int> unknownCvs;  // written, but their old value was not shown
@@ -56,7 +62,7 @@ struct WriteAllOutcome : TaskOutcome {
 };
 WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
                          const std::vector<int>& cvs, const CvImage& image,
-                         std::stop_token stop = {}, const LocoCheck& sameLoco = {});
+                         std::stop_token stop = {}, const AskUser& ask = {});
 
 // Compare: reads the CVs (kept as a read in the history), then the differences between
 // `wanted` and the controller over the CVs both name and that were read: first the wanted
@@ -70,25 +76,27 @@ CompareOutcome Compare(TransferSession& session, const TaskOptions& options,
                        const std::bitset<CvCount>& named, std::stop_token stop = {});
 
 // Write only the changes: reads all CVs, then writes and verifies those of `chosen` whose
-// value differs or could not be read, on the port opened once. `confirm`, when given, sees
-// the changes found (first the wanted value, second the controller's) and the chosen CVs
-// that could not be read, before anything is written; false writes nothing (refused).
-using ChangesConfirm =
-    std::function<bool(const std::vector<CvDifference>& changes, const std::vector<int>& unread)>;
+// value differs or could not be read, on the port opened once. With `ask` given and
+// something to write, the user sees the changes found and the chosen CVs that could not be
+// read before anything is written (Question::Changes); no writes nothing (refused).
 struct OnlyChangesOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
     CvImage before;              // the controller's values as read
+    std::vector<int> differing;  // with a `mustHold`: where the controller did not hold it
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
                                     const CvImage& wanted, const std::vector<int>& chosen,
-                                    std::stop_token stop = {}, const ChangesConfirm& confirm = {});
+                                    std::stop_token stop = {}, const AskUser& ask = {});
 
-// The same with the history's "written" snapshot given (`recorded`, of the CVs named) and
-// a check that sees the controller's values as read; for undo.
+// The same with the history's "written" snapshot given (`recorded`, of the CVs named),
+// for undo: the controller must hold `mustHold` (the CVs it names) before anything is
+// written; where it does not, the user is asked (Question::NotAsWritten), and without
+// `ask` nothing is written.
 OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOptions& options,
                                         const CvImage& wanted, const std::vector<int>& chosen,
                                         const CvImage& recorded,
                                         const std::bitset<CvCount>& recordedNamed,
-                                        std::stop_token stop, const ChangedWriteCheck& check);
+                                        const CvListContent& mustHold, std::stop_token stop,
+                                        const AskUser& ask);

@@ -36,6 +36,15 @@ void HistoryRecorder::Take(const SessionEvent& event) {
     }
 }
 
+void HistoryRecorder::Looked(int cv, int value) {
+    if (write_) LearnLoco(cv, value);
+}
+
+std::optional<int> HistoryRecorder::LocoBefore() const {
+    if (!oldKnown_.test(Cv::LocoUnits) || !oldKnown_.test(Cv::LocoTens)) return std::nullopt;
+    return LocoNumber(old_);
+}
+
 void HistoryRecorder::LearnLoco(int cv, int value) {
     // Only the first word on a CV counts: a retry sees the value already written.
     if ((cv == Cv::LocoUnits || cv == Cv::LocoTens) &&

@@ -6,6 +6,7 @@
 // ended early keeps only what it wrote. It never changes the transfer; a history that
 // cannot be written only keeps its reason, for the front end to say or not.
 #include <bitset>
+#include <optional>
 #include <string>
 
 #include "core/cv_image.h"
@@ -21,6 +22,11 @@ class HistoryRecorder {
                     const std::bitset<CvCount>& named);
 
     void Take(const SessionEvent& event);
+    // A value the controller showed outside a pass (CV 1 and 2 looked up after the probe):
+    // for a write, what the CV held before it.
+    void Looked(int cv, int value);
+    // The controller's loco number before the write, once it showed CV 1 and 2.
+    std::optional<int> LocoBefore() const;
     // After the transfer, however it ended: the read's snapshot.
     void Finish();
     // Why the history could not be written; nothing when it was, or is off.

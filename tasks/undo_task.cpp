@@ -2,7 +2,8 @@
 #include "tasks/undo_task.h"
 
 #include <algorithm>
-#include <bitset>
+
+#include "tasks/cv_sets.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ bool Load(const Snapshot& snapshot, CvListContent& content, UndoPlan& plan) {
     return true;
 }
 
-std::vector<int> NamedCvs(const std::bitset<CvCount>& named) {
-    std::vector<int> cvs;
-    for (int cv = 0; cv < CvCount; ++cv)
-        if (named.test(static_cast<std::size_t>(cv))) cvs.push_back(cv);
-    return cvs;
-}
-
 }  // namespace
 
 UndoPlan FindUndo(const std::string& folder) {
@@ -65,30 +59,21 @@ UndoPlan FindUndo(const std::string& folder) {
 }
 
 UndoOutcome Undo(TransferSession& session, const TaskOptions& options, const UndoPlan& plan,
-                 std::stop_token stop, const UndoAnyway& anyway) {
-    const std::vector<int> chosen = NamedCvs(plan.beforeList.named);
+                 std::stop_token stop, const AskUser& ask) {
+    const std::vector<int> chosen = CvsOf(plan.beforeList.named);
     // What the controller holds after the undo, so that its snapshot names the loco
     // number the controller then has.
     CvImage after = plan.writtenList.image;
     for (const int cv : chosen) after.Store(cv, plan.beforeList.image.Read(cv));
-
-    UndoOutcome outcome;
     // The controller must still hold what that write wrote: else another loco is on the
     // line, or it was changed since, and the old values would land where they do not belong.
-    const auto holdsTheWrite = [&](const CvImage& read, const std::vector<int>& unread) {
-        for (int cv = 0; cv < CvCount; ++cv) {
-            if (!plan.writtenList.named.test(static_cast<std::size_t>(cv))) continue;
-            const bool lost = std::find(unread.begin(), unread.end(), cv) != unread.end();
-            if (lost || read.Read(cv) != plan.writtenList.image.Read(cv))
-                outcome.differing.push_back(cv);
-        }
-        return outcome.differing.empty() || (anyway && anyway(outcome.differing));
-    };
     OnlyChangesOutcome changed =
         WriteChangesRecorded(session, options, plan.beforeList.image, chosen, after,
-                             plan.beforeList.named, stop, holdsTheWrite);
+                             plan.beforeList.named, plan.writtenList, stop, ask);
+    UndoOutcome outcome;
     static_cast<TaskOutcome&>(outcome) = changed;
     outcome.writtenCvs = std::move(changed.writtenCvs);
+    outcome.differing = std::move(changed.differing);
     outcome.refused = changed.refused;
     return outcome;
 }

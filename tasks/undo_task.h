@@ -2,7 +2,6 @@
 #pragma once
 // Undo of the newest write in the history: what it overwrote goes back, but only onto a
 // controller that still holds what that write wrote, and only the CVs that differ.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,15 +29,13 @@ struct UndoPlan {
 };
 UndoPlan FindUndo(const std::string& folder);
 
-// Asked when the controller does not hold what the write wrote, with the CVs that differ
-// (or could not be read): true writes back all the same.
-using UndoAnyway = std::function<bool(const std::vector<int>& differing)>;
-
 struct UndoOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> differing;  // where the controller did not hold the write
-    bool refused = false;        // it did not, and `anyway` said no
+    bool refused = false;        // it did not, and the user said no
 };
-// The plan must be Found.
+// The plan must be Found. Where the controller does not hold what the write wrote, the user
+// is asked (Question::NotAsWritten, with the CVs that differ or could not be read): yes
+// writes back all the same, and without `ask` nothing is written.
 UndoOutcome Undo(TransferSession& session, const TaskOptions& options, const UndoPlan& plan,
-                 std::stop_token stop, const UndoAnyway& anyway);
+                 std::stop_token stop, const AskUser& ask);

@@ -29,6 +29,7 @@
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"
 #include "link/transfer_session.h"
+#include "tasks/transfer_passes.h"
 #include "tests/link/emulator_process.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"

@@ -11,6 +11,7 @@
 
 #include "link/report_formatter.h"
 #include "link/transfer_session.h"
+#include "one_pass.h"
 #include "paced_line.h"
 
 namespace {
@@ -189,8 +190,8 @@ TEST(FastPace, AReadGivesTheCvsOfTheFixedPauseAndFallsBackWhereItMust) {
         SCOPED_TRACE(c.what);
         PacedRun slow(c.settings, false), fast(c.settings, true);
         CvImage slowImage, fastImage;
-        const TransferResult s = ReadCvs(slow.session, "COM1", AllCvs(), slowImage);
-        const TransferResult f = ReadCvs(fast.session, "COM1", AllCvs(), fastImage);
+        const TransferResult s = ReadOnce(slow.session, "COM1", AllCvs(), slowImage);
+        const TransferResult f = ReadOnce(fast.session, "COM1", AllCvs(), fastImage);
         ASSERT_TRUE(f.Reached());
         if (c.sameOutcome) {
             EXPECT_EQ(f.failedCvs, s.failedCvs);
@@ -239,8 +240,8 @@ TEST(FastPace, AWriteVerifiesLikeTheFixedPauseAndKeepsWhatEachCvHeldBefore) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
         PacedRun slow(c.settings, false), fast(c.settings, true);
-        const TransferResult s = WriteCvs(slow.session, "COM1", AllCvs(), wanted);
-        const TransferResult f = WriteCvs(fast.session, "COM1", AllCvs(), wanted);
+        const TransferResult s = WriteOnce(slow.session, "COM1", AllCvs(), wanted);
+        const TransferResult f = WriteOnce(fast.session, "COM1", AllCvs(), wanted);
         EXPECT_EQ(f.failedCvs, s.failedCvs);
         EXPECT_EQ(Values(fast.line.model.cvs), Values(slow.line.model.cvs));
         // One CvWritten per CV, and "before" is what the CV held before the first attempt,
@@ -282,8 +283,8 @@ TEST(FastPace, BytesWaitingBeforeACommandSendThatCvRoundAtTheFixedPause) {
         session.UseFastPace(true);
         CvImage image;
         for (int i = 0; i < CvCount; ++i) image.Store(i, i);
-        const TransferResult result = write ? WriteCvs(session, "COM1", AllCvs(), image)
-                                            : ReadCvs(session, "COM1", AllCvs(), image);
+        const TransferResult result = write ? WriteOnce(session, "COM1", AllCvs(), image)
+                                            : ReadOnce(session, "COM1", AllCvs(), image);
         EXPECT_TRUE(result.failedCvs.empty());
         const auto fallbacks = fast.Fallbacks();
         ASSERT_EQ(fallbacks.size(), 1u);

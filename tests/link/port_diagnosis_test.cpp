@@ -17,6 +17,7 @@
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 #include "link/transfer_session.h"
+#include "tests/link/one_pass.h"
 #include "tests/link/pty_support.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/system_tree.h"
@@ -379,7 +380,7 @@ TEST(PortDiagnosis, TheReportNamesTheCauseRightAfterNotFound) {
         TransferSession session(serial, pause, [&report](const SessionEvent& e) { report.Add(e); });
         session.DiagnoseFailedOpen(c.diagnoser);
         CvImage image{};
-        const TransferResult result = ReadCvs(session, "ttyUSB0", AllCvs(), image);
+        const TransferResult result = ReadOnce(session, "ttyUSB0", AllCvs(), image);
         EXPECT_EQ(result.status, TransferStatus::PortNotOpened);
         std::vector<std::string> expected = {std::string(37, '='), "Lok an ttyUSB0 suchen",
                                              "Suche Port an ttyUSB0 mit Zugriffsnummer: 0...",

@@ -84,10 +84,10 @@ TEST_F(Tasks, WriteOnlyChangesShowsTheChangesFirstAndWritesOnlyThem) {
         serial.written.clear();
         std::vector<int> shown;
         const OnlyChangesOutcome outcome = WriteOnlyChanges(
-            session, options, window, AllCvs(), {},
-            [&](const std::vector<CvDifference>& changes, const std::vector<int>& unread) {
-                shown = DifferingCvs(changes);
-                EXPECT_TRUE(unread.empty());
+            session, options, window, AllCvs(), {}, [&](const TaskQuestion& question) {
+                const auto& changes = std::get<Question::Changes>(question);
+                shown = DifferingCvs(changes.changes);
+                EXPECT_TRUE(changes.unread.empty());
                 return yes;
             });
         EXPECT_EQ(shown, std::vector<int>({3, 5, 64, 65, 66}));
@@ -123,7 +123,7 @@ TEST_F(Tasks, UndoPutsBackWhatTheLastWriteChanged) {
     ASSERT_EQ(plan.finding, UndoFinding::Found);
     serial.written.clear();
     bool asked = false;
-    const UndoOutcome outcome = Undo(session, options, plan, {}, [&](const std::vector<int>&) {
+    const UndoOutcome outcome = Undo(session, options, plan, {}, [&](const TaskQuestion&) {
         asked = true;
         return false;
     });
@@ -145,8 +145,8 @@ TEST_F(Tasks, UndoAsksWhenTheControllerWasChangedSinceAndNoWritesNothing) {
         serial.written.clear();
         std::vector<int> shown;
         const UndoOutcome outcome =
-            Undo(session, options, plan, {}, [&](const std::vector<int>& d) {
-                shown = d;
+            Undo(session, options, plan, {}, [&](const TaskQuestion& question) {
+                shown = std::get<Question::NotAsWritten>(question).differing;
                 return yes;
             });
         EXPECT_EQ(shown, std::vector<int>({50}));
@@ -242,8 +242,10 @@ TEST_F(OtherLoco, TheLocoCheckReadsCv1And2AndNoWritesNothing) {
         serial.written.clear();
         int asked = -1;
         const WriteAllOutcome outcome =
-            WriteAll(session, options, AllCvs(), window, {}, [&](int loco) {
-                asked = loco;
+            WriteAll(session, options, AllCvs(), window, {}, [&](const TaskQuestion& question) {
+                const auto& other = std::get<Question::OtherLoco>(question);
+                asked = other.controllerLoco;
+                EXPECT_EQ(other.imageLoco, 12);
                 return yes;
             });
         EXPECT_EQ(asked, 47);
@@ -255,7 +257,8 @@ TEST_F(OtherLoco, TheLocoCheckReadsCv1And2AndNoWritesNothing) {
     }
     // The same loco on both sides: no question.
     bool askedAgain = false;
-    WriteAll(session, options, AllCvs(), window, {}, [&](int) { return askedAgain = true; });
+    WriteAll(session, options, AllCvs(), window, {},
+             [&](const TaskQuestion&) { return askedAgain = true; });
     EXPECT_FALSE(askedAgain);
 }
 
@@ -277,7 +280,7 @@ TEST_F(OtherLoco, AStoppedWriteKeepsWhatItWroteAndUndoPutsBackExactlyThat) {
     ASSERT_EQ(plan.finding, UndoFinding::Found);
     bool asked = false;
     TransferSession again(serial, pause, nullptr);  // a session ends with its transfer
-    const UndoOutcome undo = Undo(again, options, plan, {}, [&](const std::vector<int>&) {
+    const UndoOutcome undo = Undo(again, options, plan, {}, [&](const TaskQuestion&) {
         asked = true;
         return false;
     });

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a task may ask the user between its read and its write, as typed questions through
+// one callback: the front end words each (a question box, an option of the command line)
+// and gives the answer. A task without the callback asks nothing.
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "tasks/differences.h"
+
+namespace Question {
+// Write all: the controller holds another loco than the image about to be written.
+struct OtherLoco {
+    int controllerLoco = 0;
+    int imageLoco = 0;
+};
+// Write only the changes: these will be written (first the wanted value, second the
+// controller's), and the chosen CVs that could not be read will be written too.
+struct Changes {
+    std::vector<CvDifference> changes;
+    std::vector<int> unread;
+};
+// Undo: the controller does not hold what the write to undo wrote, in these CVs (or
+// they could not be read).
+struct NotAsWritten {
+    std::vector<int> differing;
+};
+}  // namespace Question
+
+using TaskQuestion = std::variant<Question::OtherLoco, Question::Changes, Question::NotAsWritten>;
+// True goes on; false writes nothing.
+using AskUser = std::function<bool(const TaskQuestion& question)>;

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tasks/task_run.h"
+
+#include "core/settings.h"
+#include "tasks/controller_tasks.h"
+
+TaskRun::TaskRun(TransferSession& session, const TaskOptions& options)
+    : session_(session), recorder_(options.historyFolder) {
+    Open(options);
+}
+
+TaskRun::TaskRun(TransferSession& session, const TaskOptions& options, const CvImage& image,
+                 const std::bitset<CvCount>& named)
+    : session_(session), recorder_(options.historyFolder, image, named) {
+    Open(options);
+}
+
+void TaskRun::Open(const TaskOptions& options) {
+    listening_ = session_.Listen([this](const SessionEvent& event) { recorder_.Take(event); });
+    // A dead line is said at once instead of asking every CV left of it.
+    session_.EndOnLineLoss(true);
+    session_.UseFastPace(options.fast);
+}
+
+// The recorder listens for the length of one task; the session may outlive it.
+TaskRun::~TaskRun() {
+    if (listening_) session_.StopListening(*listening_);
+}
+
+std::optional<int> TaskRun::LookUpLoco() {
+    const std::optional<int> units = session_.Look(Cv::LocoUnits);
+    const std::optional<int> tens = session_.Look(Cv::LocoTens);
+    if (!units || !tens) return std::nullopt;
+    recorder_.Looked(Cv::LocoUnits, *units);
+    recorder_.Looked(Cv::LocoTens, *tens);
+    return recorder_.LocoBefore();
+}
+
+void TaskRun::End(TaskOutcome& outcome) {
+    if (listening_) session_.StopListening(*listening_);
+    listening_.reset();
+    recorder_.Finish();
+    outcome.historyProblem = recorder_.Problem();
+}

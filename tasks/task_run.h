@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The policy every task of both front ends shares, once: a dead line ends the transfer at
+// once, the pace is the one chosen, the history listens to the session for the length of
+// the task and keeps its snapshots when the task ends, and a write learns the loco on the
+// line from CV 1 and 2.
+#include <bitset>
+#include <optional>
+
+#include "core/cv_image.h"
+#include "link/transfer_session.h"
+#include "tasks/history_recorder.h"
+
+struct TaskOptions;
+struct TaskOutcome;
+
+class TaskRun {
+  public:
+    // A read: the CVs it reads become a snapshot.
+    TaskRun(TransferSession& session, const TaskOptions& options);
+    // A write of `image`: the CVs named, and what they held before.
+    TaskRun(TransferSession& session, const TaskOptions& options, const CvImage& image,
+            const std::bitset<CvCount>& named);
+    ~TaskRun();
+    TaskRun(const TaskRun&) = delete;
+    TaskRun& operator=(const TaskRun&) = delete;
+
+    // After the probe: the controller's loco number from CV 1 and 2 (two exchanges of the
+    // report), which also names the write's before-write snapshot. None when it did not
+    // show both.
+    std::optional<int> LookUpLoco();
+    // The controller's loco number before the write, as far as it was seen.
+    std::optional<int> LocoBefore() const { return recorder_.LocoBefore(); }
+    // After the session's Finish: the snapshots kept, and why the history could not be
+    // written, into the outcome.
+    void End(TaskOutcome& outcome);
+
+  private:
+    void Open(const TaskOptions& options);
+
+    TransferSession& session_;
+    HistoryRecorder recorder_;
+    std::optional<TransferSession::ListenerId> listening_;
+};
