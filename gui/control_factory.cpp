@@ -17,6 +17,7 @@
 #include "gui/qt_text.h"
 #include "gui/typed_numbers.h"
 #include "gui/widgets.h"
+#include "gui/window_keys.h"
 #include "render/light_picture.h"
 
 namespace {
@@ -223,6 +224,10 @@ QWidget* CreateControl(const ControlRow& row, const ControlPlace& place, QtContr
     entry.widget->setObjectName(row.name);
     entry.widget->setGeometry(row.x, row.y, row.width, row.height);
     if (*row.toolTip) entry.widget->setToolTip(QString::fromUtf8(row.toolTip));
+    if (*row.keys) {
+        entry.widget->setToolTip(KeyToolTip(row));
+        entry.widget->setAccessibleDescription(KeyDescription(row));
+    }
     if (const QString name = AccessibleName(row); !name.isEmpty()) {
         entry.widget->setAccessibleName(name);
         // Should anything reach the spin box's field on its own, it says the same.

@@ -45,6 +45,9 @@ struct ControlSettings {
     int min = 0, max = 0;  // spin boxes and the progress bar
     LabelLook look = LabelLook::Plain;
     const char* toolTip = "";
+    // The window's key for the button, in Qt's portable form ("Ctrl+O"); it runs the button's
+    // handler as a click does, and the button's tool tip and description name it.
+    const char* keys = "";
     ControlId image = 0;  // image views: the image they show
     ControlRole role{};   // the controls in rows: which point, picture, lamp or time
     // What a screen reader calls the control. Empty: the name its role makes, else a

@@ -11,6 +11,7 @@
 #include "gui/handler_context.h"
 #include "gui/pace_setting.h"
 #include "gui/window_image.h"
+#include "gui/window_settings.h"
 #include "gui/window_transfer.h"
 #include "link/report_formatter.h"
 #include "sheet/sheet_source.h"
@@ -124,8 +125,9 @@ void WriteClicked(HandlerContext& window) {
 
 void SaveReportClicked(HandlerContext& window) {
     Controls& controls = window.editor.controls;
-    const std::string path = window.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern",
-                                                         "", "Report_.txt", "*.txt");
+    const std::string path =
+        window.dialogs.SaveFileName("RS232-Report-Liste in Datei speichern",
+                                    StartFolder(FileKind::Report), "Report_.txt", "*.txt");
     if (path.empty()) return;
     std::vector<std::string> lines;
     const int count = controls.CountItems(Id::ReportList);
@@ -136,6 +138,8 @@ void SaveReportClicked(HandlerContext& window) {
         window.dialogs.MessageBox("Reportliste speichern",
                                   "Die Reportliste konnte nicht in die Datei \"" + path +
                                       "\" geschrieben werden:\n" + FailureWords(saved.Why()));
+    } else {
+        RememberFolderOf(FileKind::Report, path);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "files/cv_list_file.h"
 #include "gui/handler_context.h"
 #include "gui/window_image.h"
+#include "gui/window_settings.h"
 #include "tasks/list_warnings.h"
 
 namespace {
@@ -35,6 +36,8 @@ void WarnAboutList(HandlerContext& window, const std::string& path,
 }  // namespace
 
 std::string CvListOpenFolder() {
+    if (std::string remembered = StartFolder(FileKind::CvList); !remembered.empty())
+        return remembered;
     // The save dialogs are given a bare file name, which lands in the working folder: the
     // load dialog opens there too, so a list just saved is the one it shows.
     return QDir::currentPath().toStdString();
@@ -42,13 +45,15 @@ std::string CvListOpenFolder() {
 
 void SaveCvList(HandlerContext& window) {
     EditorState& editor = window.editor;
-    const std::string path = window.dialogs.SaveFileName(
-        kSaveCvListTitle, "", CvListFileName(LocoNumber(editor.cvImage)), kCvListFilter);
+    const std::string path =
+        window.dialogs.SaveFileName(kSaveCvListTitle, StartFolder(FileKind::CvList),
+                                    CvListFileName(LocoNumber(editor.cvImage)), kCvListFilter);
     if (path.empty()) return;
     // Written whole or not at all, so a failed save never leaves a truncated list behind;
     // the user is told, since nothing else would show that the file is not there.
     if (const Status saved = SaveCvListFile(path, editor.cvImage)) {
         MarkKept(editor);
+        RememberFolderOf(FileKind::CvList, path);
     } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",
                                   "Die CV-Liste konnte nicht in die Datei " + path +
@@ -57,14 +62,18 @@ void SaveCvList(HandlerContext& window) {
 }
 
 void LoadCvList(HandlerContext& window) {
-    EditorState& editor = window.editor;
-    Controls& controls = editor.controls;
     const std::string path =
         window.dialogs.OpenFileName(kLoadCvListTitle, CvListOpenFolder(), "", kCvListFilter);
     if (path.empty()) {
-        controls.SetText(Id::FileStatusText, "Keine Datei geladen " + path);
+        window.editor.controls.SetText(Id::FileStatusText, "Keine Datei geladen " + path);
         return;
     }
+    LoadCvListFrom(window, path);
+}
+
+Status LoadCvListFrom(HandlerContext& window, const std::string& path) {
+    EditorState& editor = window.editor;
+    Controls& controls = editor.controls;
     controls.SetText(Id::FileStatusText, path);
 
     // Read whole before anything changes: a file that cannot be read leaves the list, the
@@ -73,14 +82,16 @@ void LoadCvList(HandlerContext& window) {
     const Result<std::vector<std::string>> lines = LoadCvListFile(path);
     if (!lines) {
         controls.SetText(Id::FileStatusText, "Fehler beim Laden: " + path);
-        return;
+        return lines.Why();
     }
     KeepEdits(editor);
     ShowCvList(editor, lines.Value(), "Vom PC eingelesene Datei");
     MarkKept(editor);
     window.sheetSource = {SheetSource::Kind::CvList,
                           std::filesystem::path(path).filename().string(), ""};
+    RememberFolderOf(FileKind::CvList, path);
     WarnAboutList(window, path, lines.Value());
+    return Done{};
 }
 
 void ShowCvList(EditorState& editor, const std::vector<std::string>& lines,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/failure.h"
+
 struct EditorState;
 struct HandlerContext;
 
@@ -12,14 +14,18 @@ inline constexpr const char* kSaveCvListTitle = "CV-Liste in Datei speichern";
 inline constexpr const char* kLoadCvListTitle = "CV-Liste vom PC laden...";
 inline constexpr const char* kCvListFilter = "*.txt";
 
-// The folder the open dialog starts in, every time: the program's working folder, where
-// the save dialogs open too.
+// The folder the open dialog starts in: where the last list was loaded or saved
+// (StartFolder), else the program's working folder, where the save dialogs open too.
 std::string CvListOpenFolder();
 
 // Handler of "CV-Liste speichern".
 void SaveCvList(HandlerContext& window);
 // Handler of "CV-Liste laden".
 void LoadCvList(HandlerContext& window);
+// The file at `path` into the window as "CV-Liste laden" loads the file its dialog gave,
+// warnings included; for a file dropped on the window or named when it starts. The
+// failure, when the file cannot be read, is what the status line does not say.
+Status LoadCvListFrom(HandlerContext& window, const std::string& path);
 // A CV list's lines into the window, as "CV-Liste laden" shows them: the file list, the
 // image (CVs the lines do not name keep their values), the editors and the pictures.
 void ShowCvList(EditorState& editor, const std::vector<std::string>& lines,

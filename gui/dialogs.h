@@ -25,4 +25,6 @@ class Dialogs {
         int locoNumber = 0;
     };
     virtual int ChooseFromHistory(const std::vector<HistoryEntry>& entries) = 0;
+    // A local HTML file in the desktop's browser; false when none took it.
+    virtual bool ShowInBrowser(const std::string& path) = 0;
 };

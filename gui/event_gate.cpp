@@ -13,16 +13,27 @@ EventGate::EventGate(QWidget* window, std::function<void(ControlId)> dispatch)
 
 void EventGate::Raise(ControlId id) {
     QMetaObject::invokeMethod(
-        this, [this, id] { Take(id); }, Qt::QueuedConnection);
+        this,
+        [this, id] {
+            Take([this, id] {
+                if (observer) observer(id);
+                dispatch_(id);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
-void EventGate::Take(ControlId id) {
+void EventGate::RaiseAction(std::function<void()> action) {
+    QMetaObject::invokeMethod(
+        this, [this, action = std::move(action)] { Take(action); }, Qt::QueuedConnection);
+}
+
+void EventGate::Take(const std::function<void()>& handle) {
     // Events raised while a handler runs (focus changes while a dialog is up) are
     // dropped: no handler ever starts beside another.
     if (Busy()) return;
-    if (observer) observer(id);
     handling_ = true;
-    dispatch_(id);
+    handle();
     handling_ = false;
     CloseIfPending();
 }
@@ -63,6 +74,10 @@ bool IsUserInput(QEvent::Type type) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        // A drag ignored shows the no-drop cursor, and its drop never arrives.
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             return true;
         default:
             return false;

@@ -18,6 +18,11 @@ class EventGate : public QObject {
     EventGate(QWidget* window, std::function<void(ControlId)> dispatch);
 
     void Raise(ControlId id);
+    // A user's action that is no control's (a file dropped on the window, a key of the
+    // window's own): taken like a control event, and dropped like one while busy.
+    void RaiseAction(std::function<void()> action);
+    // Whether a handler or a transfer holds the window, so that input would be dropped.
+    bool Busy() const { return handling_ || held_; }
     // A transfer holds the gate from its start in a handler until its end arrives.
     void Hold();
     void Release();
@@ -39,8 +44,7 @@ class EventGate : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Take(ControlId id);
-    bool Busy() const { return handling_ || held_; }
+    void Take(const std::function<void()>& handle);
     void CloseIfPending();
     std::function<void(ControlId)> dispatch_;
     QPointer<QWidget> window_;

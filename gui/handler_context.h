@@ -20,4 +20,6 @@ struct HandlerContext {
     SheetSource sheetSource{};
     // Where a port's stable name is looked up: this machine's /dev, or a test's tree.
     SystemRoots roots{};
+    // The user guide F1 opens (gui/user_guide.h).
+    std::string userGuide{};
 };

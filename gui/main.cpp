@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/program.h"
+#include "gui/start_files.h"
 #include "gui/transfer_runner.h"
 #include "link/port_diagnosis.h"
 #include "link/posix_serial.h"
@@ -68,11 +69,11 @@ void WindowStands() {
 }  // namespace
 
 constexpr const char* kUsage =
-    "Aufruf: ravelta [--help | --version]\n"
+    "Aufruf: ravelta [--help | --version] [CV-LISTE]\n"
     "\n"
     "Öffnet das Fenster, das den Lokfahrtregler über eine serielle Schnittstelle einstellt:\n"
     "CVs auslesen und beschreiben, als CV-Liste speichern und laden, Motorkennlinie, Licht\n"
-    "und Schaltfunktionen bearbeiten.\n"
+    "und Schaltfunktionen bearbeiten. Eine CV-LISTE wird geladen wie mit \"CV-Liste laden\".\n"
     "\n"
     "  -h, --help    diese Hilfe\n"
     "  --version     die Version\n"
@@ -103,8 +104,16 @@ int main(int argc, char* argv[]) {
     program.transfers().DiagnoseFailedOpens([](const std::string& portName, const Failure& error) {
         return DiagnosePort(portName, error);
     });
+    // Qt has taken its own options (-platform, -display) out of the arguments by now.
+    const StartFiles files = StartFilesOf(QCoreApplication::arguments().mid(1));
     if (!program.Start()) NoWindow(QString());
     WindowStands();
+    if (!files.open.empty()) {
+        program.OpenAtStart(files.open, [](const std::string& path, const Failure& why) {
+            std::fputs(NotLoadedLine(path, why).c_str(), stderr);
+        });
+        std::fputs(NotOpenedLine(files).c_str(), stderr);
+    }
     application.exec();
     program.CleanUp();
     return 0;

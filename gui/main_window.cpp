@@ -2,6 +2,7 @@
 #include "gui/main_window.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTabBar>
@@ -9,6 +10,7 @@
 
 #include "gui/accessibility.h"
 #include "gui/control_factory.h"
+#include "gui/dropped_file.h"
 #include "gui/event_gate.h"
 #include "gui/widgets.h"
 #include "gui/window_placement.h"
@@ -19,6 +21,8 @@ MainWindow::MainWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
+    // A CV list dragged from the file manager loads as "CV-Liste laden" loads it.
+    setAcceptDrops(true);
 }
 
 void MainWindow::Centre() {
@@ -37,6 +41,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // The window is destroyed by the clean-up at exit, not by the close box.
     event->ignore();
     if (gate_) gate_->RequestClose();
+}
+
+// While a transfer runs the event gate keeps the drag from here, so it is refused too.
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrag(*event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!AcceptFileDrag(*event)) return;
+    if (onFileDropped) onFileDropped(DroppedFilePath(*event));
 }
 
 namespace {

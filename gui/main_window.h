@@ -2,8 +2,10 @@
 #pragma once
 // The one window: built from the control table, page by page, in order of creation.
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "gui/qt_controls.h"
 
@@ -19,8 +21,14 @@ class MainWindow : public QWidget {
     // Centres the window on its screen by the outer size.
     void Centre();
 
+    // Given the path of a file dropped on the window (one file, never a folder).
+    std::function<void(const std::string& path)> onFileDropped;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     EventGate* gate_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "editor/views.h"
 #include "gui/control_table.h"
+#include "gui/cv_list_handlers.h"
 #include "gui/dispatch.h"
 #include "gui/event_gate.h"
 #include "gui/main_window.h"
@@ -15,13 +16,16 @@
 #include "gui/qt_controls.h"
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
+#include "gui/user_guide.h"
+#include "gui/window_keys.h"
 #include "gui/window_settings.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 
 namespace {
+constexpr int FilesPageIndex = 0;
 constexpr int ControllerPageIndex = 1;
-}
+}  // namespace
 
 bool InstallQtGermanTranslation() {
     static QTranslator qtGerman;
@@ -51,7 +55,11 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     gate_->onHeld = [this](bool held) { ShowBusy(held); };
     context_ =
         std::make_unique<HandlerContext>(HandlerContext{*editor_, *dialogs, *transfers_, *gate_});
+    context_->userGuide = UserGuidePath();
     window_->SetGate(gate_.get());
+    window_->onFileDropped = [this](const std::string& path) {
+        gate_->RaiseAction([this, path] { LoadCvListFrom(*context_, path); });
+    };
 }
 
 Program::~Program() { CleanUp(); }
@@ -62,6 +70,7 @@ bool Program::Start() {
     if (!window_->isVisible()) return false;
     window_->Centre();
     window_->BuildControls(*controls_, *gate_);
+    InstallWindowKeys(window_.get(), *gate_, [this] { ShowUserGuide(*context_); });
     for (int i = 0; i < PortNameCount; ++i) controls_->AddItem(Id::PortCombo, PortNames(i), i);
     // Where the controller was found last time, so the port need not be picked again.
     controls_->SetText(Id::PortCombo, StartPortName());
@@ -73,6 +82,16 @@ bool Program::Start() {
     LoadControlsFromCvs(*editor_);
     DrawCharts(*editor_);
     return true;
+}
+
+void Program::OpenAtStart(
+    const std::string& path,
+    std::function<void(const std::string& path, const Failure& why)> notLoaded) {
+    controls_->SetState(Id::MainTabs, FilesPageIndex);
+    gate_->RaiseAction([this, path, notLoaded = std::move(notLoaded)] {
+        if (const Status loaded = LoadCvListFrom(*context_, path); !loaded && notLoaded)
+            notLoaded(path, loaded.Why());
+    });
 }
 
 void Program::ShowBusy(bool busy) {

@@ -3,7 +3,9 @@
 // Start-up and clean-up of the whole program around one window.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "gui/handler_context.h"
 #include "link/pause.h"
@@ -29,6 +31,11 @@ class Program {
     bool Start();
     // Stops a transfer, closes the serial ports, then the window with its controls.
     void CleanUp();
+    // After Start: loads the list at `path` once the event loop runs, as "CV-Liste laden"
+    // loads it, and shows the page "PC-Dateien" where it stands. notLoaded is told why a file
+    // that cannot be read was not loaded.
+    void OpenAtStart(const std::string& path,
+                     std::function<void(const std::string& path, const Failure& why)> notLoaded);
 
     EditorState& editor() { return *editor_; }
     HandlerContext& context() { return *context_; }

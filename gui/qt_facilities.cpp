@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/qt_facilities.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "gui/history_dialog.h"
 #include "gui/qt_text.h"
@@ -50,4 +52,8 @@ bool QtDialogs::Ask(const std::string& title, const std::string& text, bool yesI
 int QtDialogs::ChooseFromHistory(const std::vector<HistoryEntry>& entries) {
     HistoryDialog dialog(entries, parent_);
     return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
+}
+
+bool QtDialogs::ShowInBrowser(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QtText(path)));
 }

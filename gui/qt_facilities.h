@@ -16,6 +16,7 @@ class QtDialogs : public Dialogs {
     void MessageBox(const std::string& title, const std::string& text) override;
     bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
+    bool ShowInBrowser(const std::string& path) override;
 
   private:
     QPointer<QWidget> parent_;

@@ -6,17 +6,20 @@
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "gui/handler_context.h"
+#include "gui/window_settings.h"
 #include "sheet/data_sheet.h"
 
 void SaveDataSheetClicked(HandlerContext& window) {
     const CvImage& image = window.editor.cvImage;
-    // The folder as the other save dialogs leave it: the dialog's own choice.
-    const std::string path = window.dialogs.SaveFileName(
-        kSaveSheetTitle, "", DataSheetFileName(LocoNumber(image)), kSheetFilter);
+    // Where the last data sheet went; before the first, the dialog's own choice.
+    const std::string path =
+        window.dialogs.SaveFileName(kSaveSheetTitle, StartFolder(FileKind::DataSheet),
+                                    DataSheetFileName(LocoNumber(image)), kSheetFilter);
     if (path.empty()) return;
     // Written whole or not at all; only a message box would show that it is not there.
     const Status saved =
         SaveDataSheet(path, image, window.sheetSource, std::chrono::system_clock::now());
+    if (saved) RememberFolderOf(FileKind::DataSheet, path);
     if (!saved) {
         window.dialogs.MessageBox(kSaveSheetTitle,
                                   "Das Datenblatt konnte nicht in die Datei " + path +

@@ -19,6 +19,7 @@
 #include "editor/light_modes.h"
 #include "gui/control_table.h"
 #include "gui/widgets.h"
+#include "gui/window_keys.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -127,7 +128,10 @@ TEST(WindowTable, EveryRowIsAWidgetAsTheRowSays) {
             EXPECT_EQ(w->objectName(), QString::fromUtf8(row.name));
             EXPECT_EQ(w->geometry(), QRect(row.x, row.y, row.width, row.height));
             // The light boxes get their lamp's name; LampOfEachLightBitIsTheBoxThatCarriesIt.
-            if (row.kind != ControlKind::CheckBox) {
+            // A button with a key names it in its tool tip.
+            if (*row.keys) {
+                EXPECT_EQ(w->toolTip(), KeyToolTip(row));
+            } else if (row.kind != ControlKind::CheckBox) {
                 EXPECT_EQ(w->toolTip(), QString::fromUtf8(row.toolTip));
             }
             CheckKindAndText(w, row);

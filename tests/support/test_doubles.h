@@ -51,6 +51,13 @@ class ScriptedDialogs : public Dialogs {
         historyChoices.pop_front();
         return choice;
     }
+    // Records the page as a call of kind "browser" (its path as fileName); answers
+    // `browserOpens`.
+    bool ShowInBrowser(const std::string& path) override {
+        calls.push_back({"browser", "", "", path, "", ""});
+        return browserOpens;
+    }
+    bool browserOpens = true;
     std::vector<Call> Questions() const {
         std::vector<Call> out;
         for (const Call& c : calls)
