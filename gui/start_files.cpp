@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/start_files.h"
 
+#include <QFileInfo>
+
 #include "core/system_reason.h"
 #include "gui/qt_text.h"
 
@@ -14,8 +16,10 @@ StartFiles StartFilesOf(const QStringList& arguments) {
         }
         // Unknown options were always passed over; they still are.
         if (!optionsEnded && word.startsWith(QLatin1Char('-'))) continue;
+        // Absolute, as the load dialog gives it, so the status line names the same file
+        // whichever way it came.
         if (files.open.empty())
-            files.open = StdText(word);
+            files.open = StdText(QFileInfo(word).absoluteFilePath());
         else
             files.notOpened.push_back(StdText(word));
     }

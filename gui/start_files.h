@@ -10,7 +10,7 @@
 #include "core/failure.h"
 
 struct StartFiles {
-    std::string open;                    // empty: none named
+    std::string open;                    // absolute; empty: none named
     std::vector<std::string> notOpened;  // the ones after it
 };
 

@@ -22,6 +22,8 @@ esac
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libxcb1-dev
           fonts-dejavu-core libgtest-dev libgmock-dev xvfb xauth xdotool time)
+# The build makes the user guide's HTML page (F1) with Python-Markdown's markdown_py.
+packages+=(python3-markdown)
 # The screen-reader test: a session bus, the AT-SPI bus and pyatspi to walk the window.
 packages+=(dbus at-spi2-core python3-pyatspi)
 # The data sheet's tests read its PDF back with poppler's tools (pdftotext, pdfinfo, ...).
