@@ -233,6 +233,10 @@ def tab_to(role, name, most):
 # Ctrl+Tab from the row of tabs: the controller page to the motor page.
 check(showing(pages["Lokfahrtregler"]), "the controller page shows at start")
 to_page("Lokfahrtregler")
+read_button = find("push button", "Lokfahrtregler auslesen")
+if check(read_button is not None, "a button named Lokfahrtregler auslesen"):
+    check(read_button.description == "Tastenkürzel: Strg+R",
+          "the read button's description '%s' does not name Strg+R" % read_button.description)
 key("ctrl+Tab")
 wait_for(lambda: showing(pages["Motor-Einstellungen"]), 5, "Ctrl+Tab to the motor page")
 
@@ -260,6 +264,13 @@ pump(0.5)
 type_text(CVLIST)
 key("Return")
 values_list = find("list", "Tatsächlicher Inhalt der CVs")
+# Beside their names the buttons with a key say it, as the screen reader reads them.
+for name, keys in (("CV-Liste laden", "Strg+O"), ("CV-Liste speichern", "Strg+S"),
+                   ("Datenblatt speichern", "Strg+P")):
+    button = find("push button", name)
+    if check(button is not None, "a button named %s" % name):
+        check(button.description == "Tastenkürzel: " + keys,
+              "%s: the description '%s' does not name %s" % (name, button.description, keys))
 
 
 def image():
