@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 #include "gui/control_table.h"
 #include "gui/event_gate.h"
 #include "gui/program.h"
 #include "gui/user_guide.h"
+#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -67,6 +69,22 @@ TEST_F(WindowKeys, EachKeyRunsItsButtonsHandlerOnEveryPage) {
                 EXPECT_GT(h.controls().CountItems(Id::ReportList), 0);
             }
         }
+}
+
+TEST_F(WindowKeys, TheKeysWorkWhileANumberIsBeingTyped) {
+    // The text field of a spin box keeps its own keys (Ctrl+A, Ctrl+Z, ...), not these.
+    h.controls().SetState(Id::MainTabs, 2);
+    auto* spin = dynamic_cast<TextSpinBox*>(h.Widget(Id::InertiaSpin));
+    ASSERT_TRUE(spin);
+    spin->setFocus(Qt::TabFocusReason);
+    h.ProcessEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == spin || spin->isAncestorOf(focus));
+    events.clear();
+    Press(Qt::CTRL | Qt::Key_S);
+    EXPECT_NE(std::find(events.begin(), events.end(), Id::SaveListButton), events.end());
+    ASSERT_FALSE(h.dialogs.calls.empty());
+    EXPECT_EQ(h.dialogs.calls.back().kind, "save");
 }
 
 TEST_F(WindowKeys, WhileATransferHoldsTheWindowTheKeysAreDroppedLikeClicks) {
