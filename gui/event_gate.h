@@ -21,8 +21,6 @@ class EventGate : public QObject {
     // A user's action that is no control's (a file dropped on the window, a key of the
     // window's own): taken like a control event, and dropped like one while busy.
     void RaiseAction(std::function<void()> action);
-    // Whether a handler or a transfer holds the window, so that input would be dropped.
-    bool Busy() const { return handling_ || held_; }
     // A transfer holds the gate from its start in a handler until its end arrives.
     void Hold();
     void Release();
@@ -45,6 +43,7 @@ class EventGate : public QObject {
 
   private:
     void Take(const std::function<void()>& handle);
+    bool Busy() const { return handling_ || held_; }
     void CloseIfPending();
     std::function<void(ControlId)> dispatch_;
     QPointer<QWidget> window_;
