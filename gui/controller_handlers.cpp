@@ -24,9 +24,11 @@ void ShowReadImage(EditorState& editor) {
     LoadControlsFromCvs(editor);
     DrawCharts(editor);
     editor.controls.ClearItems(Id::FileCvList);
+    // A CV the window does not know shows its 0 with a "?", so nobody takes it for read.
     for (int i = 0; i < CvCount; ++i)
-        editor.controls.AddItem(Id::FileCvList,
-                                NumberText(i) + "," + NumberText(editor.cvImage.Read(i)));
+        editor.controls.AddItem(Id::FileCvList, NumberText(i) + "," +
+                                                    NumberText(editor.cvImage.Read(i)) +
+                                                    (editor.cvImage.Known(i) ? "" : "?"));
     const std::string status = "Vom Lokfahrtregler eingelesene CVs";
     editor.controls.SetText(Id::FileStatusText, status);
     editor.controls.SetToolTip(Id::FileCvList, status);
@@ -95,7 +97,7 @@ void ReadClicked(HandlerContext& window) {
 }
 
 void WriteClicked(HandlerContext& window) {
-    if (!StartImageMayBeWritten(window, kWriteTitle)) return;
+    if (!AllMayBeWritten(window, kWriteTitle)) return;
     const TaskOptions options = OpenTransfer(window);
     const CvImage image = window.editor.cvImage;
     RunTransfer(

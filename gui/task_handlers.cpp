@@ -48,14 +48,22 @@ std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differ
     return lines;
 }
 
+// The CVs the window does not know stay off the controller: a write of the changes says so
+// in its question and on top of its report.
+std::string UnknownLeftOutLine(const std::vector<int>& unknown) {
+    return "CV " + RangesText(unknown) + " nicht geschrieben: das Fenster kennt sie nicht.";
+}
+
 // The question before a write of the changes: the changes, at most twenty of them.
-std::string ChangesQuestion(const std::vector<CvDifference>& changes) {
+std::string ChangesQuestion(const std::vector<CvDifference>& changes,
+                            const std::vector<int>& unknown) {
     std::string text;
     for (std::size_t i = 0; i < changes.size() && i < kChangesAsked; ++i)
         text += DifferenceLine(changes[i]) + "\n";
     if (changes.size() > kChangesAsked)
         text += "und " + NumberText(static_cast<std::int64_t>(changes.size() - kChangesAsked)) +
                 " weitere\n";
+    if (!unknown.empty()) text += UnknownLeftOutLine(unknown) + "\n";
     return text + "\nDiese " + CvCountWords(static_cast<int>(changes.size())) +
            " auf den Lokfahrtregler schreiben?";
 }
@@ -150,21 +158,24 @@ void CompareClicked(HandlerContext& window) {
 }
 
 void WriteChangesClicked(HandlerContext& window) {
-    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
+    const std::optional<std::vector<int>> chosen = ChangesMayBeWritten(window, kWriteChangesTitle);
+    if (!chosen) return;
+    const std::vector<int> unknown = Succeeded(AllCvs(), *chosen);
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, image = window.editor.cvImage](TransferSession& session,
-                                                          std::stop_token stop) {
+        [&window, options, image = window.editor.cvImage, chosen = *chosen, unknown](
+            TransferSession& session, std::stop_token stop) {
             const auto confirm = [&](const TaskQuestion& question) {
                 const auto& changes = std::get<Question::Changes>(question);
                 return AskFromJob(
                     window, kWriteChangesTitle,
-                    ChangesQuestion(WithUnread(changes.changes, changes.unread, image)), true);
+                    ChangesQuestion(WithUnread(changes.changes, changes.unread, image), unknown),
+                    true);
             };
-            return WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
+            return WriteOnlyChanges(session, options, image, chosen, stop, confirm);
         },
-        [&window](const OnlyChangesOutcome& outcome) {
+        [&window, unknown](const OnlyChangesOutcome& outcome) {
             const TransferResult& result = outcome.transfer;
             MarkKeptWhenWritten(window, result, outcome.refused);
             std::vector<std::string> above =
@@ -172,6 +183,7 @@ void WriteChangesClicked(HandlerContext& window) {
                     ? std::vector<std::string>{"Nichts geschrieben: die Änderungen "
                                                "wurden nicht bestätigt."}
                     : WrittenLines(result, outcome.writtenCvs, "Geschrieben und geprüft: CV ");
+            if (!unknown.empty() && result.Reached()) above.push_back(UnknownLeftOutLine(unknown));
             FinishTransfer(window, result, TransferKind::Write, above);
         });
 }

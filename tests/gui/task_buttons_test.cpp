@@ -28,7 +28,6 @@ class TaskButtons : public ::testing::Test, protected ControllerOnPort {
         for (int i = 0; i < CvCount; ++i) h.editor().cvImage.Store(i, StartValue(i));
         // As if read from that controller: the window holds no edits of its own.
         h.editor().kept = h.editor().cvImage;
-        h.editor().cvsChosen = true;
     }
     void Click(void (*handler)(HandlerContext&)) {
         serial.written.clear();
@@ -244,7 +243,6 @@ class FreshWindow : public TaskButtons {
     FreshWindow() {
         h.editor().cvImage = CvImage{};
         h.editor().kept = CvImage{};
-        h.editor().cvsChosen = false;
     }
 };
 
@@ -268,6 +266,56 @@ TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
     EXPECT_EQ(Edits(), 128);
 }
 
+// A read that got only CV 0-29 (the controller gave no reply to the rest): the window knows
+// those, and holds only the start image's 0 for the others.
+class PartlyRead : public FreshWindow {
+  protected:
+    PartlyRead() {
+        override = [](const std::string& command, ScriptedReply& reply) {
+            if (command.size() == 4 && command[0] != 'd' && std::stoi(command) >= 30) reply = {};
+        };
+        Click(ReadClicked);
+        override = nullptr;
+        h.dialogs.calls.clear();
+    }
+};
+
+TEST_F(PartlyRead, TheListMarksTheUnknownCvsAndAWriteOfAllAsks) {
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 29), "29," + std::to_string(StartValue(29)));
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 30), "30,0?");
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 127), "127,0?");
+
+    Click(WriteClicked);  // answered as Enter would: No is the default
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(h.dialogs.Questions()[0].text,
+              "CV 30-127 wurden nicht gelesen; das Fenster hält dort 0. Trotzdem alle 128 CVs "
+              "schreiben?");
+    EXPECT_TRUE(serial.written.empty());
+
+    h.dialogs.calls.clear();
+    h.dialogs.questionAnswers = {true};
+    Click(WriteClicked);
+    EXPECT_EQ(Edits(), 128);
+    EXPECT_EQ(controller.Cv(30), 0);
+}
+
+TEST_F(PartlyRead, WriteChangesLeavesTheUnknownCvsOutAndSaysSo) {
+    Differ({3, 20});
+    h.editor().cvImage.Store(40, 9);  // an edit: CV 40 is known now
+    h.dialogs.questionAnswers = {true};
+    Click(WriteChangesClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    const std::string& question = h.dialogs.Questions()[0].text;
+    EXPECT_NE(question.find("\nCV 30-39, 41-127 nicht geschrieben: das Fenster kennt sie nicht.\n"),
+              std::string::npos)
+        << question;
+    EXPECT_NE(question.find("Diese 3 CVs auf den Lokfahrtregler schreiben?"), std::string::npos);
+    EXPECT_EQ(Log().front(), "Geschrieben und geprüft: CV 3, 20, 40");
+    EXPECT_EQ(Log()[1], "CV 30-39, 41-127 nicht geschrieben: das Fenster kennt sie nicht.");
+    EXPECT_EQ(Edits(), 3);
+    EXPECT_EQ(controller.Cv(41), StartValue(41));
+}
+
 // Loco 47 on the controller, loco 12 in the window.
 class AnotherLoco : public TaskButtons {
   protected:
@@ -276,7 +324,6 @@ class AnotherLoco : public TaskButtons {
         controller.SetCv(Cv::LocoTens, 4);
         h.editor().cvImage.Store(Cv::LocoUnits, 2);
         h.editor().cvImage.Store(Cv::LocoTens, 1);
-        h.editor().cvsChosen = true;
     }
 };
 
