@@ -15,6 +15,7 @@
 #include "gui/window_transfer.h"
 #include "link/report_formatter.h"
 #include "sheet/sheet_source.h"
+#include "tasks/outcome_words.h"
 
 namespace {
 
@@ -35,11 +36,19 @@ void ShowReadImage(EditorState& editor) {
 }
 
 // Under the summary of a write of all: what it changed, from the values the controller
-// showed before each CV was written.
-std::string ChangedLine(const std::vector<int>& changed) {
-    if (changed.empty()) return "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.";
-    return "Geändert: CV " + RangesText(changed) +
-           " (rückgängig mit „Letztes Schreiben rückgängig“)";
+// showed before each CV was written and its verify after, and under that the CVs whose
+// verify failed. "Nothing changed" only where the controller showed every old value and
+// took every new one.
+std::vector<std::string> ChangedLines(const WriteAllOutcome& outcome) {
+    const std::vector<int>& failed = outcome.transfer.failedCvs;
+    std::vector<std::string> lines;
+    if (!outcome.changedCvs.empty())
+        lines.push_back("Geändert: CV " + RangesText(outcome.changedCvs) +
+                        " (rückgängig mit „Letztes Schreiben rückgängig“)");
+    else if (outcome.unknownCvs.empty() && failed.empty())
+        lines.push_back(kNothingChanged);
+    if (!failed.empty()) lines.push_back(VerifyFailedWords(failed));
+    return lines;
 }
 
 // A read's outcome with the image it read into.
@@ -115,11 +124,10 @@ void WriteClicked(HandlerContext& window) {
             const TransferResult& result = outcome.transfer;
             std::vector<std::string> above;
             std::vector<std::string> below;
-            if (outcome.refused) above.push_back(OtherLocoRefusedLine(*outcome.locoBefore, image));
-            // "Nothing changed" only where the controller showed every old value.
-            else if (result.Reached() &&
-                     !(outcome.changedCvs.empty() && !outcome.unknownCvs.empty()))
-                below.push_back(ChangedLine(outcome.changedCvs));
+            if (outcome.refused)
+                above.push_back(OtherLocoRefusedLine(*outcome.locoBefore, image));
+            else if (result.Reached())
+                below = ChangedLines(outcome);
             MarkKeptWhenWritten(window, result, outcome.refused);
             FinishTransfer(window, result, TransferKind::Write, above, below);
         });

@@ -19,6 +19,24 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
         controls.SetState(Id::ProgressBar, starting->cv);
 }
 
+// The message box after a transfer with failures: the count, then which CVs failed and,
+// where a verify showed it, what the controller holds instead, so the user need not look
+// for them among the report's lines.
+std::string FailureBoxText(const TransferResult& result, TransferKind kind) {
+    std::string text = ErrorMessageText(result.ErrorCount());
+    std::vector<std::string> why;
+    if (result.Reached() && !result.failedCvs.empty()) {
+        if (kind == TransferKind::Write) {
+            why.push_back(VerifyFailedWords(result.failedCvs));
+            for (std::string& line : NotTakenLines(result)) why.push_back(std::move(line));
+        } else {
+            why = UnreadLines(result);
+        }
+    }
+    for (std::size_t i = 0; i < why.size(); ++i) text += (i == 0 ? "\n\n" : "\n") + why[i];
+    return text;
+}
+
 }  // namespace
 
 TaskOptions WindowTaskOptions(const HandlerContext& window) {
@@ -86,7 +104,7 @@ void FinishTransfer(HandlerContext& window, const TransferResult& result, Transf
         window.dialogs.MessageBox(kErrorMessageTitle,
                                   cut.size() == 1 ? cut[0] : cut[0] + "\n\n" + cut[1]);
     else if (result.ErrorCount() != 0)
-        window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
+        window.dialogs.MessageBox(kErrorMessageTitle, FailureBoxText(result, kind));
 }
 
 bool AskFromJob(HandlerContext& window, const std::string& title, const std::string& text,

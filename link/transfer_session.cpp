@@ -265,6 +265,7 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         if (fast && !trouble && !verify.ok) trouble = PaceFallbackReason::VerifyFailed;
         if (!fast || !trouble) {
             Emit(Event::CvWritten{cv, value, before, verify.ok, verify.number, verify.value});
+            NoteTaken(cv, value, verify);
             if (!verify.ok) {
                 failed.push_back(cv);
                 Emit(
@@ -274,6 +275,14 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         }
         FallBackAndDrain(cv, *trouble);
     }
+}
+
+void TransferSession::NoteTaken(int cv, int value, const ReplyFields& verify) {
+    auto& notTaken = result_.notTaken;
+    std::erase_if(notTaken, [cv](const TransferResult::NotTaken& n) { return n.cv == cv; });
+    // Only a verify that showed this CV tells what the controller holds.
+    if (!verify.ok && verify.problem == ReplyProblem::OtherValue)
+        notTaken.push_back({cv, value, verify.value});
 }
 
 TransferResult TransferSession::Finish() {

@@ -49,6 +49,15 @@ struct TransferResult {
     // Where a lost line ended a pass: that pass's CVs in order, and what the pass did.
     std::vector<int> cutPass;
     LinkPass cutPassKind = LinkPass::Reading;
+    // The CVs of a write whose verify showed that CV with another value than the one
+    // written: what the controller holds instead (its last verify; a later pass that gets
+    // the CV right takes it out).
+    struct NotTaken {
+        int cv = 0;
+        int written = 0;
+        int held = 0;
+    };
+    std::vector<NotTaken> notTaken;
 
     // The probe found the controller, so the CVs were gone through (maybe not all).
     bool Reached() const { return probe.found; }
@@ -147,6 +156,8 @@ class TransferSession {
     void FallBackAndDrain(int cv, PaceFallbackReason why);
     void ReadCv(int cv, CvImage& image, std::vector<int>& failed);
     void WriteCv(int cv, const CvImage& image, std::vector<int>& failed);
+    // Keeps what the controller showed where a verify found another value (notTaken).
+    void NoteTaken(int cv, int value, const ReplyFields& verify);
     // Reads and drops what waits in the input queue; gives how many bytes that was.
     int Drain();
     ExchangeReply Send(const std::string& command);

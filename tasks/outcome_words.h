@@ -35,5 +35,10 @@ std::string LineCutWords(const LineCut& cut);
 std::string CvCountWords(int n);
 // "Prüfung fehlgeschlagen für 2 CVs: CV 3, 64-66"
 std::string VerifyFailedWords(const std::vector<int>& failedCvs);
+// "CV 20: geschrieben 178, der Lokfahrtregler hält 25", one line for each CV a verify found
+// holding another value.
+std::vector<std::string> NotTakenLines(const TransferResult& result);
+// "Nichts geändert: der Lokfahrtregler hielt diese Werte schon."
+extern const char* const kNothingChanged;
 // "Keine CV weicht ab; nichts geschrieben."
 extern const char* const kNothingDiffers;

@@ -441,14 +441,28 @@ TEST_F(LinkHandlers, FailureTable) {
                                       : row.op == Read ? "Nicht gelesen: CV "
                                                        : "Geändert: CV ";
             if (row.op == Write && reached && row.errors == 128) {
-                // No reply showed an old value: nothing is said of what changed.
-                EXPECT_EQ(LogFrom(3, 1)[0], kProbeRule);
+                // No reply showed an old value: nothing is said of what changed, only what
+                // failed.
+                EXPECT_EQ(LogFrom(3, 2),
+                          std::vector<std::string>(
+                              {"Prüfung fehlgeschlagen für 128 CVs: CV 0-127", kProbeRule}));
             } else {
                 EXPECT_EQ(LogFrom(3, 1)[0].rfind(under, 0), 0u) << LogFrom(3, 1)[0];
             }
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, kMessageTitle);
-            EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
+            // The count, and under it which CVs failed, in the words on top of the report.
+            const std::string counted = "Es " + verb + count + " Fehler aufgetreten.";
+            if (reached)
+                EXPECT_EQ(
+                    messages[0].text.rfind(
+                        counted + "\n\n" +
+                            (row.op == Read ? "Nicht gelesen: CV " : "Prüfung fehlgeschlagen für "),
+                        0),
+                    0u)
+                    << messages[0].text;
+            else
+                EXPECT_EQ(messages[0].text.rfind(counted, 0), 0u) << messages[0].text;
         }
         for (int cv : row.unchanged) EXPECT_EQ(editor().cvImage.Read(cv), image(cv)) << "CV " << cv;
         if (row.op == Read && row.commandsSent > 1 && row.errors < 128) {

@@ -266,6 +266,38 @@ TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
     EXPECT_EQ(Edits(), 128);
 }
 
+// CV 20 does not take a new value: the write must not count it as changed, and must say
+// on top, and in the box, what the controller holds instead.
+TEST_F(TaskButtons, AWriteOfAllNamesTheCvTheControllerDidNotTake) {
+    EmulatorSettings keeps;
+    keeps.fault = Fault::KeepValue;
+    keeps.faultCvs = {20};
+    controller = ModelController(keeps);
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, StartValue(cv));
+    Differ({3, 20});
+    Click(WriteClicked);
+    EXPECT_EQ(LogHead(5), std::vector<std::string>({
+                              std::string(54, '#'),
+                              "Achtung, es ist 1 Fehler aufgetreten...",
+                              std::string(54, '#'),
+                              "Geändert: CV 3 (rückgängig mit „Letztes Schreiben rückgängig“)",
+                              "Prüfung fehlgeschlagen für 1 CV: CV 20",
+                          }));
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_EQ(h.dialogs.Messages()[0].text,
+              "Es ist 1 Fehler aufgetreten.\n\nPrüfung fehlgeschlagen für 1 CV: CV 20\nCV 20: "
+              "geschrieben " +
+                  std::to_string(StartValue(20) + 1) + ", der Lokfahrtregler hält " +
+                  std::to_string(StartValue(20)));
+    // Written again with the controller holding it all: nothing changed, and it says so.
+    controller = ModelController{};
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, h.editor().cvImage.Read(cv));
+    h.dialogs.calls.clear();
+    Click(WriteClicked);
+    EXPECT_EQ(LogHead(4)[3], "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.");
+    EXPECT_TRUE(h.dialogs.Messages().empty());
+}
+
 // A read that got only CV 0-29 (the controller gave no reply to the rest): the window knows
 // those, and holds only the start image's 0 for the others.
 class PartlyRead : public FreshWindow {

@@ -115,7 +115,11 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
             Say("Wert " + token + " zu gross\r\n", faulty, actions);
             return;
         }
-        cvs.Store(shownCv_, n);
+        const auto& chosen = settings_.faultCvs;
+        const bool kept = faulty && settings_.fault == Fault::KeepValue &&
+                          std::find(chosen.begin(), chosen.end(), shownCv_) != chosen.end();
+        // A CV that does not take the value shows its old one, as a worn EEPROM cell would.
+        if (!kept) cvs.Store(shownCv_, n);
         Say(ShowCv(shownCv_, faulty), faulty, actions);
         return;
     }

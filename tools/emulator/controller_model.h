@@ -22,13 +22,14 @@ enum class Fault {
     DropFirst,    // the first time one of faultCvs is asked for, no reply comes
     Split,        // a line that shows a CV comes in two parts, splitGapMs apart
     Trailing,     // every reply is followed by kTrailingBytes
+    KeepValue,    // a value written to one of faultCvs is not taken: the CV keeps its old one
 };
 
 struct EmulatorSettings {
     Fault fault = Fault::None;
     int hangupAfter = 0;        // for Fault::HangupAfter
     int faultFrom = 1;          // the first command (counted from 1) that the fault touches
-    std::vector<int> faultCvs;  // for Fault::DropFirst
+    std::vector<int> faultCvs;  // for Fault::DropFirst and Fault::KeepValue
     int splitGapMs = 0;         // for Fault::Split
 };
 

@@ -49,8 +49,8 @@ constexpr const char* kUsage =
     "                     je Byte)\n"
     "  --fault ART        sich fehlerhaft verhalten: silent | no-markers | nul-bytes |\n"
     "                     late | wrong-cv | out-of-range | hangup-after=N | babble |\n"
-    "                     drop-first | split=MS | trailing\n"
-    "  --fault-cvs LISTE  die CVs für drop-first, etwa 10,20 oder 64-70\n"
+    "                     drop-first | split=MS | trailing | keep-value\n"
+    "  --fault-cvs LISTE  die CVs für drop-first und keep-value, etwa 10,20 oder 64-70\n"
     "  --fault-from N     der Fehler beginnt mit dem N-ten Befehl (Vorgabe 1); mit 2\n"
     "                     findet die Schnittstellenprüfung des Programms den Regler noch\n"
     "  --exit-on-eof      auch am Ende der Standardeingabe enden (für Programme, die den\n"
@@ -68,7 +68,8 @@ constexpr const char* kUsage =
     "fehlerhaften Befehl an ohne Ende; drop-first antwortet auf die erste Abfrage jeder CV\n"
     "aus --fault-cvs nicht (jede weitere wird beantwortet); split=MS sendet jede Zeile, die\n"
     "eine CV zeigt, in zwei Teilen, der erste endet nach dem Wertfeld, der zweite folgt MS\n"
-    "Millisekunden später; trailing sendet nach jeder Antwort noch \"> \".\n"
+    "Millisekunden später; trailing sendet nach jeder Antwort noch \"> \"; keep-value\n"
+    "nimmt für die CVs aus --fault-cvs keinen neuen Wert an (sie zeigen den alten).\n"
     "\n"
     "Der Emulator endet bei SIGINT (Strg+C), SIGTERM und SIGHUP, nach einem Auflegen und\n"
     "mit --exit-on-eof am Ende der Standardeingabe. Exit-Code 0; 1, wenn das\n"
@@ -106,7 +107,7 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
         {"nul-bytes", Fault::NulBytes}, {"late", Fault::Late},
         {"wrong-cv", Fault::WrongCv},   {"out-of-range", Fault::OutOfRange},
         {"babble", Fault::Babble},      {"drop-first", Fault::DropFirst},
-        {"trailing", Fault::Trailing},
+        {"trailing", Fault::Trailing},  {"keep-value", Fault::KeepValue},
     };
     for (const auto& e : kModes) {
         if (mode == e.name) {
