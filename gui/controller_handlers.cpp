@@ -21,7 +21,7 @@ namespace {
 
 // After a read the whole image may be new: every view of it is rebuilt, also when
 // nothing could be read.
-void ShowReadImage(EditorState& editor) {
+void ShowReadImage(EditorState& editor, const std::string& status) {
     LoadControlsFromCvs(editor);
     DrawCharts(editor);
     editor.controls.ClearItems(Id::FileCvList);
@@ -30,7 +30,6 @@ void ShowReadImage(EditorState& editor) {
         editor.controls.AddItem(Id::FileCvList, NumberText(i) + "," +
                                                     NumberText(editor.cvImage.Read(i)) +
                                                     (editor.cvImage.Known(i) ? "" : "?"));
-    const std::string status = "Vom Lokfahrtregler eingelesene CVs";
     editor.controls.SetText(Id::FileStatusText, status);
     editor.controls.SetToolTip(Id::FileCvList, status);
 }
@@ -71,6 +70,15 @@ std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
 
 }  // namespace
 
+void ShowControllerImage(HandlerContext& window, const CvImage& image, const std::string& status) {
+    KeepEdits(window.editor);
+    window.editor.cvImage = image;
+    MarkKept(window.editor);
+    window.sheetSource = {SheetSource::Kind::ControllerRead, "",
+                          GermanDateTime(std::chrono::system_clock::now())};
+    ShowReadImage(window.editor, status);
+}
+
 void TestPortClicked(HandlerContext& window) {
     // The probe's lines go under what the report list holds.
     RunTransfer(
@@ -93,14 +101,8 @@ void ReadClicked(HandlerContext& window) {
             return read;
         },
         [&window](const ReadIntoCopy& read) {
-            if (read.transfer.Reached()) {
-                KeepEdits(window.editor);
-                window.editor.cvImage = read.image;
-                MarkKept(window.editor);
-                window.sheetSource = {SheetSource::Kind::ControllerRead, "",
-                                      GermanDateTime(std::chrono::system_clock::now())};
-                ShowReadImage(window.editor);
-            }
+            if (read.transfer.Reached())
+                ShowControllerImage(window, read.image, "Vom Lokfahrtregler eingelesene CVs");
             FinishTransfer(window, read.transfer, TransferKind::Read);
         });
 }

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
+#include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/handler_context.h"
 #include "gui/window_image.h"
@@ -219,6 +220,11 @@ void UndoClicked(HandlerContext& window) {
                     : WrittenLines(outcome.transfer, outcome.writtenCvs,
                                    "Zurückgeschrieben (Stand vor dem Schreiben am " +
                                        SnapshotWhen(plan.written) + "): CV ");
+            // The window shows what the controller now holds: else the next write would put
+            // the values just undone back without a word.
+            if (!outcome.refused && outcome.transfer.status == TransferStatus::Done)
+                ShowControllerImage(window, outcome.controller,
+                                    "Nach dem Rückgängigmachen: Stand des Lokfahrtreglers");
             FinishTransfer(window, outcome.transfer, TransferKind::Write, above);
         });
 }

@@ -7,6 +7,29 @@
 
 namespace {
 
+// The controller's CVs after a write of the changes, from what the transfer showed of them.
+CvImage ControllerAfter(const OnlyChangesOutcome& changed, const CvImage& wanted) {
+    const TransferResult& result = changed.transfer;
+    const auto has = [](const std::vector<int>& cvs, int cv) {
+        return std::find(cvs.begin(), cvs.end(), cv) != cvs.end();
+    };
+    CvImage after;
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const auto notTaken =
+            std::find_if(result.notTaken.begin(), result.notTaken.end(),
+                         [cv](const TransferResult::NotTaken& n) { return n.cv == cv; });
+        if (notTaken != result.notTaken.end())
+            after.Store(cv, notTaken->held);
+        else if (has(result.failedCvs, cv))
+            continue;  // written, but nothing showed what it holds now
+        else if (has(changed.writtenCvs, cv))
+            after.Store(cv, wanted.Read(cv));
+        else if (changed.before.Known(cv))
+            after.Store(cv, changed.before.Read(cv));
+    }
+    return after;
+}
+
 // The newest write: its "written" snapshot and the "before-write" one of the same time.
 bool FindLastWrite(const std::vector<Snapshot>& snapshots, UndoPlan& plan) {
     const auto written = std::find_if(snapshots.begin(), snapshots.end(), [](const Snapshot& s) {
@@ -71,6 +94,7 @@ UndoOutcome Undo(TransferSession& session, const TaskOptions& options, const Und
         WriteChangesRecorded(session, options, plan.beforeList.image, chosen, after,
                              plan.beforeList.named, plan.writtenList, stop, ask);
     UndoOutcome outcome;
+    outcome.controller = ControllerAfter(changed, plan.beforeList.image);
     static_cast<TaskOutcome&>(outcome) = changed;
     outcome.writtenCvs = std::move(changed.writtenCvs);
     outcome.differing = std::move(changed.differing);

@@ -33,6 +33,10 @@ struct UndoOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> differing;  // where the controller did not hold the write
     bool refused = false;        // it did not, and the user said no
+    // What the controller holds when the undo is over, as far as it showed it: the values
+    // read before, the CVs written back, and for a CV whose verify failed what that showed.
+    // A CV it did not show is not known.
+    CvImage controller;
 };
 // The plan must be Found. Where the controller does not hold what the write wrote, the user
 // is asked (Question::NotAsWritten, with the CVs that differ or could not be read): yes

@@ -14,6 +14,7 @@
 #include "gui/handlers.h"
 #include "gui/program.h"
 #include "gui/transfer_runner.h"
+#include "tasks/snapshots.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
@@ -156,6 +157,31 @@ TEST_F(TaskButtons, UndoPutsBackEveryCvTheWrongWriteChanged) {
     EXPECT_NE(Log().front().find("): CV 1-2, 5, 100"), std::string::npos);
     EXPECT_EQ(Edits(), 4);
     for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
+    // The window shows what the controller now holds, and says so: a write of all right
+    // after must not put the undone values back.
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 5), "5," + std::to_string(old.Read(5)));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText),
+              "Nach dem Rückgängigmachen: Stand des Lokfahrtreglers");
+    EXPECT_EQ(h.controls().GetState(Id::InertiaSpin), old.Read(Cv::Inertia));
+}
+
+// Edits made after the write that is undone are not lost: they wait in the history.
+TEST_F(TaskButtons, UndoKeepsTheWindowsEditsAsAWindowSnapshot) {
+    Differ({5});
+    Click(WriteClicked);
+    h.editor().cvImage.Store(7, 99);  // an edit nothing keeps yet
+    Click(UndoClicked);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+    const auto snapshots = ListSnapshots(HistoryFolder());
+    ASSERT_FALSE(snapshots.empty());
+    const auto windowSnapshot =
+        std::find_if(snapshots.begin(), snapshots.end(),
+                     [](const Snapshot& s) { return s.kind == SnapshotKind::Window; });
+    ASSERT_NE(windowSnapshot, snapshots.end());
+    const auto loaded = LoadSnapshot(*windowSnapshot);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Value().content.image.Read(7), 99);
 }
 
 TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
