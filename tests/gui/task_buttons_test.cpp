@@ -11,6 +11,7 @@
 
 #include "core/settings.h"
 #include "files/history.h"
+#include "gui/event_gate.h"
 #include "gui/handlers.h"
 #include "gui/program.h"
 #include "gui/transfer_runner.h"
@@ -290,6 +291,33 @@ TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
     Click(WriteClicked);
     EXPECT_TRUE(h.dialogs.Questions().empty());
     EXPECT_EQ(Edits(), 128);
+}
+
+std::vector<Snapshot> WindowSnapshots() {
+    std::vector<Snapshot> found;
+    for (const Snapshot& s : ListSnapshots(HistoryFolder()))
+        if (s.kind == SnapshotKind::Window) found.push_back(s);
+    return found;
+}
+
+// Closing loses nothing: the window's unsaved edits wait in the history; a close during a
+// transfer says at once that it was heard and keeps them when the transfer is over.
+TEST_F(TaskButtons, ClosingKeepsUnsavedEditsAsAWindowSnapshot) {
+    h.window().gate.RequestClose();
+    EXPECT_TRUE(WindowSnapshots().empty()) << "nothing to keep";
+
+    h.editor().cvImage.Store(7, 99);
+    h.window().gate.Hold();  // as a transfer holds it
+    h.window().gate.RequestClose();
+    EXPECT_EQ(h.controls().GetText(Id::EscHint), "Wird nach dem Zugriff geschlossen...");
+    EXPECT_TRUE(h.dialogs.calls.empty()) << "closing asks nothing";
+    h.window().gate.Release();
+    const auto kept = WindowSnapshots();
+    ASSERT_EQ(kept.size(), 1u);
+    const auto loaded = LoadSnapshot(kept[0]);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Value().content.image.Read(7), 99);
+    EXPECT_EQ(loaded.Value().content.image.Read(8), StartValue(8));
 }
 
 // CV 20 does not take a new value: the write must not count it as changed, and must say
