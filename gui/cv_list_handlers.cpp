@@ -53,6 +53,8 @@ void SaveCvList(HandlerContext& window) {
     // the user is told, since nothing else would show that the file is not there.
     if (const Status saved = SaveCvListFile(path, editor.cvImage)) {
         MarkKept(editor);
+        // Else the status line would still name the list loaded before.
+        editor.controls.SetText(Id::FileStatusText, "CV-Liste gespeichert: " + path);
         RememberFolderOf(FileKind::CvList, path);
     } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",

@@ -90,6 +90,7 @@ TEST_F(CvListFileTest, SaveAsksWithTheLocoNumberAndWritesTheStrictLayout) {
     EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.editor().cvImage));
     EXPECT_NE(ReadBytes(path).find("\r\n 100 , 255 \r\n"), std::string::npos);
     EXPECT_TRUE(h.dialogs.Messages().empty());
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "CV-Liste gespeichert: " + path);
 }
 
 TEST_F(CvListFileTest, SuggestedNameUsesTheRawBytes) {
