@@ -370,6 +370,8 @@ TEST_F(PartlyRead, TheListMarksTheUnknownCvsAndAWriteOfAllAsks) {
     EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 29), "29," + std::to_string(StartValue(29)));
     EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 30), "30,0?");
     EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 127), "127,0?");
+    EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 29), "29  " + std::to_string(StartValue(29)));
+    EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 30), "30  0?");
 
     Click(WriteClicked);  // answered as Enter would: No is the default
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);

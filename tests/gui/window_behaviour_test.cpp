@@ -47,8 +47,9 @@ TEST(StartUp, ControllerPageWithPortFieldAndEmptyStatus) {
     EXPECT_EQ(c.GetText(Id::FileStatusText), "");
     EXPECT_EQ(c.GetText(Id::LocoNumberLabel), "Loknummer 0");
     ASSERT_EQ(c.CountItems(Id::CvValueList), 128);
-    EXPECT_EQ(c.ItemText(Id::CvValueList, 0), "0  0");
-    EXPECT_EQ(c.ItemText(Id::CvValueList, 127), "127  0");
+    // Nothing read or loaded yet: every value is the start image's, marked as not known.
+    EXPECT_EQ(c.ItemText(Id::CvValueList, 0), "0  0?");
+    EXPECT_EQ(c.ItemText(Id::CvValueList, 127), "127  0?");
     EXPECT_EQ(h.Window()->windowTitle(), "Ravelta");
     EXPECT_EQ(h.Window()->size(), QSize(700, 600));
 }
