@@ -59,7 +59,8 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     gate_->onClosing = [this] { KeepEdits(*editor_); };
     // A close during a transfer waits for its end; the user sees at once that it was heard.
     gate_->onClosePending = [this] {
-        controls_->SetText(Id::EscHint, "Wird nach dem Zugriff geschlossen...");
+        // Where the Esc hint stands, broken as it is to fit its two lines.
+        controls_->SetText(Id::EscHint, "Wird nach dem Zugriff\rgeschlossen...");
     };
     context_ =
         std::make_unique<HandlerContext>(HandlerContext{*editor_, *dialogs, *transfers_, *gate_});

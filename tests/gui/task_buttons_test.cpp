@@ -309,7 +309,7 @@ TEST_F(TaskButtons, ClosingKeepsUnsavedEditsAsAWindowSnapshot) {
     h.editor().cvImage.Store(7, 99);
     h.window().gate.Hold();  // as a transfer holds it
     h.window().gate.RequestClose();
-    EXPECT_EQ(h.controls().GetText(Id::EscHint), "Wird nach dem Zugriff geschlossen...");
+    EXPECT_EQ(h.controls().GetText(Id::EscHint), "Wird nach dem Zugriff\rgeschlossen...");
     EXPECT_TRUE(h.dialogs.calls.empty()) << "closing asks nothing";
     h.window().gate.Release();
     const auto kept = WindowSnapshots();
