@@ -360,7 +360,7 @@ TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
         std::string::npos);
     EXPECT_EQ(report.find("Wiederholung 2"), std::string::npos);
     const std::string warning =
-        "ravelta-cli: Warnung: Historie nicht geschrieben: " + File("blocked");
+        "ravelta-cli: Warnung: Verlauf nicht geschrieben: " + File("blocked");
     EXPECT_TRUE(cured.err.starts_with(warning)) << cured.err;
     EXPECT_EQ(std::count(cured.err.begin(), cured.err.end(), '\n'), 2)
         << cured.err;  // and the note
