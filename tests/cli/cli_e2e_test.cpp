@@ -762,7 +762,7 @@ TEST_F(CliEndToEnd, FastPaceFallsBackOnAControllerThatMisbehavesAndSaysSoOnce) {
         {"another CV", "wrong-cv", false, "Antwort auf CV 0 nennt eine andere CV", true},
         {"late", "late", false, "Antwort auf CV 0 unvollständig", false},
         {"a line in two parts", "split=90", false, "Antwort auf CV 0 unvollständig", false},
-        {"a verify that fails", "out-of-range", true, "Prüfung von CV 0 fehlgeschlagen", true},
+        {"a verify that fails", "keeps-value", true, "Prüfung von CV 0 fehlgeschlagen", true},
     };
     WriteBytes(File("wanted.txt"), CvListFileBytes(Pattern(5, 1)));
     // Each run gets an emulator of its own: late bytes of one must not open the next.
