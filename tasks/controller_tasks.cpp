@@ -156,12 +156,15 @@ OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOpti
                                         const std::bitset<CvCount>& recordedNamed,
                                         const CvListContent& mustHold, std::stop_token stop,
                                         const AskUser& ask) {
-    return WriteChangesDeciding(session, options, wanted, chosen, recorded, recordedNamed, stop,
-                                [&](const ChangedWriteResult& read, OnlyChangesOutcome& outcome) {
-                                    outcome.differing = NotHeld(read, mustHold);
-                                    return outcome.differing.empty() ||
-                                           (ask && ask(Question::NotAsWritten{outcome.differing}));
-                                });
+    OnlyChangesOutcome outcome =
+        WriteChangesDeciding(session, options, wanted, chosen, recorded, recordedNamed, stop,
+                             [&](const ChangedWriteResult& read, OnlyChangesOutcome& decided) {
+                                 decided.differing = NotHeld(read, mustHold);
+                                 return decided.differing.empty() ||
+                                        (ask && ask(Question::NotAsWritten{decided.differing}));
+                             });
+    outcome.unknownCvs = CvsOf(mustHold.named & ~SetOf(chosen));
+    return outcome;
 }
 
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,

@@ -84,6 +84,10 @@ struct OnlyChangesOutcome : TaskOutcome {
     std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
     CvImage before;              // the controller's values as read
     std::vector<int> differing;  // with a `mustHold`: where the controller did not hold it
+    // With a `mustHold`: the CVs it names that `chosen` does not. The record says they were
+    // written, but no value is known to put back: they are never written, never counted as
+    // put back, and the front ends name them and fail.
+    std::vector<int> unknownCvs;
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
