@@ -46,7 +46,7 @@ std::vector<std::string> ChangedLines(const WriteAllOutcome& outcome) {
                         " (rückgängig mit „Letztes Schreiben rückgängig“)");
     else if (outcome.unknownCvs.empty() && failed.empty())
         lines.push_back(kNothingChanged);
-    if (!failed.empty()) lines.push_back(VerifyFailedWords(failed));
+    for (std::string& line : WriteFailureLines(outcome.transfer)) lines.push_back(std::move(line));
     return lines;
 }
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window_transfer.h"
 
+#include "core/system_reason.h"
+#include "core/text_ops.h"
 #include "editor/views.h"
 #include "gui/event_gate.h"
 #include "gui/handler_context.h"
 #include "gui/window_image.h"
 #include "gui/window_settings.h"
+#include "link/port_diagnosis_text.h"
 #include "link/report_formatter.h"
 #include "tasks/outcome_words.h"
 
@@ -19,22 +22,51 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
         controls.SetState(Id::ProgressBar, starting->cv);
 }
 
-// The message box after a transfer with failures: the count, then which CVs failed and,
-// where a verify showed it, what the controller holds instead, so the user need not look
-// for them among the report's lines.
-std::string FailureBoxText(const TransferResult& result, TransferKind kind) {
-    std::string text = ErrorMessageText(result.ErrorCount());
-    std::vector<std::string> why;
-    if (result.Reached() && !result.failedCvs.empty()) {
-        if (kind == TransferKind::Write) {
-            why.push_back(VerifyFailedWords(result.failedCvs));
-            for (std::string& line : NotTakenLines(result)) why.push_back(std::move(line));
-        } else {
-            why = UnreadLines(result);
-        }
-    }
-    for (std::size_t i = 0; i < why.size(); ++i) text += (i == 0 ? "\n\n" : "\n") + why[i];
+// A box holds this many lines of CVs; the rest are counted (the report has them all).
+constexpr std::size_t kBoxLines = 20;
+
+std::string BoxLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < kBoxLines; ++i)
+        text += (i == 0 ? "" : "\n") + lines[i];
+    if (lines.size() > kBoxLines)
+        text +=
+            "\nund " + NumberText(static_cast<std::int64_t>(lines.size() - kBoxLines)) + " weitere";
     return text;
+}
+
+// Why the controller was not reached and what helps, in the words the report has.
+std::vector<std::string> NotReachedLines(const ProbeResult& probe) {
+    if (probe.port == 0) {
+        std::vector<std::string> lines = {"Port " + probe.portName + " lässt sich nicht öffnen: " +
+                                          FailureWords(probe.openError)};
+        if (probe.diagnosis)
+            if (std::string why = DiagnosisSentence(*probe.diagnosis); !why.empty())
+                lines.push_back(std::move(why));
+        return lines;
+    }
+    return {"Lokfahrtregler nicht gefunden an " + probe.portName +
+                (probe.reply.empty() ? ": keine Antwort auf die Abfrage von CV 0"
+                                     : ": die Antwort enthält weder „CV:“ noch „Dez:“"),
+            "Bitte prüfen: der richtige Port gewählt, das Kabel eingesteckt, der "
+            "Lokfahrtregler eingeschaltet"};
+}
+
+// The message box after a transfer with failures: the count, then why, so the user need
+// not look for it among the report's lines: which CVs failed and, where a verify showed
+// it, what the controller holds instead; or why the controller was not reached.
+std::string FailureBoxText(const TransferResult& result, TransferKind kind) {
+    const std::string count = ErrorMessageText(result.ErrorCount());
+    std::vector<std::string> why;
+    if (!result.Reached()) {
+        why = NotReachedLines(result.probe);
+    } else if (kind == TransferKind::Write) {
+        why = WriteFailureLines(result);
+        for (std::string& line : NotTakenLines(result)) why.push_back(std::move(line));
+    } else {
+        why = UnreadLines(result);
+    }
+    return why.empty() ? count : count + "\n\n" + BoxLines(why);
 }
 
 }  // namespace

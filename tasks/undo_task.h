@@ -32,7 +32,10 @@ UndoPlan FindUndo(const std::string& folder);
 struct UndoOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> differing;  // where the controller did not hold the write
-    bool refused = false;        // it did not, and the user said no
+    // Written by that write, but their old value is in no before-write snapshot: never put
+    // back, never counted as put back; an undo with any of them has failed.
+    std::vector<int> unknownCvs;
+    bool refused = false;  // it did not, and the user said no
     // What the controller holds when the undo is over, as far as it showed it: the values
     // read before, the CVs written back, and for a CV whose verify failed what that showed.
     // A CV it did not show is not known.

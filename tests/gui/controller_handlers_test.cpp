@@ -400,7 +400,8 @@ TEST_F(LinkHandlers, FailureTable) {
          0,
          3 + 384,
          {}},
-        {"write, empty replies", Write, "COM1", all("", 1), 128, 3 + 3 * 384, {}},
+        // No selection shows its CV: nothing but the numbers goes out, in each of 3 passes.
+        {"write, empty replies", Write, "COM1", all("", 1), 128, 3 + 3 * 128, {}},
     };
     const auto image = [](int i) { return (i * 5 + 1) & 0xFF; };
     for (const Row& row : rows) {
@@ -441,11 +442,12 @@ TEST_F(LinkHandlers, FailureTable) {
                                       : row.op == Read ? "Nicht gelesen: CV "
                                                        : "Geändert: CV ";
             if (row.op == Write && reached && row.errors == 128) {
-                // No reply showed an old value: nothing is said of what changed, only what
-                // failed.
-                EXPECT_EQ(LogFrom(3, 2),
-                          std::vector<std::string>(
-                              {"Prüfung fehlgeschlagen für 128 CVs: CV 0-127", kProbeRule}));
+                // No reply showed an old value: nothing is said of what changed, only that
+                // no CV was written, each in its line.
+                const auto lines = LogFrom(3, 129);
+                EXPECT_EQ(lines[0], "CV 0 nicht geschrieben: der alte Wert kam nicht");
+                EXPECT_EQ(lines[127], "CV 127 nicht geschrieben: der alte Wert kam nicht");
+                EXPECT_EQ(lines[128], kProbeRule);
             } else {
                 EXPECT_EQ(LogFrom(3, 1)[0].rfind(under, 0), 0u) << LogFrom(3, 1)[0];
             }
@@ -453,16 +455,26 @@ TEST_F(LinkHandlers, FailureTable) {
             EXPECT_EQ(messages[0].title, kMessageTitle);
             // The count, and under it which CVs failed, in the words on top of the report.
             const std::string counted = "Es " + verb + count + " Fehler aufgetreten.";
+            const std::string why = row.op == Read      ? "Nicht gelesen: CV "
+                                    : row.errors == 128 ? "CV 0 nicht geschrieben: "
+                                                        : "Prüfung fehlgeschlagen für ";
             if (reached)
-                EXPECT_EQ(
-                    messages[0].text.rfind(
-                        counted + "\n\n" +
-                            (row.op == Read ? "Nicht gelesen: CV " : "Prüfung fehlgeschlagen für "),
-                        0),
-                    0u)
+                EXPECT_EQ(messages[0].text.rfind(counted + "\n\n" + why, 0), 0u)
                     << messages[0].text;
             else
-                EXPECT_EQ(messages[0].text.rfind(counted, 0), 0u) << messages[0].text;
+                // Not only a count: why, and what to check.
+                EXPECT_EQ(messages[0].text,
+                          counted + "\n\n" +
+                              (row.port == std::string("COM9")
+                                   ? "Port COM9 lässt sich nicht öffnen: nicht vorhanden"
+                                   : std::string("Lokfahrtregler nicht gefunden an COM1: ") +
+                                         (row.commandsSent == 1 && row.answer &&
+                                                  std::string(row.what).find("markers") !=
+                                                      std::string::npos
+                                              ? "die Antwort enthält weder „CV:“ noch „Dez:“"
+                                              : "keine Antwort auf die Abfrage von CV 0") +
+                                         "\nBitte prüfen: der richtige Port gewählt, das Kabel "
+                                         "eingesteckt, der Lokfahrtregler eingeschaltet"));
         }
         for (int cv : row.unchanged) EXPECT_EQ(editor().cvImage.Read(cv), image(cv)) << "CV " << cv;
         if (row.op == Read && row.commandsSent > 1 && row.errors < 128) {

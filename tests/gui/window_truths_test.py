@@ -122,7 +122,7 @@ def idle():
 
 # The emulator plays the example list, at 9600 baud, and does not take a value for CV 3.
 emulator = subprocess.Popen([EMULATOR, "--baud-pace", "--cvs", CVLIST, "--log", os.path.join(WORK, "received.bin"),
-                             "--save", os.path.join(WORK, "controller.txt"), "--fault", "keep-value",
+                             "--save", os.path.join(WORK, "controller.txt"), "--fault", "keeps-value",
                              "--fault-cvs", "3"], stdout=subprocess.PIPE, text=True)
 try:
     device = emulator.stdout.readline().strip()

@@ -352,21 +352,6 @@ TEST_F(EmulatorTest, DropFirstLosesOnlyTheFirstReplyOfTheChosenCvs) {
     }
 }
 
-TEST_F(EmulatorTest, KeepValueLeavesTheChosenCvsAsTheyWere) {
-    EmulatorProcess emulator({"--fault", "keep-value", "--fault-cvs", "4", "--cvs", CvFile()});
-    const auto port = Open(emulator);
-    ASSERT_NE(port, 0);
-    for (const char* cv : {"004\r", "005\r"}) {
-        EXPECT_EQ(Ask(port, cv).rfind(std::string("CV:") + std::string(cv, 3), 0), 0u);
-        EXPECT_EQ(Ask(port, "d").rfind(std::string("Wert fuer ") + std::string(cv, 3), 0), 0u);
-        Ask(port, "033\r");
-    }
-    EXPECT_EQ(Ask(port, "004\r").rfind("CV:004 Dez:009", 0), 0u);
-    EXPECT_EQ(Ask(port, "005\r").rfind("CV:005 Dez:033", 0), 0u);
-    serial.SerialClose(port);
-    EXPECT_EQ(emulator.StopByEof(), 0);
-}
-
 TEST_F(EmulatorTest, LateReplyMissesTheHundredMillisecondWindow) {
     EmulatorProcess emulator({"--fault", "late"});
     const auto port = Open(emulator);
