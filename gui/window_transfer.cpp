@@ -4,6 +4,7 @@
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
+#include "gui/box_text.h"
 #include "gui/event_gate.h"
 #include "gui/handler_context.h"
 #include "gui/window_image.h"
@@ -20,19 +21,6 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
     for (const std::string& line : ReportLines(event)) controls.AddItem(Id::ReportList, line);
     if (const auto* starting = std::get_if<Event::CvStarting>(&event))
         controls.SetState(Id::ProgressBar, starting->cv);
-}
-
-// A box holds this many lines of CVs; the rest are counted (the report has them all).
-constexpr std::size_t kBoxLines = 20;
-
-std::string BoxLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size() && i < kBoxLines; ++i)
-        text += (i == 0 ? "" : "\n") + lines[i];
-    if (lines.size() > kBoxLines)
-        text +=
-            "\nund " + NumberText(static_cast<std::int64_t>(lines.size() - kBoxLines)) + " weitere";
-    return text;
 }
 
 // Why the controller was not reached and what helps, in the words the report has.
@@ -66,7 +54,7 @@ std::string FailureBoxText(const TransferResult& result, TransferKind kind) {
     } else {
         why = UnreadLines(result);
     }
-    return why.empty() ? count : count + "\n\n" + BoxLines(why);
+    return why.empty() ? count : count + "\n\n" + BoxText(why);
 }
 
 }  // namespace

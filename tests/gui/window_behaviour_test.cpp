@@ -319,3 +319,23 @@ TEST(Close, TheCloseBoxEndsTheLoopWithCodeZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report line wider than the list shows whole as its tool tip (and, as every line, whole
+// to a screen reader); a line that fits has no tool tip to get in the way.
+TEST(ReportList, ALineCutAtTheEdgeShowsWholeAsItsToolTip) {
+    GuiHarness h;
+    const std::string wide =
+        "Geändert: CV 1-4, 6, 65-95, 97-114 (rückgängig mit „Letztes Schreiben rückgängig“)";
+    h.controls().AddItem(Id::ReportList, "Lok an COM1 suchen");
+    h.controls().AddItem(Id::ReportList, wide);
+    auto* view = qobject_cast<QListView*>(h.Widget(Id::ReportList));
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::ToolTipRole).toString().toStdString(), wide);
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::DisplayRole).toString().toStdString(), wide);
+}
+
+}  // namespace
