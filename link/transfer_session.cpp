@@ -72,9 +72,17 @@ ExchangeReply TransferSession::Send(const std::string& command) {
 
 FastReply TransferSession::SendPaced(const std::string& command, ReplyEnd end) {
     if (!fastNow_) return {Send(command), FastOutcome::Complete};
-    FastReply fast = FastExchange(serial_, pause_, port_, command, end, fastTiming_);
+    FastReply fast = FastExchange(serial_, pause_, port_, command, end, fastTiming_, editReply_);
     Emit(Event::Exchanged{command, fast.reply.received, fast.reply.text});
     return fast;
+}
+
+FastReply TransferSession::SendEdit() {
+    if (!fastNow_ || editReply_ > 0) return SendPaced("d", ReplyEnd::Learned);
+    // Learned at the safe pace: all the controller says to "d" is in after the 100 ms.
+    FastReply safe{Send("d"), FastOutcome::Complete};
+    editReply_ = safe.reply.text.size();
+    return safe;
 }
 
 bool TransferSession::WaitingBeforeCommand() {
@@ -111,6 +119,7 @@ const ProbeResult& TransferSession::Probe(const std::string& portName) {
 
 bool TransferSession::Begin(const std::string& portName, TransferKind kind) {
     fastNow_ = fast_;
+    editReply_ = 0;
     Probe(portName);
     Emit(Event::AccessBegins{kind, portName, result_.probe.port, port_ != 0});
     return result_.probe.found;
@@ -276,7 +285,7 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         // After "d" the controller takes the next number as the value, so the value always
         // follows; a "d" that went wrong only slows the rest down.
         std::optional<PaceFallbackReason> trouble;
-        if (SendPaced("d", ReplyEnd::Quiet).outcome != FastOutcome::Complete) {
+        if (SendEdit().outcome != FastOutcome::Complete) {
             trouble = PaceFallbackReason::Incomplete;
             FallBack(cv, *trouble);
         }

@@ -176,6 +176,9 @@ class TransferSession {
     ExchangeReply Send(const std::string& command);
     // An exchange at the pace of the moment; at the fixed pause it is always complete.
     FastReply SendPaced(const std::string& command, ReplyEnd end);
+    // "d": the transfer's first at the fixed pause, to learn its reply; the later ones at
+    // the fast pace end when that many bytes have come again.
+    FastReply SendEdit();
     // In the fast pace: bytes wait before a CV's first command, which no reply of ours
     // can explain.
     bool WaitingBeforeCommand();
@@ -194,6 +197,7 @@ class TransferSession {
     bool fast_ = false;     // chosen for the transfer
     bool fastNow_ = false;  // still fast: no fallback yet
     FastTiming fastTiming_;
+    std::size_t editReply_ = 0;  // the length of the reply to "d", once learned
     PortDiagnoser diagnoser_;
     std::int32_t port_ = 0;
     TransferResult result_;

@@ -293,8 +293,8 @@ TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
     EXPECT_EQ(Log(), fixedWrite);
     Click(ReadClicked);
     EXPECT_EQ(Log(), fixedRead);
-    // Only the two probes waited the 100 ms.
-    EXPECT_EQ(h.instantPause.calls, 2);
+    // Only the two probes and the write's first "d" waited the 100 ms.
+    EXPECT_EQ(h.instantPause.calls, 3);
 
     {
         GuiHarness again(&serial);
