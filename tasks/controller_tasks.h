@@ -89,14 +89,3 @@ struct OnlyChangesOutcome : TaskOutcome {
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
                                     const CvImage& wanted, const std::vector<int>& chosen,
                                     std::stop_token stop = {}, const AskUser& ask = {});
-
-// The same with the history's "written" snapshot given (`recorded`, of the CVs named),
-// for undo: the controller must hold `mustHold` (the CVs it names) before anything is
-// written; where it does not, the user is asked (Question::NotAsWritten), and without
-// `ask` nothing is written.
-OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOptions& options,
-                                        const CvImage& wanted, const std::vector<int>& chosen,
-                                        const CvImage& recorded,
-                                        const std::bitset<CvCount>& recordedNamed,
-                                        const CvListContent& mustHold, std::stop_token stop,
-                                        const AskUser& ask);
