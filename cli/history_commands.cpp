@@ -113,15 +113,17 @@ int UndoCommand(const Invocation& call) {
                    "; nichts geschrieben, --force schreibt trotzdem");
         return kExitFailed;
     }
-    if (!result.failedCvs.empty()) {
-        PrintError(VerifyFailedWords(result.failedCvs));
-        return kExitFailed;
+    const std::vector<std::string> failures = WriteFailureLines(result);
+    if (!call.quiet && failures.empty()) {
+        if (undo.writtenCvs.empty() && undo.unknownCvs.empty())
+            PrintNote(kNothingDiffers);
+        else if (!undo.writtenCvs.empty())
+            PrintNote(CvCountWords(static_cast<int>(undo.writtenCvs.size())) +
+                      " zurückgeschrieben (" + StateBeforeWords(undo.plan) + "): CV " +
+                      RangesText(undo.writtenCvs));
     }
-    if (call.quiet) return kExitOk;
-    if (undo.writtenCvs.empty())
-        PrintNote(kNothingDiffers);
-    else
-        PrintNote(CvCountWords(static_cast<int>(undo.writtenCvs.size())) + " zurückgeschrieben (" +
-                  StateBeforeWords(undo.plan) + "): CV " + RangesText(undo.writtenCvs));
-    return kExitOk;
+    for (const std::string& line : failures) PrintError(line);
+    // What the history cannot tell is not put back, and the undo has not done its work.
+    if (!undo.unknownCvs.empty()) PrintError(UnknownOldWords(undo.unknownCvs));
+    return failures.empty() && undo.unknownCvs.empty() ? kExitOk : kExitFailed;
 }

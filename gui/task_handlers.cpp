@@ -88,7 +88,7 @@ std::vector<std::string> WrittenLines(const TransferResult& result, const std::v
     }
     const std::vector<int> ok = Succeeded(written, result.failedCvs);
     if (!ok.empty()) lines.push_back(writtenWords + RangesText(ok));
-    if (!result.failedCvs.empty()) lines.push_back(VerifyFailedWords(result.failedCvs));
+    for (std::string& line : WriteFailureLines(result)) lines.push_back(std::move(line));
     return lines;
 }
 
@@ -178,9 +178,17 @@ void UndoClicked(HandlerContext& window) {
             else if (plan.finding == UndoFinding::Found)
                 above = WrittenLines(outcome.transfer, outcome.writtenCvs,
                                      "Zurückgeschrieben (" + StateBeforeWords(plan) + "): CV ");
+            // What the history cannot tell was not put back: never "nothing differs".
+            const bool unknown = !outcome.refused && !outcome.unknownCvs.empty() &&
+                                 !above.empty() && outcome.transfer.Reached();
+            if (unknown) {
+                std::erase(above, std::string(kNothingDiffers));
+                above.push_back(UnknownOldWords(outcome.unknownCvs));
+            }
             FinishTransfer(window, outcome.transfer, TransferKind::Write, above);
             if (above.size() == 1 && above[0] == nothing)
                 window.dialogs.MessageBox(kUndoTitle, nothing);
+            if (unknown) window.dialogs.MessageBox(kUndoTitle, UnknownOldWords(outcome.unknownCvs));
         });
 }
 

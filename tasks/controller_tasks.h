@@ -83,7 +83,6 @@ struct OnlyChangesOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
     CvImage before;              // the controller's values as read
-    std::vector<int> differing;  // with a `mustHold`: where the controller did not hold it
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,

@@ -78,6 +78,23 @@ std::string VerifyFailedWords(const std::vector<int>& failedCvs) {
            ": CV " + RangesText(failedCvs);
 }
 
+std::vector<std::string> WriteFailureLines(const TransferResult& result) {
+    std::vector<std::string> lines;
+    const std::vector<int> unwritten = result.UnwrittenCvs();
+    for (const int cv : unwritten) lines.push_back(NotWrittenText(cv));
+    std::vector<int> verifyFailed;
+    for (const int cv : result.failedCvs)
+        if (std::find(unwritten.begin(), unwritten.end(), cv) == unwritten.end())
+            verifyFailed.push_back(cv);
+    if (!verifyFailed.empty()) lines.push_back(VerifyFailedWords(verifyFailed));
+    return lines;
+}
+
+std::string UnknownOldWords(const std::vector<int>& cvs) {
+    return "CV " + RangesText(cvs) + " nicht zurückgeschrieben: " +
+           (cvs.size() == 1 ? "der alte Wert ist unbekannt" : "die alten Werte sind unbekannt");
+}
+
 const char* const kNothingDiffers = "Keine CV weicht ab; nichts geschrieben.";
 
 std::string SnapshotKindWords(SnapshotKind kind) {

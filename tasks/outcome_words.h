@@ -37,6 +37,13 @@ std::string LineCutWords(const LineCut& cut);
 std::string CvCountWords(int n);
 // "Prüfung fehlgeschlagen für 2 CVs: CV 3, 64-66"
 std::string VerifyFailedWords(const std::vector<int>& failedCvs);
+// What a write's failed CVs came to, one line each kind: "CV 38 nicht geschrieben: der
+// alte Wert kam nicht" for every CV it never wrote, then VerifyFailedWords of those whose
+// verify failed. Nothing when none failed.
+std::vector<std::string> WriteFailureLines(const TransferResult& result);
+// "CV 38 nicht zurückgeschrieben: der alte Wert ist unbekannt" ("CV 38, 40 ... die alten
+// Werte sind unbekannt"): CVs a put-back had no value for.
+std::string UnknownOldWords(const std::vector<int>& cvs);
 // "Keine CV weicht ab; nichts geschrieben."
 extern const char* const kNothingDiffers;
 

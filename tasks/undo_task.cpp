@@ -166,6 +166,10 @@ UndoOutcome Undo(TransferSession& session, const TaskOptions& options, std::stop
     WriteTheChanges(session, changed, wanted, chosen, stop, options.retries);
     outcome.transfer = std::move(changed.transfer);
     outcome.writtenCvs = std::move(changed.writtenCvs);
+    // What the history cannot tell is not put back: the CVs the writes wrote whose old
+    // value no before-write snapshot holds.
+    if (outcome.plan.finding == UndoFinding::Found)
+        outcome.unknownCvs = CvsOf(outcome.plan.writtenList.named & ~outcome.plan.beforeList.named);
     run.End(outcome);
     return outcome;
 }

@@ -55,7 +55,10 @@ struct UndoOutcome : TaskOutcome {
     UndoPlan plan;  // as found after the read, for the loco on the line
     std::vector<int> writtenCvs;
     std::vector<int> differing;  // where the controller did not hold the write
-    bool refused = false;        // it did not, and the user said no
+    // Written by that write, but their old value is in no before-write snapshot: never put
+    // back, never counted as put back; an undo with any of them has failed.
+    std::vector<int> unknownCvs;
+    bool refused = false;  // it did not, and the user said no
 };
 // Reads the controller, finds the write to undo of the loco it holds (CV 1 and 2; the
 // newest write of all where it did not show them) in the history of `options`, and writes
