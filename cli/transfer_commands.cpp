@@ -146,7 +146,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
         PrintError(Shown(call.files[0]) +
                    (call.cvs.empty()
                         ? ": nennt nicht alle " + NumberText(CvCount) + " CVs (es fehlen "
-                        : ": nennt nicht alle CVs von --cvs (es fehlen ") +
+                        : ": nennt nicht alle CVs von " + call.cvsFrom + " (es fehlen ") +
                    CvCountWords(static_cast<int>(missing.size())) + ": " + RangesText(missing) +
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
