@@ -17,6 +17,12 @@ class Dialogs {
     // A question with Yes and No; `yesIsDefault` says which one Enter takes. Closing the
     // box answers No.
     virtual bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) = 0;
+    // The same with `details` behind the box's "Details" button; without details it is Ask.
+    virtual bool AskWithDetails(const std::string& title, const std::string& text,
+                                const std::string& details, bool yesIsDefault) {
+        (void)details;
+        return Ask(title, text, yesIsDefault);
+    }
 
     // The "Verlauf" dialog: the snapshots as lines with the loco number of
     // each, for its filter. Gives the index of the entry to load into the window, or -1.

@@ -42,8 +42,15 @@ void QtDialogs::MessageBox(const std::string& title, const std::string& text) {
 }
 
 bool QtDialogs::Ask(const std::string& title, const std::string& text, bool yesIsDefault) {
+    return AskWithDetails(title, text, "", yesIsDefault);
+}
+
+bool QtDialogs::AskWithDetails(const std::string& title, const std::string& text,
+                               const std::string& details, bool yesIsDefault) {
     QMessageBox box(QMessageBox::Question, QtText(title), QtText(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
+    // Qt shows its "Details..." button only when there are details.
+    if (!details.empty()) box.setDetailedText(QtText(details));
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

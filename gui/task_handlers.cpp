@@ -12,6 +12,7 @@
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "sheet/sheet_source.h"
+#include "tasks/difference_words.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
@@ -26,15 +27,9 @@ constexpr std::size_t kChangesAsked = 20;
 
 std::bitset<CvCount> AllNamed() { return std::bitset<CvCount>().set(); }
 
-// "CV 5 (Trägheit): Fenster 30, Lokfahrtregler 35"; a CV without a meaning goes without
-// the brackets.
-std::string DifferenceLine(const CvDifference& d) {
-    const std::string side = d.second ? NumberText(*d.second) : "nicht lesbar";
-    const std::string meaning =
-        MeaningOfCv(d.cv).unit == CvUnit::Unused ? std::string() : " (" + CvMeaningName(d.cv) + ")";
-    return "CV " + NumberText(d.cv) + meaning + ": Fenster " + NumberText(d.first.value_or(0)) +
-           ", Lokfahrtregler " + side;
-}
+// The window's side may not know a CV it never read or loaded; the controller's is one
+// that could not be read.
+const DifferenceSides kWindowSides{"Fenster", "Lokfahrtregler", "unbekannt", "nicht lesbar"};
 
 std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differences) {
     std::vector<std::string> lines;
@@ -44,20 +39,28 @@ std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differ
     }
     lines.push_back("Unterschiede zwischen Fenster und Lokfahrtregler: " +
                     CvCountWords(static_cast<int>(differences.size())));
-    for (const CvDifference& d : differences) lines.push_back(DifferenceLine(d));
+    for (const std::string& line : GroupedDifferenceLines(differences, kWindowSides))
+        lines.push_back(line);
     return lines;
 }
 
-// The question before a write of the changes: the changes, at most twenty of them.
+// The question before a write of the changes: the changes in words, at most twenty lines
+// of them; each CV on its own line behind "Details".
 std::string ChangesQuestion(const std::vector<CvDifference>& changes) {
+    const std::vector<std::string> lines = GroupedDifferenceLines(changes, kWindowSides);
     std::string text;
-    for (std::size_t i = 0; i < changes.size() && i < kChangesAsked; ++i)
-        text += DifferenceLine(changes[i]) + "\n";
-    if (changes.size() > kChangesAsked)
-        text += "und " + NumberText(static_cast<std::int64_t>(changes.size() - kChangesAsked)) +
+    for (std::size_t i = 0; i < lines.size() && i < kChangesAsked; ++i) text += lines[i] + "\n";
+    if (lines.size() > kChangesAsked)
+        text += "und " + NumberText(static_cast<std::int64_t>(lines.size() - kChangesAsked)) +
                 " weitere\n";
     return text + "\nDiese " + CvCountWords(static_cast<int>(changes.size())) +
            " auf den Lokfahrtregler schreiben?";
+}
+
+std::string ChangesDetails(const std::vector<CvDifference>& changes) {
+    std::string text;
+    for (const std::string& line : CvDifferenceLines(changes, kWindowSides)) text += line + "\n";
+    return text;
 }
 
 // The chosen CVs that could not be read are written too: they count as changes with no
@@ -157,10 +160,11 @@ void WriteChangesClicked(HandlerContext& window) {
         [&window, options, image = window.editor.cvImage](TransferSession& session,
                                                           std::stop_token stop) {
             const auto confirm = [&](const TaskQuestion& question) {
-                const auto& changes = std::get<Question::Changes>(question);
-                return AskFromJob(
-                    window, kWriteChangesTitle,
-                    ChangesQuestion(WithUnread(changes.changes, changes.unread, image)), true);
+                const auto& asked = std::get<Question::Changes>(question);
+                const std::vector<CvDifference> changes =
+                    WithUnread(asked.changes, asked.unread, image);
+                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(changes), true,
+                                  ChangesDetails(changes));
             };
             return WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
         },

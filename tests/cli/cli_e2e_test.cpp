@@ -20,6 +20,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "core/encoding.h"
@@ -257,7 +258,7 @@ TEST_F(CliEndToEnd, WriteThenVerify) {
     for (const std::string& line : out)
         if (line.starts_with("CV ")) cvLines.push_back(line);
     ASSERT_EQ(cvLines.size(), 1u) << differs.out;
-    EXPECT_TRUE(cvLines[0].starts_with("CV 17 (")) << cvLines[0];
+    EXPECT_TRUE(cvLines[0].starts_with("CV 17: ")) << cvLines[0];
     EXPECT_TRUE(cvLines[0].ends_with("Datei " + inFile + ", Lokfahrtregler " + onController))
         << cvLines[0];
 
@@ -878,6 +879,22 @@ TEST_F(CliEndToEnd, SectionFahrverhaltenGivesOneLocoAnothersDriving) {
         named.insert(MeaningOfCv(cv).section);
     }
     EXPECT_EQ(named, (std::set<Section>{Section::LocoNumber, Section::Light, Section::Functions}));
+    for (const QJsonValue& g : ParseObject(diff.out)["grouped"].toArray())
+        EXPECT_NE(g.toObject()["section"].toString(), "Fahrverhalten") << diff.out;
+    // In words: the number's digits, the light modes and the function times, nothing else.
+    const CliResult words =
+        RunCli({"diff", File("CV-Liste_31.txt"), File("CV-Liste_47.txt")}, kReadMs);
+    std::vector<std::string> lines;
+    std::istringstream text(words.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    // Each of these settings is one CV, so there are as many lines as CVs differ.
+    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " Unterschiede.");
+    lines.pop_back();
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("Loknummer, ") || line.starts_with("Start mit Lichtmodus: ") ||
+                    line.starts_with("Lichtmodus ") || line.starts_with("Funktion "))
+            << line;
 }
 
 // One light setup onto a few locos in turn: each ends with loco 47's CV 5 to 9 and keeps

@@ -448,7 +448,7 @@ def drive_the_tasks():
     question = dialog("Nur Änderungen schreiben", 60)
     if question is not None:
         texts = [o.name for o in walk(question) if o.getRoleName() == "label"]
-        check(any("CV 3 (Trägheit): Fenster %d, Lokfahrtregler %d" % (old + 1, old) in t for t in texts),
+        check(any("Trägheit: Fenster %d, Lokfahrtregler %d" % (old + 1, old) in t for t in texts),
               "the question lists the change: %s" % texts)
         press("push button", "Ja", question)
     first_line_is("Geschrieben und geprüft: CV 3", 60)

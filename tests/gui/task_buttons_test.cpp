@@ -77,8 +77,8 @@ TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
     EXPECT_EQ(LogHead(5),
               std::vector<std::string>({
                   "Unterschiede zwischen Fenster und Lokfahrtregler: 3 CVs",
-                  "CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24",
-                  "CV 64 (Motorkennlinie, Fahrstufe 0): Fenster 196, Lokfahrtregler 195",
+                  "Trägheit: Fenster 25, Lokfahrtregler 24",
+                  "Motorkennlinie: 1 Fahrstufe weicht ab, größte Abweichung 1 bei Fahrstufe 0",
                   "CV 120: Fenster 76, Lokfahrtregler 75",
                   kSuccessRule,
               }));
@@ -96,9 +96,17 @@ TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
     h.dialogs.questionAnswers = {false};
     Click(WriteChangesClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    // The changes in words, the curve in one line; each CV behind "Details".
     const std::string question = h.dialogs.Questions()[0].text;
-    EXPECT_NE(question.find("CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24\n"), std::string::npos);
-    EXPECT_NE(question.find("Diese 5 CVs auf den Lokfahrtregler schreiben?"), std::string::npos);
+    EXPECT_EQ(question,
+              "Trägheit: Fenster 25, Lokfahrtregler 24\n"
+              "Start mit Lichtmodus: Fenster 39, Lokfahrtregler 38\n"
+              "Motorkennlinie: 3 Fahrstufen weichen ab, größte Abweichung 1 bei Fahrstufe 0\n"
+              "\nDiese 5 CVs auf den Lokfahrtregler schreiben?");
+    const std::string details = h.dialogs.Questions()[0].details;
+    EXPECT_EQ(std::count(details.begin(), details.end(), '\n'), 5) << details;
+    EXPECT_NE(details.find("CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24\n"), std::string::npos);
+    EXPECT_NE(details.find("CV 66 (Motorkennlinie, Fahrstufe 2): Fenster "), std::string::npos);
     EXPECT_EQ(Edits(), 0);
     EXPECT_FALSE(ControllerHoldsTheWindow());
 
@@ -119,7 +127,8 @@ TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
 
 TEST_F(TaskButtons, TheQuestionListsTwentyChangesAndCountsTheRest) {
     std::vector<int> many;
-    for (int cv = 70; cv < 95; ++cv) many.push_back(cv);
+    // CVs without a meaning, a line each: the curve's would make one line.
+    for (int cv = 20; cv < 45; ++cv) many.push_back(cv);
     Differ(many);
     h.dialogs.questionAnswers = {false};
     Click(WriteChangesClicked);

@@ -18,6 +18,7 @@ class ScriptedDialogs : public Dialogs {
     struct Call {
         std::string kind;  // "open", "save", "message", "question" or "history"
         std::string title, folder, fileName, filter, text;
+        std::string details = {};  // a question's "Details"
     };
     std::deque<std::string> answers;         // paths for open/save; empty deque answers "" (cancel)
     std::deque<bool> questionAnswers;        // for Ask; an empty deque answers as Enter would
@@ -41,6 +42,12 @@ class ScriptedDialogs : public Dialogs {
         if (questionAnswers.empty()) return yesIsDefault;
         const bool answer = questionAnswers.front();
         questionAnswers.pop_front();
+        return answer;
+    }
+    bool AskWithDetails(const std::string& title, const std::string& text,
+                        const std::string& details, bool yesIsDefault) override {
+        const bool answer = Ask(title, text, yesIsDefault);
+        calls.back().details = details;
         return answer;
     }
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override {
