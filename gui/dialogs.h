@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's modal dialogs, injected so tests can answer them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ class Dialogs {
         (void)details;
         return Ask(title, text, yesIsDefault);
     }
+
+    // "Enden angleichen": the drive values wanted at the lowest and at the top speed step,
+    // shown first with the curve's values there; nothing when cancelled.
+    struct CurveEnds {
+        int low = 0;
+        int top = 0;
+    };
+    virtual std::optional<CurveEnds> AskCurveEnds(int low, int top) = 0;
 
     // The "Verlauf" dialog: the snapshots as lines with the loco number of
     // each, for its filter. Gives the index of the entry to load into the window, or -1.

@@ -2,9 +2,13 @@
 #include "gui/qt_facilities.h"
 
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QUrl>
 
 #include "gui/history_dialog.h"
@@ -54,6 +58,29 @@ bool QtDialogs::AskWithDetails(const std::string& title, const std::string& text
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<Dialogs::CurveEnds> QtDialogs::AskCurveEnds(int low, int top) {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Enden angleichen"));
+    const auto spin = [&](int value, const char* name) {
+        auto* box = new QSpinBox(&dialog);
+        box->setRange(0, 255);
+        box->setValue(value);
+        box->setAccessibleName(QString::fromUtf8(name));
+        return box;
+    };
+    QSpinBox* lowBox = spin(low, "Fahrwert bei Fahrstufe 0");
+    QSpinBox* topBox = spin(top, "Fahrwert bei Fahrstufe 50");
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("Fahrwert bei Fahrstufe 0:"), lowBox);
+    form->addRow(QStringLiteral("Fahrwert bei Fahrstufe 50:"), topBox);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return CurveEnds{lowBox->value(), topBox->value()};
 }
 
 int QtDialogs::ChooseFromHistory(const std::vector<HistoryEntry>& entries) {

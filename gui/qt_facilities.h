@@ -17,6 +17,7 @@ class QtDialogs : public Dialogs {
     bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) override;
     bool AskWithDetails(const std::string& title, const std::string& text,
                         const std::string& details, bool yesIsDefault) override;
+    std::optional<CurveEnds> AskCurveEnds(int low, int top) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
     bool ShowInBrowser(const std::string& path) override;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/curve_deviation.h"
 #include "core/text_ops.h"
 
 namespace {
@@ -119,7 +120,7 @@ std::string CurveLine(const std::vector<CvDifference>& curve, const DifferenceSi
     if (steps > 0) {
         text += N(steps) + (steps == 1 ? " Fahrstufe weicht ab" : " Fahrstufen weichen ab");
         if (largest >= 0)
-            text += ", größte Abweichung " + N(largest) + " bei Fahrstufe " + N(largestStep);
+            text += ", " + CurveDeviationWords({steps, largest, largestStep});
         else
             text += ", " + missingSide;
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ class ScriptedDialogs : public Dialogs {
         calls.back().details = details;
         return answer;
     }
+    // Records a call of kind "curve ends" with the two values shown as its text; answers
+    // from `curveEnds`, an empty deque as Cancel.
+    std::optional<CurveEnds> AskCurveEnds(int low, int top) override {
+        calls.push_back({"curve ends", "Enden angleichen", "", "", "",
+                         std::to_string(low) + " " + std::to_string(top)});
+        if (curveEnds.empty()) return std::nullopt;
+        const CurveEnds answer = curveEnds.front();
+        curveEnds.pop_front();
+        return answer;
+    }
+    std::deque<CurveEnds> curveEnds;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override {
         calls.push_back({"history", "Verlauf", "", "", "", ""});
         historyShown = entries;
