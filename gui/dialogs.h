@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
@@ -32,6 +34,16 @@ class Dialogs {
         int top = 0;
     };
     virtual std::optional<CurveEnds> AskCurveEnds(int low, int top) = 0;
+
+    // "Übernehmen von...": the CV list chosen, the sections ticked, and where they go;
+    // nothing when cancelled. `folder` is where the file dialog starts.
+    struct TakeOver {
+        enum class Target { Window, Controller };
+        std::string path;
+        std::vector<Section> sections;
+        Target target = Target::Window;
+    };
+    virtual std::optional<TakeOver> ChooseTakeOver(const std::string& folder) = 0;
 
     // The "Verlauf" dialog: the snapshots as lines with the loco number of
     // each, for its filter. Gives the index of the entry to load into the window, or -1.

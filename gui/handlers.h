@@ -10,4 +10,5 @@
 #include "gui/curve_tool_handlers.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/sheet_handler.h"
+#include "gui/take_over_handler.h"
 #include "gui/task_handlers.h"

@@ -13,6 +13,7 @@
 
 #include "gui/history_dialog.h"
 #include "gui/qt_text.h"
+#include "gui/take_over_dialog.h"
 
 namespace {
 QString StartPath(const std::string& folder, const std::string& fileName) {
@@ -81,6 +82,12 @@ std::optional<Dialogs::CurveEnds> QtDialogs::AskCurveEnds(int low, int top) {
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return CurveEnds{lowBox->value(), topBox->value()};
+}
+
+std::optional<Dialogs::TakeOver> QtDialogs::ChooseTakeOver(const std::string& folder) {
+    TakeOverDialog dialog(folder, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Choice();
 }
 
 int QtDialogs::ChooseFromHistory(const std::vector<HistoryEntry>& entries) {

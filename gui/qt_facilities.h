@@ -18,6 +18,7 @@ class QtDialogs : public Dialogs {
     bool AskWithDetails(const std::string& title, const std::string& text,
                         const std::string& details, bool yesIsDefault) override;
     std::optional<CurveEnds> AskCurveEnds(int low, int top) override;
+    std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
     bool ShowInBrowser(const std::string& path) override;
 

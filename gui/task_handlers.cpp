@@ -152,32 +152,51 @@ void CompareClicked(HandlerContext& window) {
         });
 }
 
-void WriteChangesClicked(HandlerContext& window) {
-    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
+namespace {
+
+// A write of the changes among `cvs` of `wanted`, after the question. Only a write of the
+// window's own image makes the window's values kept; a take-over's `done` goes into the
+// status line of "PC-Dateien" once something was written.
+void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
+                  bool windowImage, const std::string& done) {
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, image = window.editor.cvImage](TransferSession& session,
-                                                          std::stop_token stop) {
+        [&window, options, wanted, cvs](TransferSession& session, std::stop_token stop) {
             const auto confirm = [&](const TaskQuestion& question) {
                 const auto& asked = std::get<Question::Changes>(question);
                 const std::vector<CvDifference> changes =
-                    WithUnread(asked.changes, asked.unread, image);
+                    WithUnread(asked.changes, asked.unread, wanted);
                 return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(changes), true,
                                   ChangesDetails(changes));
             };
-            return WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
+            return WriteOnlyChanges(session, options, wanted, cvs, stop, confirm);
         },
-        [&window](const OnlyChangesOutcome& outcome) {
+        [&window, windowImage, done](const OnlyChangesOutcome& outcome) {
             const TransferResult& result = outcome.transfer;
-            MarkKeptWhenWritten(window, result, outcome.refused);
+            if (windowImage) MarkKeptWhenWritten(window, result, outcome.refused);
             std::vector<std::string> above =
                 outcome.refused
                     ? std::vector<std::string>{"Nichts geschrieben: die Änderungen "
                                                "wurden nicht bestätigt."}
                     : WrittenLines(result, outcome.writtenCvs, "Geschrieben und geprüft: CV ");
+            if (!done.empty() && !outcome.refused && result.status == TransferStatus::Done &&
+                result.failedCvs.empty())
+                window.editor.controls.SetText(Id::FileStatusText, done);
             FinishTransfer(window, result, TransferKind::Write, above);
         });
+}
+
+}  // namespace
+
+void WriteChangesClicked(HandlerContext& window) {
+    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
+    WriteChanges(window, window.editor.cvImage, AllCvs(), true, "");
+}
+
+void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
+                    const std::string& done) {
+    WriteChanges(window, wanted, cvs, false, done);
 }
 
 void UndoClicked(HandlerContext& window) {

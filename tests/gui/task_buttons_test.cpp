@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/settings.h"
+#include "files/cv_list_format.h"
 #include "files/history.h"
 #include "gui/handlers.h"
 #include "gui/program.h"
@@ -350,6 +351,54 @@ TEST_F(TaskButtons, ASuspiciousListLoadsWithTheCliWarningsInOneMessage) {
               std::string::npos);
     EXPECT_NE(text.find("; die übrigen behalten ihren Wert"), std::string::npos);
     EXPECT_EQ(h.editor().cvImage.Read(3), 44);  // loaded all the same
+}
+
+// "Übernehmen von...": loco 47's driving straight onto the controller, after the question
+// and with nothing else touched; then its lights into the window as edits, which "Nur
+// Änderungen schreiben" puts on the controller with the rest of the window.
+TEST_F(TaskButtons, TakeOverMovesOnlyTheTickedSections) {
+    CvImage loco47;
+    for (int cv = 0; cv < CvCount; ++cv) loco47.Store(cv, (StartValue(cv) + 40) & 0xFF);
+    loco47.Store(Cv::LocoUnits, 7);
+    loco47.Store(Cv::LocoTens, 4);
+    loco47.Store(Cv::StartLightMode, 2);
+    const std::string path = state.filePath("CV-Liste_47.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << CvListFileBytes(loco47);
+    const CvImage window = h.editor().cvImage;
+    const auto inSection = [](int cv, Section section) {
+        return MeaningOfCv(cv).section == section;
+    };
+
+    h.dialogs.takeOvers = {{path, {Section::Driving}, Dialogs::TakeOver::Target::Controller}};
+    h.dialogs.questionAnswers = {true};
+    Click(TakeOverClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_TRUE(h.dialogs.Questions()[0].text.starts_with("Trägheit: "))
+        << h.dialogs.Questions()[0].text;
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(controller.Cv(cv),
+                  inSection(cv, Section::Driving) ? loco47.Read(cv) : StartValue(cv))
+            << "CV " << cv;
+    EXPECT_EQ(Edits(), 2 + 56);
+    EXPECT_TRUE(Same(h.editor().cvImage, window));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Fahrverhalten von Lok 47 übernommen");
+
+    h.dialogs.takeOvers = {{path, {Section::Light}, Dialogs::TakeOver::Target::Window}};
+    Click(TakeOverClicked);
+    EXPECT_TRUE(serial.written.empty());
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(h.editor().cvImage.Read(cv),
+                  inSection(cv, Section::Light) ? loco47.Read(cv) : window.Read(cv))
+            << "CV " << cv;
+    EXPECT_EQ(h.controls().GetState(Id::StartLightModeSpin), loco47.Read(Cv::StartLightMode));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Licht von Lok 47 übernommen");
+    // The window still holds its own driving: the write of its changes puts that back too.
+    h.dialogs.questionAnswers = {true};
+    Click(WriteChangesClicked);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+    for (const int cv : SectionCvs(Section::Light)) EXPECT_EQ(controller.Cv(cv), loco47.Read(cv));
+    EXPECT_EQ(TakenOverWords({Section::LocoNumber, Section::Light, Section::Functions}, 31),
+              "Loknummer, Licht und Funktionen von Lok 31 übernommen");
 }
 
 }  // namespace

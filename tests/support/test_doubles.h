@@ -62,6 +62,16 @@ class ScriptedDialogs : public Dialogs {
         return answer;
     }
     std::deque<CurveEnds> curveEnds;
+    // Records a call of kind "take over" with the folder; answers from `takeOvers`, an
+    // empty deque as Cancel.
+    std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override {
+        calls.push_back({"take over", "Übernehmen von...", folder, "", "", ""});
+        if (takeOvers.empty()) return std::nullopt;
+        const TakeOver answer = takeOvers.front();
+        takeOvers.pop_front();
+        return answer;
+    }
+    std::deque<TakeOver> takeOvers;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override {
         calls.push_back({"history", "Verlauf", "", "", "", ""});
         historyShown = entries;
