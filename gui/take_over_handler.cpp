@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/take_over_handler.h"
 
+#include <filesystem>
+
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
@@ -46,7 +48,9 @@ void TakeOverClicked(HandlerContext& window) {
     const std::string words = TakenOverWords(choice->sections, LocoNumber(source));
 
     if (choice->target == Dialogs::TakeOver::Target::Controller) {
-        WriteChangesOf(window, source, cvs, words);
+        // The question names the list as diff names a file: by its name.
+        WriteChangesOf(window, source, cvs, std::filesystem::path(choice->path).filename().string(),
+                       words);
         return;
     }
     EditorState& editor = window.editor;

@@ -46,8 +46,9 @@ std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differ
 
 // The question before a write of the changes: the changes in words, at most twenty lines
 // of them; each CV on its own line behind "Details".
-std::string ChangesQuestion(const std::vector<CvDifference>& changes) {
-    const std::vector<std::string> lines = GroupedDifferenceLines(changes, kWindowSides);
+std::string ChangesQuestion(const std::vector<CvDifference>& changes,
+                            const DifferenceSides& sides) {
+    const std::vector<std::string> lines = GroupedDifferenceLines(changes, sides);
     std::string text;
     for (std::size_t i = 0; i < lines.size() && i < kChangesAsked; ++i) text += lines[i] + "\n";
     if (lines.size() > kChangesAsked)
@@ -57,9 +58,9 @@ std::string ChangesQuestion(const std::vector<CvDifference>& changes) {
            " auf den Lokfahrtregler schreiben?";
 }
 
-std::string ChangesDetails(const std::vector<CvDifference>& changes) {
+std::string ChangesDetails(const std::vector<CvDifference>& changes, const DifferenceSides& sides) {
     std::string text;
-    for (const std::string& line : CvDifferenceLines(changes, kWindowSides)) text += line + "\n";
+    for (const std::string& line : CvDifferenceLines(changes, sides)) text += line + "\n";
     return text;
 }
 
@@ -125,17 +126,17 @@ namespace {
 // window's own image makes the window's values kept; a take-over's `done` goes into the
 // status line of "PC-Dateien" once something was written.
 void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
-                  bool windowImage, const std::string& done) {
+                  const DifferenceSides& sides, bool windowImage, const std::string& done) {
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, wanted, cvs](TransferSession& session, std::stop_token stop) {
+        [&window, options, wanted, cvs, sides](TransferSession& session, std::stop_token stop) {
             const auto confirm = [&](const TaskQuestion& question) {
                 const auto& asked = std::get<Question::Changes>(question);
                 const std::vector<CvDifference> changes =
                     WithUnread(asked.changes, asked.unread, wanted);
-                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(changes), true,
-                                  ChangesDetails(changes));
+                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(changes, sides), true,
+                                  ChangesDetails(changes, sides));
             };
             return WriteOnlyChanges(session, options, wanted, cvs, stop, confirm);
         },
@@ -158,12 +159,13 @@ void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vect
 
 void WriteChangesClicked(HandlerContext& window) {
     if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
-    WriteChanges(window, window.editor.cvImage, AllCvs(), true, "");
+    WriteChanges(window, window.editor.cvImage, AllCvs(), kWindowSides, true, "");
 }
 
 void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
-                    const std::string& done) {
-    WriteChanges(window, wanted, cvs, false, done);
+                    const std::string& wantedSide, const std::string& done) {
+    WriteChanges(window, wanted, cvs, {wantedSide, "Lokfahrtregler", "fehlt", "nicht lesbar"},
+                 false, done);
 }
 
 void UndoClicked(HandlerContext& window) {

@@ -13,10 +13,11 @@ struct HandlerContext;
 void CompareClicked(HandlerContext& window);
 // "Nur Änderungen schreiben": reads, asks with the changes, writes and verifies only them.
 void WriteChangesClicked(HandlerContext& window);
-// The same for `cvs` of another image (a take-over): the question first, the window's
-// values untouched; `done` goes into the status line of "PC-Dateien" after a good write.
+// The same for `cvs` of another image (a take-over), whose side the question calls
+// `wantedSide`: the question first, the window's values untouched; `done` goes into the
+// status line of "PC-Dateien" after a good write.
 void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
-                    const std::string& done);
+                    const std::string& wantedSide, const std::string& done);
 // "Letztes Schreiben rückgängig": puts back what the newest write in the history replaced.
 void UndoClicked(HandlerContext& window);
 // "Verlauf...": the snapshots, one of which can be loaded into the window.

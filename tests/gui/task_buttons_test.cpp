@@ -431,7 +431,7 @@ TEST_F(TaskButtons, TakeOverMovesOnlyTheTickedSections) {
     h.dialogs.questionAnswers = {true};
     Click(TakeOverClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
-    EXPECT_TRUE(h.dialogs.Questions()[0].text.starts_with("Trägheit: "))
+    EXPECT_TRUE(h.dialogs.Questions()[0].text.starts_with("Trägheit: CV-Liste_47.txt "))
         << h.dialogs.Questions()[0].text;
     for (int cv = 0; cv < CvCount; ++cv)
         EXPECT_EQ(controller.Cv(cv),
