@@ -16,6 +16,7 @@ constexpr ControlId PreviewCanvas = 7;
 constexpr ControlId PreviewFrame = 8;
 constexpr ControlId LocoNumberLabel = 9;
 constexpr ControlId SheetButton = 10;
+constexpr ControlId LocoListButton = 12;
 // ControllerPage
 constexpr ControlId TestPortButton = 20;
 constexpr ControlId ReadButton = 21;

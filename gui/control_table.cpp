@@ -44,6 +44,8 @@ std::vector<ControlRow> FilesPage() {
             {.text = "Datenblatt speichern",
              .keys = "Ctrl+P",
              .route = Route<SaveDataSheetClicked>}),
+        Row(Id::LocoListButton, "LocoListButton", Button, {510, 450, 180, 40},
+            {.text = "Lokliste...", .route = Route<LocoListClicked>}),
         Row(Id::PreviewCanvas, "PreviewCanvas", ControlKind::Canvas, {521, 35, 157, 132},
             {.accessibleName = "Voransicht der Motorkennlinie", .describe = DescribePreview}),
         Row(Id::PreviewFrame, "PreviewFrame", Label, {510, 10, 180, 200},

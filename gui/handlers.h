@@ -8,5 +8,6 @@
 #include "editor/views.h"        // RefreshCvList
 #include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
+#include "gui/loco_list_handlers.h"
 #include "gui/sheet_handler.h"
 #include "gui/task_handlers.h"

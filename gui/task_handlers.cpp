@@ -240,3 +240,15 @@ void HistoryClicked(HandlerContext& window) {
     MarkKept(editor);
     window.sheetSource = SourceOfList(snapshot.path);
 }
+
+bool AskChangesFromJob(HandlerContext& window, const std::string& title,
+                       const Question::Changes& changes, const CvImage& wanted) {
+    return AskFromJob(window, title,
+                      ChangesQuestion(WithUnread(changes.changes, changes.unread, wanted)), true);
+}
+
+std::vector<std::string> WrittenReportLines(const TransferResult& result,
+                                            const std::vector<int>& written,
+                                            const std::string& writtenWords) {
+    return WrittenLines(result, written, writtenWords);
+}

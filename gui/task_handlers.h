@@ -2,6 +2,13 @@
 #pragma once
 // The buttons of the page "Lokfahrtregler" that keep a setup from being lost: compare with
 // the controller, write only the changes, undo the last write, and the history.
+#include <string>
+#include <vector>
+
+#include "core/cv_image.h"
+#include "link/transfer_session.h"
+#include "tasks/task_questions.h"
+
 struct HandlerContext;
 
 // "Mit Lokfahrtregler vergleichen": reads, lists the differences, writes nothing.
@@ -12,3 +19,15 @@ void WriteChangesClicked(HandlerContext& window);
 void UndoClicked(HandlerContext& window);
 // "Verlauf...": the snapshots, one of which can be loaded into the window.
 void HistoryClicked(HandlerContext& window);
+
+// What "Nur Änderungen schreiben" shares with the other writes of only the changes (the
+// restore of a loco's state in the Lokliste). The review of the changes from the job, as "Nur
+// Änderungen schreiben" asks it: the changes, the CVs that could not be read and will be written
+// too, Yes the default.
+bool AskChangesFromJob(HandlerContext& window, const std::string& title,
+                       const Question::Changes& changes, const CvImage& wanted);
+// The line on top of the report of such a write: which CVs it wrote and verified, after
+// `writtenWords` ("Geschrieben und geprüft: CV "), and which failed.
+std::vector<std::string> WrittenReportLines(const TransferResult& result,
+                                            const std::vector<int>& written,
+                                            const std::string& writtenWords);

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/loco_list_handlers.h"
+
+#include "core/text_ops.h"
+#include "files/cv_list_format.h"
+#include "gui/cv_list_handlers.h"
+#include "gui/handler_context.h"
+#include "gui/task_handlers.h"
+#include "gui/window_image.h"
+#include "gui/window_transfer.h"
+#include "sheet/sheet_source.h"
+
+namespace {
+
+constexpr const char* kRestoreTitle = "Diesen Stand wiederherstellen";
+
+// "Rote Diesel (Lok 23)"
+std::string EntryWords(const LocoEntry& entry) {
+    return entry.name + " (Lok " + NumberText(entry.number) + ")";
+}
+
+std::string OtherLocoQuestion(int controllerLoco, const LocoEntry& entry) {
+    return "Auf dem Lokfahrtregler ist Lok " + NumberText(controllerLoco) +
+           " eingestellt, der Stand gehört zu " + EntryWords(entry) +
+           ". Trotzdem wiederherstellen?";
+}
+
+std::vector<std::string> RestoreLines(const RestoreOutcome& outcome, const LocoEntry& entry,
+                                      const TimelineEvent& event) {
+    if (outcome.refused && outcome.otherLoco)
+        return {"Nichts geschrieben: auf dem Lokfahrtregler ist Lok " +
+                NumberText(outcome.controllerLoco) + " eingestellt, der Stand gehört zu " +
+                EntryWords(entry) + "."};
+    if (outcome.refused) return {"Nichts geschrieben: die Änderungen wurden nicht bestätigt."};
+    return WrittenReportLines(outcome.transfer, outcome.writtenCvs,
+                              "Wiederhergestellt (" + EntryWords(entry) + ", Stand vom " +
+                                  StampMinute(event.stamp) + "): CV ");
+}
+
+}  // namespace
+
+void LocoListClicked(HandlerContext& window) {
+    if (window.showLocoList) window.showLocoList();
+}
+
+void RestoreLocoState(HandlerContext& window, const LocoEntry& entry, const TimelineEvent& event) {
+    const TaskOptions options = OpenTransfer(window);
+    RunTransfer(
+        window,
+        [&window, options, entry, state = event.state](TransferSession& session,
+                                                       std::stop_token stop) {
+            const auto ask = [&](const TaskQuestion& question) {
+                if (const auto* other = std::get_if<Question::OtherLoco>(&question))
+                    return AskFromJob(window, kRestoreTitle,
+                                      OtherLocoQuestion(other->controllerLoco, entry), false);
+                if (const auto* changes = std::get_if<Question::Changes>(&question))
+                    return AskChangesFromJob(window, kRestoreTitle, *changes, state.image);
+                return false;
+            };
+            return Restore(session, options, entry.number, state, stop, ask);
+        },
+        [&window, entry, event](const RestoreOutcome& outcome) {
+            FinishTransfer(window, outcome.transfer, TransferKind::Write,
+                           RestoreLines(outcome, entry, event));
+        });
+}
+
+void LoadLocoState(HandlerContext& window, const LocoEntry& entry, const TimelineEvent& event) {
+    const std::vector<std::string> lines =
+        SplitCvListLines(CvListFileBytes(event.state.image, event.state.named));
+    const std::string status =
+        "Aus der Lokliste: " + EntryWords(entry) + ", Stand vom " + StampMinute(event.stamp);
+    EditorState& editor = window.editor;
+    KeepEdits(editor);
+    editor.controls.SetText(Id::FileStatusText, status);
+    ShowCvList(editor, lines, status);
+    MarkKept(editor);
+    if (!event.snapshots.empty()) window.sheetSource = SourceOfList(event.snapshots.front().path);
+}
+
+// Until the sheet of an entry is drawn with its name, notes and photo, the newest known
+// state's sheet stands in for it.
+#include <chrono>
+
+#include "core/settings.h"
+#include "core/system_reason.h"
+#include "gui/sheet_handler.h"
+#include "gui/window_settings.h"
+#include "sheet/data_sheet.h"
+
+void SaveLocoSheet(HandlerContext& window, const LocoStore& store, const LocoEntry& entry) {
+    const Timeline timeline = LocoTimeline(store.History(), entry);
+    if (timeline.events.empty()) return;
+    const std::string path =
+        window.dialogs.SaveFileName(kSaveSheetTitle, StartFolder(FileKind::DataSheet),
+                                    DataSheetFileName(entry.number), kSheetFilter);
+    if (path.empty()) return;
+    const Status saved = SaveDataSheet(path, timeline.events.front().state.image, {},
+                                       std::chrono::system_clock::now());
+    if (!saved) window.dialogs.MessageBox(kSaveSheetTitle, FailureWords(saved.Why()));
+}
+
+void SaveAllLocoSheets(HandlerContext&, const LocoStore&) {}

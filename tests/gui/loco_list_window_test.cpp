@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Lokliste's window on the real program (offscreen): its search as one types, its fields
+// saved into the entry files, a loco's timeline with what each event changed, its state
+// loaded into the window and written back onto the emulator's controller model behind a
+// scripted port, and a name for a screen reader on every control.
+#include "gui/loco_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <fstream>
+
+#include "core/settings.h"
+#include "files/cv_list_format.h"
+#include "files/history.h"
+#include "gui/loco_table_model.h"
+#include "gui/program.h"
+#include "tests/link/scripted_serial.h"
+#include "tests/support/gui_harness.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr const char* kReadStamp = "2026-12-16_09-10-58.123";
+constexpr const char* kWriteStamp = "2026-12-17_18-30-00.000";
+
+// Loco 23's history: a read of all its CVs with inertia 5, then a write that made it 7.
+struct History {
+    explicit History(const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        read = Image(23, 5);
+        std::bitset<CvCount> inertia;
+        inertia.set(Cv::Inertia);
+        Put(folder, kReadStamp, SnapshotKind::Read, CvListFileBytes(read));
+        Put(folder, kWriteStamp, SnapshotKind::BeforeWrite, CvListFileBytes(read, inertia));
+        Put(folder, kWriteStamp, SnapshotKind::Written, CvListFileBytes(Image(23, 7), inertia));
+    }
+    static CvImage Image(int loco, int inertia) {
+        CvImage image;
+        for (int cv = 0; cv < CvCount; ++cv) image.Store(cv, ControllerOnPort::StartValue(cv));
+        image.Store(Cv::LocoTens, loco / 10);
+        image.Store(Cv::LocoUnits, loco % 10);
+        image.Store(Cv::Inertia, inertia);
+        return image;
+    }
+    static void Put(const std::string& folder, const char* stamp, SnapshotKind kind,
+                    const std::string& bytes) {
+        std::ofstream(folder + "/" + SnapshotFileName(stamp, 23, kind), std::ios::binary) << bytes;
+    }
+    CvImage read;
+};
+
+// Types the text as keys, each with its character, umlauts too (QTest's own key clicks
+// take ASCII only).
+void Type(QWidget* widget, const char* utf8) {
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+LocoEntry Entry(const char* name, int number, const char* notes, const char* installation) {
+    LocoEntry e;
+    e.name = name;
+    e.number = number;
+    e.notes = notes;
+    e.installation = installation;
+    return e;
+}
+
+class LocoListWindowTest : public ::testing::Test, protected ControllerOnPort {
+  protected:
+    LocoListWindowTest() {
+        setenv("XDG_DATA_HOME", data.path.c_str(), 1);
+        setenv("XDG_STATE_HOME", state.path.c_str(), 1);
+        History history(HistoryFolder());
+        LocoStore store = LocoStore::Open(LocoFolder(), HistoryFolder());
+        LocoEntry diesel = store.WithNumber(23).at(0);  // made for its snapshots
+        diesel.name = "V 200";
+        diesel.notes = "Rote Diesel\nMotor im März getauscht";
+        store.Save(diesel);
+        store.Save(Entry("BR 01", 12, "Dampf", ""));
+        store.Save(Entry("Köf", 47, "", "unter dem Führerhaus"));
+        h.controls().SetText(Id::PortCombo, "COM1");
+        h.window().showLocoList();
+        w = h.program().locoList();
+    }
+
+    template <typename T>
+    T* Named(const char* name) {
+        for (T* child : w->findChildren<T*>())
+            if (child->accessibleName() == QString::fromUtf8(name)) return child;
+        ADD_FAILURE() << "no control named " << name;
+        return nullptr;
+    }
+    QStringList ShownNames() {
+        QStringList names;
+        for (int row = 0; row < w->Proxy().rowCount(); ++row)
+            names << w->Proxy().index(row, LocoTableModel::NameColumn).data().toString();
+        return names;
+    }
+    void Choose(int number) {
+        w->Choose(LocoStore::Open(LocoFolder(), HistoryFolder()).WithNumber(number).at(0).id);
+    }
+    static LocoEntry OnDisk(int number) {
+        return LocoStore::Open(LocoFolder(), HistoryFolder(), false).WithNumber(number).at(0);
+    }
+    void Click(const char* button) {
+        serial.written.clear();
+        QTest::mouseClick(Named<QAbstractButton>(button), Qt::LeftButton);
+        h.ProcessEvents();
+        h.Settle();
+    }
+    long Edits() const { return std::count(serial.written.begin(), serial.written.end(), "d"); }
+
+    TempFolder data, state;
+    GuiHarness h{&serial};
+    LocoListWindow* w = nullptr;
+};
+
+TEST_F(LocoListWindowTest, TheSearchFiltersByNameNumberAndNotesAsOneTypes) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ShownNames(), QStringList({"BR 01", "V 200", "Köf"}));
+    struct Case {
+        const char* typed;
+        QStringList shown;
+    } cases[] = {
+        {"Diesel", {"V 200"}},  // a word of the notes, not of the name
+        {"diesel", {"V 200"}},  // whatever the case
+        {"märz", {"V 200"}},    // the notes' second line
+        {"47", {"Köf"}},        // the number
+        {"Kö", {"Köf"}},        // the name
+        {"Dampflok", {}},      {"", {"BR 01", "V 200", "Köf"}},
+    };
+    QLineEdit* search = Named<QLineEdit>("Suchen");
+    for (const Case& c : cases) {
+        search->clear();
+        Type(search, c.typed);
+        EXPECT_EQ(ShownNames(), c.shown) << c.typed;
+    }
+    // The entry found is the one chosen, and its fields show.
+    Type(search, "Diesel");
+    EXPECT_EQ(w->ChosenEntry()->number, 23);
+    EXPECT_EQ(Named<QLineEdit>("Name")->text(), "V 200");
+}
+
+TEST_F(LocoListWindowTest, EditedFieldsAreSavedIntoTheEntryFile) {
+    Choose(47);
+    QLineEdit* name = Named<QLineEdit>("Name");
+    name->selectAll();
+    Type(name, "Köf II");
+    Type(Named<QPlainTextEdit>("Notizen"), "neue Haftreifen");
+    // Saved once the keys rest, without a button.
+    QTest::qWait(600);
+    EXPECT_EQ(OnDisk(47).name, "Köf II");
+    EXPECT_EQ(OnDisk(47).notes, "neue Haftreifen");
+    EXPECT_EQ(OnDisk(47).installation, "unter dem Führerhaus");
+    // The table follows, and the search finds the new notes.
+    Type(Named<QLineEdit>("Suchen"), "haftreifen");
+    EXPECT_EQ(ShownNames(), QStringList({"Köf II"}));
+
+    // Typing then choosing another loco at once loses nothing.
+    Named<QLineEdit>("Suchen")->clear();
+    Choose(47);
+    QLineEdit* installation = Named<QLineEdit>("Einbau");
+    installation->clear();
+    Type(installation, "im Tender");
+    Choose(12);
+    EXPECT_EQ(OnDisk(47).installation, "im Tender");
+    EXPECT_EQ(Named<QLineEdit>("Einbau")->text(), "");
+    EXPECT_EQ(OnDisk(12).name, "BR 01");  // showing an entry saves nothing into it
+}
+
+TEST_F(LocoListWindowTest, TheTimelineShowsEachEventNewestFirstWithWhatItChanged) {
+    Choose(23);
+    QListWidget* timeline = Named<QListWidget>("Verlauf der Lok");
+    ASSERT_EQ(timeline->count(), 2);
+    EXPECT_EQ(timeline->item(0)->text(),
+              QString::fromUtf8("2026-12-17 18:30  Schreiben  1 CV\n    Trägheit 5 → 7"));
+    EXPECT_TRUE(timeline->item(1)->text().startsWith("2026-12-16 09:10  Lesen  128 CVs"));
+    // A reason typed for the chosen event stays with it.
+    timeline->setCurrentRow(0);
+    Type(Named<QLineEdit>("Grund"), "schwerer Zug");
+    QTest::qWait(600);
+    EXPECT_EQ(OnDisk(23).reasons.at(kWriteStamp), "schwerer Zug");
+    EXPECT_TRUE(timeline->item(0)->text().endsWith("\n    Grund: schwerer Zug"));
+    // Another loco shows its own (empty) timeline.
+    Choose(12);
+    EXPECT_EQ(timeline->count(), 0);
+    EXPECT_FALSE(Named<QAbstractButton>("Diesen Stand wiederherstellen")->isEnabled());
+}
+
+TEST_F(LocoListWindowTest, AStateOfTheTimelineLoadsIntoTheWindow) {
+    Choose(23);
+    Named<QListWidget>("Verlauf der Lok")->setCurrentRow(0);
+    Click("In das Fenster laden");
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), 7);
+    Named<QListWidget>("Verlauf der Lok")->setCurrentRow(1);
+    Click("In das Fenster laden");
+    EXPECT_EQ(h.editor().cvImage.Read(Cv::Inertia), 5);
+    EXPECT_EQ(LocoNumber(h.editor().cvImage), 23);
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText),
+              "Aus der Lokliste: V 200 (Lok 23), Stand vom 2026-12-16 09:10");
+    EXPECT_EQ(serial.written.size(), 0u);
+}
+
+TEST_F(LocoListWindowTest, RestoreWritesTheStateBackAfterTheReviewOfTheChanges) {
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, History::Image(23, 7).Read(cv));
+    Choose(23);
+    Named<QListWidget>("Verlauf der Lok")->setCurrentRow(1);  // the read, inertia 5
+    h.dialogs.questionAnswers = {false};
+    Click("Diesen Stand wiederherstellen");
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_NE(h.dialogs.Questions()[0].text.find("CV 3 (Trägheit): Fenster 5, Lokfahrtregler 7"),
+              std::string::npos);
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(controller.Cv(Cv::Inertia), 7);
+
+    h.dialogs.questionAnswers = {true};
+    Click("Diesen Stand wiederherstellen");
+    EXPECT_EQ(controller.Cv(Cv::Inertia), 5);
+    EXPECT_EQ(Edits(), 1);
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 0),
+              "Wiederhergestellt (V 200 (Lok 23), Stand vom 2026-12-16 09:10): CV 3");
+}
+
+TEST_F(LocoListWindowTest, RestoreOntoAnotherLocoAsksNamingBothNumbersNoTheDefault) {
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, History::Image(12, 7).Read(cv));
+    Choose(23);
+    Named<QListWidget>("Verlauf der Lok")->setCurrentRow(1);
+    Click("Diesen Stand wiederherstellen");  // the question answered as Enter would: No
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    const std::string question = h.dialogs.Questions()[0].text;
+    EXPECT_NE(question.find("Lok 12"), std::string::npos) << question;
+    EXPECT_NE(question.find("Lok 23"), std::string::npos) << question;
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(controller.Cv(Cv::Inertia), 7);
+    EXPECT_NE(h.controls().ItemText(Id::ReportList, 0).find("Nichts geschrieben"),
+              std::string::npos);
+}
+
+TEST_F(LocoListWindowTest, EveryControlThatTakesTheFocusHasItsOwnName) {
+    QSet<QString> names;
+    int stops = 0;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        // A spin box's field is the spin box's; the table's viewport is the table's.
+        if (!(child->focusPolicy() & Qt::TabFocus) || !child->isVisibleTo(w) ||
+            qobject_cast<QAbstractSpinBox*>(child->parentWidget()))
+            continue;
+        ++stops;
+        const QString name = child->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << child->metaObject()->className();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names.insert(name);
+    }
+    const char* const expected[] = {"Suchen",
+                                    "Loks",
+                                    "Name",
+                                    "Loknummer",
+                                    "Notizen",
+                                    "Einbau",
+                                    "Foto wählen...",
+                                    "Verlauf der Lok",
+                                    "Grund",
+                                    "Diesen Stand wiederherstellen",
+                                    "In das Fenster laden",
+                                    "Datenblatt speichern",
+                                    "Alle Datenblätter",
+                                    "Schließen"};
+    EXPECT_EQ(stops, static_cast<int>(std::size(expected)));
+    for (const char* name : expected) EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(Named<QWidget>("Foto")->accessibleDescription().isEmpty());
+}
+
+}  // namespace
