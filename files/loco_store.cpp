@@ -121,6 +121,14 @@ std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::str
     return s;
 }
 
+std::vector<std::string> SnapshotNamesIn(const std::string& historyFolder) {
+    std::vector<std::string> names;
+    for (std::string& name : NamesIn(historyFolder))
+        if (SnapshotOfName("", name)) names.push_back(std::move(name));
+    SortNames(names);
+    return names;
+}
+
 LocoStore::LocoStore(std::string folder, std::string history)
     : folder_(std::move(folder)), history_(std::move(history)) {}
 
