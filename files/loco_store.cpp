@@ -320,8 +320,9 @@ Result<LocoEntry> LocoStore::File(const std::string& id,
 }
 
 void LocoStore::FileNew() {
-    if (folder_.empty() || history_.empty()) return;
     std::error_code ignored;
+    // No history yet: nothing to adopt, and the first start is still to come.
+    if (folder_.empty() || history_.empty() || !fs::is_directory(history_, ignored)) return;
     const bool byContent = !fs::exists(folder_ + "/" + kAdoptedMark, ignored);
     Adopt(byContent);
     if (byContent && problems_.empty()) {
