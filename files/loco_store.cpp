@@ -121,6 +121,14 @@ std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::str
     return s;
 }
 
+std::vector<std::string> SnapshotNamesIn(const std::string& historyFolder) {
+    std::vector<std::string> names;
+    for (std::string& name : NamesIn(historyFolder))
+        if (SnapshotOfName("", name)) names.push_back(std::move(name));
+    SortNames(names);
+    return names;
+}
+
 LocoStore::LocoStore(std::string folder, std::string history)
     : folder_(std::move(folder)), history_(std::move(history)) {}
 
@@ -312,8 +320,9 @@ Result<LocoEntry> LocoStore::File(const std::string& id,
 }
 
 void LocoStore::FileNew() {
-    if (folder_.empty() || history_.empty()) return;
     std::error_code ignored;
+    // No history yet: nothing to adopt, and the first start is still to come.
+    if (folder_.empty() || history_.empty() || !fs::is_directory(history_, ignored)) return;
     const bool byContent = !fs::exists(folder_ + "/" + kAdoptedMark, ignored);
     Adopt(byContent);
     if (byContent && problems_.empty()) {

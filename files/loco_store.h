@@ -32,6 +32,10 @@ struct DamagedEntry {
 // meets every name of the history each time it opens); nothing for a name that is none.
 std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::string& name);
 
+// The file names of the snapshots in a history folder, oldest first; quick enough to take
+// before and after a transfer to learn which snapshots it left.
+std::vector<std::string> SnapshotNamesIn(const std::string& historyFolder);
+
 class LocoStore {
   public:
     // Loads every entry and, with `fileNew`, files the snapshots no entry names yet and

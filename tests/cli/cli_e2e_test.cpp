@@ -113,7 +113,11 @@ QJsonObject ParseObject(const std::string& text) {
 
 class CliEndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // The Lokliste each transfer files into is this run's, never the user's own.
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        setenv("XDG_DATA_HOME", File("data").c_str(), 1);
+    }
     // A test that points the history elsewhere gives the next one the folder of this run
     // back, never the user's own.
     void TearDown() override {
