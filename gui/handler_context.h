@@ -4,6 +4,8 @@
 // runner that carries transfers to the controller off the window's thread, and where the
 // image came from, for the data sheet.
 #include <functional>
+#include <set>
+#include <string>
 
 #include "editor/editor_state.h"
 #include "gui/dialogs.h"
@@ -26,4 +28,7 @@ struct HandlerContext {
     std::string userGuide{};
     // Opens the Lokliste's window, which lives beside the main window (gui/program.h).
     std::function<void()> showLocoList{};
+    // The history's snapshots before the running transfer, to file the ones it leaves in
+    // the Lokliste when it ends.
+    std::set<std::string> historyBeforeTransfer{};
 };

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/loco_list_handlers.h"
 
+#include <chrono>
+
+#include "core/settings.h"
+#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/handler_context.h"
+#include "gui/sheet_handler.h"
 #include "gui/task_handlers.h"
 #include "gui/window_image.h"
+#include "gui/window_settings.h"
 #include "gui/window_transfer.h"
+#include "sheet/data_sheet.h"
 #include "sheet/sheet_source.h"
+#include "tasks/loco_filing.h"
 
 namespace {
 
@@ -38,6 +46,26 @@ std::vector<std::string> RestoreLines(const RestoreOutcome& outcome, const LocoE
 }
 
 }  // namespace
+
+void FileTransferInLokliste(HandlerContext& window) {
+    const std::string history = WindowTaskOptions(window).historyFolder;
+    const std::string folder = LocoFolder();
+    if (history.empty() || folder.empty()) return;
+    LocoStore store = LocoStore::Open(folder, history, false);
+    const FilingOutcome filed =
+        FileNewSnapshots(store, window.historyBeforeTransfer, [&](const Question::WhichLoco& q) {
+            return window.dialogs.ChooseFromList("Lokliste",
+                                                 "Mehrere Loks der Lokliste tragen die Loknummer " +
+                                                     NumberText(q.number) +
+                                                     ". Zu welcher gehört dieser Zugriff?",
+                                                 q.names);
+        });
+    window.historyBeforeTransfer.clear();
+    // As the history's own failures, it changes nothing of the transfer: a line says it.
+    for (const Failure& why : filed.problems)
+        window.editor.controls.AddItem(
+            Id::ReportList, "Lokliste nicht gespeichert: " + why.path + ": " + FailureWords(why));
+}
 
 void LocoListClicked(HandlerContext& window) {
     if (window.showLocoList) window.showLocoList();
@@ -80,13 +108,6 @@ void LoadLocoState(HandlerContext& window, const LocoEntry& entry, const Timelin
 
 // Until the sheet of an entry is drawn with its name, notes and photo, the newest known
 // state's sheet stands in for it.
-#include <chrono>
-
-#include "core/settings.h"
-#include "core/system_reason.h"
-#include "gui/sheet_handler.h"
-#include "gui/window_settings.h"
-#include "sheet/data_sheet.h"
 
 void SaveLocoSheet(HandlerContext& window, const LocoStore& store, const LocoEntry& entry) {
     const Timeline timeline = LocoTimeline(store.History(), entry);

@@ -7,6 +7,9 @@
 
 struct HandlerContext;
 
+// At the end of every transfer of the window: the snapshots it left go to the entry of the
+// loco on the line; for a double-header the user chooses which one from their names.
+void FileTransferInLokliste(HandlerContext& window);
 // "Lokliste...": opens the window, or brings it to the front with the list read anew.
 void LocoListClicked(HandlerContext& window);
 // "Diesen Stand wiederherstellen": the loco's full known state after that event, as a write

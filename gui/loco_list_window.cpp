@@ -250,6 +250,8 @@ void LocoListWindow::Open() {
 void LocoListWindow::Reload() {
     SaveNow();
     const std::string keep = shownId_;
+    const TimelineEvent* event = ChosenEvent();
+    const std::string keepEvent = event ? event->stamp : std::string();
     store_.emplace(LocoStore::Open(LocoFolder(), WindowTaskOptions(context_).historyFolder));
     model_->SetEntries(store_->Entries());
     QStringList damaged;
@@ -265,6 +267,11 @@ void LocoListWindow::Reload() {
     else if (proxy_->rowCount() > 0)
         table_->selectRow(0);
     EntryChosen();
+    // The point of the timeline chosen stays chosen when the transfer added newer ones.
+    if (shownId_ == keep)
+        for (std::size_t i = 0; i < timeline_.events.size(); ++i)
+            if (timeline_.events[i].stamp == keepEvent)
+                timelineList_->setCurrentRow(static_cast<int>(i));
 }
 
 const LocoStore* LocoListWindow::Store() const { return store_ ? &*store_ : nullptr; }
@@ -413,6 +420,8 @@ void LocoListWindow::PickPhoto() {
 
 void LocoListWindow::ShowBusy(bool busy) {
     busy_ = busy;
+    // A transfer that ended has filed its snapshots: the timeline and the list show them.
+    if (!busy && isVisible()) Reload();
     UpdateButtons();
 }
 

@@ -16,6 +16,8 @@ class QtDialogs : public Dialogs {
     void MessageBox(const std::string& title, const std::string& text) override;
     bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
+    int ChooseFromList(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& items) override;
     bool ShowInBrowser(const std::string& path) override;
 
   private:

@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
+#include "gui/handlers.h"
 #include "gui/loco_table_model.h"
 #include "gui/program.h"
 #include "tests/link/scripted_serial.h"
@@ -116,6 +117,14 @@ class LocoListWindowTest : public ::testing::Test, protected ControllerOnPort {
     static LocoEntry OnDisk(int number) {
         return LocoStore::Open(LocoFolder(), HistoryFolder(), false).WithNumber(number).at(0);
     }
+    static LocoEntry OnDisk23(const char* name) {
+        for (const LocoEntry& e :
+             LocoStore::Open(LocoFolder(), HistoryFolder(), false).WithNumber(23))
+            if (e.name == name) return e;
+        ADD_FAILURE() << "no entry " << name;
+        return {};
+    }
+    void Choose23(const char* name) { w->Choose(OnDisk23(name).id); }
     void Click(const char* button) {
         serial.written.clear();
         QTest::mouseClick(Named<QAbstractButton>(button), Qt::LeftButton);
@@ -249,6 +258,24 @@ TEST_F(LocoListWindowTest, RestoreOntoAnotherLocoAsksNamingBothNumbersNoTheDefau
     EXPECT_EQ(controller.Cv(Cv::Inertia), 7);
     EXPECT_NE(h.controls().ItemText(Id::ReportList, 0).find("Nichts geschrieben"),
               std::string::npos);
+}
+
+TEST_F(LocoListWindowTest, ADoubleHeaderOnTheLineAsksWhichLocoTheReadBelongsTo) {
+    LocoStore::Open(LocoFolder(), HistoryFolder()).Save(Entry("Schublok", 23, "", ""));
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, History::Image(23, 9).Read(cv));
+    const std::size_t before = OnDisk23("Schublok").snapshots.size();
+    h.dialogs.listChoices = {0};
+    ReadClicked(h.window());
+    h.Settle();
+    ASSERT_EQ(h.dialogs.listShown, (std::vector<std::string>{"Schublok", "V 200"}));
+    EXPECT_NE(h.dialogs.calls.back().text.find("Loknummer 23"), std::string::npos);
+    EXPECT_EQ(OnDisk23("Schublok").snapshots.size(), before + 1);
+    EXPECT_EQ(OnDisk23("V 200").snapshots.size(), 3u);  // its own three, nothing new
+    // The window shows the read in the chosen loco's timeline at once.
+    Choose23("Schublok");
+    QListWidget* timeline = Named<QListWidget>("Verlauf der Lok");
+    ASSERT_EQ(timeline->count(), 1);
+    EXPECT_TRUE(timeline->item(0)->text().contains("Lesen  128 CVs"));
 }
 
 TEST_F(LocoListWindowTest, EveryControlThatTakesTheFocusHasItsOwnName) {
