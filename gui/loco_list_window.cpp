@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/loco_list_window.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,8 +114,19 @@ void LocoListWindow::BuildControls() {
     table_->sortByColumn(-1, Qt::AscendingOrder);  // the store's order until a header is clicked
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setWordWrap(false);
+    // Widths from the font, not from the rows: measuring 500 rows would slow the opening.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int padding = 3 * metrics.averageCharWidth();
+    table_->setColumnWidth(LocoTableModel::NameColumn, metrics.horizontalAdvance("Rote Diesel 00"));
+    table_->setColumnWidth(LocoTableModel::NumberColumn,
+                           metrics.horizontalAdvance("Lok") + padding);
+    table_->setColumnWidth(LocoTableModel::LastSeenColumn,
+                           metrics.horizontalAdvance("2026-12-16 09:10") + padding);
+    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
     table_->setTabKeyNavigation(false);  // Tab leaves the table, the arrows move in it
-    table_->setMinimumWidth(360);
+    table_->setMinimumWidth(metrics.horizontalAdvance("Rote Diesel 00Lok2026-12-16 09:10") +
+                            2 * padding + metrics.horizontalAdvance("Rote Diesel, Motor"));
     splitter->addWidget(table_);
 
     auto* details = new QWidget(splitter);
