@@ -784,6 +784,20 @@ TEST(CliLokliste, ListsEntriesSetsFieldsAndShowsTheTimeline) {
     EXPECT_NE(text.out.find("  12  Rote Diesel"), std::string::npos) << text.out;
     EXPECT_EQ(RunCli({"history", "--loco", "Rote Diesel", "--json"}).exitCode, 0);
 
+    // All sheets in one PDF, in the order of the list, the named one with its notes.
+    const fs::path pdf = folder.path / "Lokliste.pdf";
+    const CliResult sheets = RunCli({"sheet", "--all", "-o", pdf.string()});
+    EXPECT_EQ(sheets.exitCode, 0) << sheets.err;
+    const std::string words = PdfText(pdf.string(), false);
+    const std::size_t three = words.find("Lok 3\n");
+    const std::size_t twelve = words.find("Rote Diesel \u00B7 Lok 12");
+    const std::size_t fortySeven = words.find("Lok 47");
+    EXPECT_LT(three, twelve) << words;
+    EXPECT_LT(twelve, fortySeven) << words;
+    EXPECT_NE(fortySeven, std::string::npos) << words;
+    EXPECT_NE(words.find("Motor im März"), std::string::npos) << words;
+    EXPECT_NE(words.find("Lokliste: Stand vom 15.12.2026 11:00:00"), std::string::npos) << words;
+
     // A double-header on address 12, and a loco nobody has.
     WriteBytes(locos / "schublok.txt", "Ravelta-Lok 1\nName: Schublok\nLok: 12\n");
     const CliResult shared = RunCli({"loco", "12"});
