@@ -37,6 +37,7 @@ enum class Opt {
     Notes,
     Installation,
     Photo,
+    All,
     Help
 };
 
@@ -124,6 +125,11 @@ const std::vector<OptionRow>& OptionTable() {
          {"photo"},
          "DATEI",
          "ein Foto der Lok (PNG oder JPEG); eine Kopie kommt neben den Eintrag"},
+        {Opt::All,
+         {"all"},
+         nullptr,
+         "die Datenblätter aller Loks der Lokliste in einer PDF-Datei, in der Reihenfolge der "
+         "Liste (ohne -o: Lokliste.pdf)"},
         {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe"},
     };
     return rows;
@@ -294,10 +300,10 @@ const std::vector<CommandRow>& CommandTable() {
          "die Zeiten der Funktionen in ms und die 51 Werte der Motorkennlinie."},
         {"sheet",
          SheetCommand,
-         "sheet DATEI [-o DATEI.pdf]",
+         "sheet DATEI|--all [-o DATEI.pdf]",
+         0,
          1,
-         1,
-         {Opt::Output, Opt::Quiet},
+         {Opt::All, Opt::Output, Opt::Quiet},
          false,
          "ein Datenblatt der Lok als PDF schreiben",
          "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags der Historie) als PDF, A4:\n"
@@ -306,7 +312,9 @@ const std::vector<CommandRow>& CommandTable() {
              CvCountText +
              " CVs als\n"
              "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
-             "CV-Liste. Braucht keine grafische Oberfläche."},
+             "CV-Liste. Mit --all die Datenblätter aller Loks der Lokliste, jedes mit Name, Notiz\n"
+             "und Foto der Lok und ihrem neuesten bekannten Stand, in einer Datei. Braucht keine\n"
+             "grafische Oberfläche."},
     };
     return rows;
 }
@@ -483,6 +491,11 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     call.names = has(Opt::Names);
     call.lok = has(Opt::Lok) ? value(Opt::Lok) : "";
     call.yes = has(Opt::Yes);
+    call.all = has(Opt::All);
+    if (std::string(c.name) == "sheet" && call.all == !parser.positionalArguments().isEmpty())
+        return Usage(where + (call.all ? "--all nimmt keine CV-Liste"
+                                       : "die CV-Liste fehlt (Aufruf: ravelta-cli " +
+                                             std::string(c.usage) + ")"));
     if (has(Opt::Name)) call.setName = value(Opt::Name);
     if (has(Opt::Notes)) call.setNotes = value(Opt::Notes);
     if (has(Opt::Installation)) call.setInstallation = value(Opt::Installation);

@@ -22,6 +22,7 @@ struct Invocation {
     std::string lok;       // --lok: the entry of a double-header a transfer belongs to
     std::string before;    // restore --before "YYYY-MM-DD HH:MM"
     bool yes = false;      // restore --yes: the review of the changes answered
+    bool all = false;      // sheet --all: every entry of the Lokliste
     // loco --name, --notes, --installation, --photo: the fields to set.
     std::optional<std::string> setName, setNotes, setInstallation, setPhoto;
     bool force = false;

@@ -30,13 +30,6 @@ std::string Getenv(const char* name) {
     return value ? value : "";
 }
 
-bool Digits(const std::string& s, std::size_t from, std::size_t count) {
-    if (from + count > s.size()) return false;
-    for (std::size_t i = from; i < from + count; ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
-}
-
 // The names of the files in a folder; nothing when it cannot be read.
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -92,33 +85,6 @@ std::string LocoFolder() {
     const std::string home = Getenv("HOME");
     if (home.empty()) return "";
     return home + "/.local/share/ravelta/locos";
-}
-
-std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::string& name) {
-    // "2026-12-16_09-10-58.123_lok12_before-write.txt"
-    if (name.size() < 34 || !EndsWith(name, ".txt")) return std::nullopt;
-    static const char shape[] = "dddd-dd-dd_dd-dd-dd.ddd_lok";
-    for (std::size_t i = 0; i < 27; ++i) {
-        const char want = shape[i];
-        if (want == 'd' ? !Digits(name, i, 1) : name[i] != want) return std::nullopt;
-    }
-    std::size_t end = 27;
-    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
-    if (end == 27 || end - 27 > 4 || end >= name.size() || name[end] != '_') return std::nullopt;
-    const std::string kind = name.substr(end + 1, name.size() - 4 - end - 1);
-    Snapshot s;
-    bool known = false;
-    for (const SnapshotKind k : {SnapshotKind::Read, SnapshotKind::BeforeWrite,
-                                 SnapshotKind::Written, SnapshotKind::Window})
-        if (kind == SnapshotKindName(k)) {
-            s.kind = k;
-            known = true;
-        }
-    if (!known) return std::nullopt;
-    s.path = folder.empty() ? name : folder + "/" + name;
-    s.stamp = name.substr(0, 23);
-    s.locoNumber = std::stoi(name.substr(27, end - 27));
-    return s;
 }
 
 std::vector<std::string> SnapshotNamesIn(const std::string& historyFolder) {

@@ -28,10 +28,6 @@ struct DamagedEntry {
     std::optional<Failure> readFail;  // when it could not be read at all
 };
 
-// The snapshot a history file name describes, without a regular expression (the store
-// meets every name of the history each time it opens); nothing for a name that is none.
-std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::string& name);
-
 // The file names of the snapshots in a history folder, oldest first; quick enough to take
 // before and after a transfer to learn which snapshots it left.
 std::vector<std::string> SnapshotNamesIn(const std::string& historyFolder);

@@ -685,6 +685,72 @@ TEST_F(CliEndToEnd, TheGuidesBackupScriptWorks) {
     EXPECT_EQ(FileBytes(folder + "/" + both[1]), CvListFileBytes(second));
 }
 
+// Restore of loco 23 to its state before a write the history holds: onto loco 23's
+// controller the changed CVs go and verify says the state then; onto loco 47's nothing is
+// written and both numbers are named.
+TEST_F(CliEndToEnd, RestorePutsBackTheStateThenOnlyOntoThisLoco) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    const fs::path history = File("state") + "/ravelta/history";
+    fs::create_directories(history);
+    // Loco 23 read on the 1st (CV 1-12), a write of CV 3 and 7 on the 2nd.
+    CvImage then;
+    std::bitset<CvCount> read;
+    for (int cv = 0; cv <= 12; ++cv) {
+        then.Store(cv, 10 + cv);
+        read.set(static_cast<std::size_t>(cv));
+    }
+    then.Store(1, 3);
+    then.Store(2, 2);
+    WriteBytes(history / "2026-12-01_10-00-00.000_lok23_read.txt", CvListFileBytes(then, read));
+    CvImage later = then;
+    later.Store(3, 40);
+    later.Store(7, 41);
+    std::bitset<CvCount> wrote;
+    wrote.set(3).set(7);
+    WriteBytes(history / "2026-12-02_10-00-00.000_lok23_before-write.txt",
+               CvListFileBytes(then, wrote));
+    WriteBytes(history / "2026-12-02_10-00-00.000_lok23_written.txt",
+               CvListFileBytes(later, wrote));
+    WriteBytes(File("then.txt"), CvListFileBytes(then, read));
+
+    for (const int loco : {47, 23}) {
+        SCOPED_TRACE("Lok " + std::to_string(loco));
+        CvImage controller = Pattern(37, 11);
+        for (int cv = 0; cv <= 12; ++cv) controller.Store(cv, later.Read(cv));
+        controller.Store(1, loco % 10);
+        controller.Store(2, loco / 10);
+        EmulatorProcess emulator(
+            {"--cvs", ControllerList(controller), "--save", File("saved.txt")});
+        ASSERT_FALSE(emulator.path.empty());
+        // Without --yes the changes are shown and nothing is written.
+        const CliResult shown =
+            RunCli({"restore", "23", "--before", "2026-12-02 10:00", "--fast", "-p", emulator.path},
+                   kWriteMs);
+        EXPECT_EQ(shown.exitCode, 1) << shown.err;
+        const CliResult restore = RunCli({"restore", "23", "--before", "2026-12-02 10:00", "--yes",
+                                          "--fast", "-p", emulator.path},
+                                         kWriteMs);
+        EXPECT_EQ(restore.exitCode, loco == 23 ? 0 : 1) << restore.err;
+        const CliResult verify = RunCli(
+            {"verify", "--fast", "--cvs", "0-12", "-p", emulator.path, File("then.txt")}, kReadMs);
+        if (loco == 23) {
+            EXPECT_NE(shown.err.find("CV 3"), std::string::npos) << shown.err;
+            EXPECT_NE(restore.err.find("2 CVs geschrieben"), std::string::npos) << restore.err;
+            EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+        } else {
+            EXPECT_NE(restore.err.find("Lok 47, nicht Lok 23"), std::string::npos) << restore.err;
+            // Still loco 47 with the later values.
+            EXPECT_EQ(verify.exitCode, 1) << verify.out;
+            EXPECT_NE(verify.out.find("CV 3 "), std::string::npos) << verify.out;
+        }
+    }
+    // The restore is in loco 23's timeline, with its reason.
+    const CliResult loco = RunCli({"loco", "23"});
+    EXPECT_NE(loco.out.find("Grund: Stand vor 2026-12-02 10:00 wiederhergestellt"),
+              std::string::npos)
+        << loco.out;
+}
+
 // The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the
 // fixed pause, and says nothing about the pace when nothing went wrong.
 TEST_F(CliEndToEnd, FastPaceGivesTheListsAndVerifiesOfTheFixedPause) {
