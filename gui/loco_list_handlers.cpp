@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
@@ -17,10 +18,12 @@
 #include "sheet/data_sheet.h"
 #include "sheet/sheet_source.h"
 #include "tasks/loco_filing.h"
+#include "tasks/loco_timeline.h"
 
 namespace {
 
 constexpr const char* kRestoreTitle = "Diesen Stand wiederherstellen";
+constexpr const char* kAllSheetsTitle = "Alle Datenblätter";
 
 // "Rote Diesel (Lok 23)"
 std::string EntryWords(const LocoEntry& entry) {
@@ -43,6 +46,34 @@ std::vector<std::string> RestoreLines(const RestoreOutcome& outcome, const LocoE
     return WrittenReportLines(outcome.transfer, outcome.writtenCvs,
                               "Wiederhergestellt (" + EntryWords(entry) + ", Stand vom " +
                                   StampMinute(event.stamp) + "): CV ");
+}
+
+// The loco's sheet: its name, notes and photo, and the state after `event`; without one
+// the sheet says that no state is known.
+SheetOfLoco SheetOf(const LocoStore& store, const LocoEntry& entry, const TimelineEvent* event) {
+    SheetOfLoco sheet;
+    sheet.source.kind = SheetSource::Kind::Lokliste;
+    if (event) {
+        sheet.image = event->state.image;
+        if (!event->snapshots.empty())
+            sheet.source.when = SourceOfList(event->snapshots.front().path).when;
+    }
+    sheet.loco = {entry.name, entry.notes, store.PhotoPath(entry)};
+    return sheet;
+}
+
+// Written whole or not at all; only a message box would show that it is not there.
+void SaveSheets(HandlerContext& window, const char* title, const std::string& path,
+                const std::vector<SheetOfLoco>& sheets) {
+    const std::string pdf = DataSheetsPdf(sheets, std::chrono::system_clock::now());
+    const Status saved =
+        pdf.empty() ? Status(Failure(FailReason::Other, 0, path)) : WriteFileAtomically(path, pdf);
+    if (saved) {
+        RememberFolderOf(FileKind::DataSheet, path);
+        return;
+    }
+    window.dialogs.MessageBox(title, "Das Datenblatt konnte nicht in die Datei " + path +
+                                         " gespeichert werden: " + FailureWords(saved.Why()));
 }
 
 }  // namespace
@@ -106,19 +137,24 @@ void LoadLocoState(HandlerContext& window, const LocoEntry& entry, const Timelin
     if (!event.snapshots.empty()) window.sheetSource = SourceOfList(event.snapshots.front().path);
 }
 
-// Until the sheet of an entry is drawn with its name, notes and photo, the newest known
-// state's sheet stands in for it.
-
-void SaveLocoSheet(HandlerContext& window, const LocoStore& store, const LocoEntry& entry) {
-    const Timeline timeline = LocoTimeline(store.History(), entry);
-    if (timeline.events.empty()) return;
+void SaveLocoSheet(HandlerContext& window, const LocoStore& store, const LocoEntry& entry,
+                   const TimelineEvent* event) {
     const std::string path =
         window.dialogs.SaveFileName(kSaveSheetTitle, StartFolder(FileKind::DataSheet),
                                     DataSheetFileName(entry.number), kSheetFilter);
     if (path.empty()) return;
-    const Status saved = SaveDataSheet(path, timeline.events.front().state.image, {},
-                                       std::chrono::system_clock::now());
-    if (!saved) window.dialogs.MessageBox(kSaveSheetTitle, FailureWords(saved.Why()));
+    SaveSheets(window, kSaveSheetTitle, path, {SheetOf(store, entry, event)});
 }
 
-void SaveAllLocoSheets(HandlerContext&, const LocoStore&) {}
+void SaveAllLocoSheets(HandlerContext& window, const LocoStore& store) {
+    const std::string path = window.dialogs.SaveFileName(
+        kAllSheetsTitle, StartFolder(FileKind::DataSheet), "Lokliste.pdf", kSheetFilter);
+    if (path.empty()) return;
+    std::vector<SheetOfLoco> sheets;
+    for (const LocoEntry& entry : store.Entries()) {
+        const Timeline timeline = LocoTimeline(store.History(), entry);
+        sheets.push_back(
+            SheetOf(store, entry, timeline.events.empty() ? nullptr : &timeline.events.front()));
+    }
+    SaveSheets(window, kAllSheetsTitle, path, sheets);
+}

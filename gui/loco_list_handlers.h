@@ -17,7 +17,10 @@ void LocoListClicked(HandlerContext& window);
 void RestoreLocoState(HandlerContext& window, const LocoEntry& entry, const TimelineEvent& event);
 // "In das Fenster laden": that state into the window as a load from the history puts it.
 void LoadLocoState(HandlerContext& window, const LocoEntry& entry, const TimelineEvent& event);
-// "Datenblatt speichern": the entry's data sheet with its name, notes and photo.
-void SaveLocoSheet(HandlerContext& window, const LocoStore& store, const LocoEntry& entry);
-// "Alle Datenblätter": one PDF of every entry's sheet, in the order of the list.
+// "Datenblatt speichern": the entry's data sheet with its name, notes and photo, and the
+// state after the chosen point of its timeline (nullptr: none known).
+void SaveLocoSheet(HandlerContext& window, const LocoStore& store, const LocoEntry& entry,
+                   const TimelineEvent* event);
+// "Alle Datenblätter": one PDF of every entry's sheet from its newest known state, in the
+// order of the list.
 void SaveAllLocoSheets(HandlerContext& window, const LocoStore& store);

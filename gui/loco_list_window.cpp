@@ -234,7 +234,12 @@ void LocoListWindow::BuildControls() {
         SaveNow();
         const auto entry = ChosenEntry();
         if (!entry || !store_) return;
-        RaiseOnWindow([this, entry = *entry] { SaveLocoSheet(context_, *store_, entry); });
+        const TimelineEvent* event = ChosenEvent();
+        std::optional<TimelineEvent> chosen;
+        if (event) chosen = *event;
+        RaiseOnWindow([this, entry = *entry, chosen] {
+            SaveLocoSheet(context_, *store_, entry, chosen ? &*chosen : nullptr);
+        });
     });
     connect(allSheets_, &QPushButton::clicked, this, [this] {
         SaveNow();

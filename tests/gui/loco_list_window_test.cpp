@@ -2,7 +2,8 @@
 // The Lokliste's window on the real program (offscreen): its search as one types, its fields
 // saved into the entry files, a loco's timeline with what each event changed, its state
 // loaded into the window and written back onto the emulator's controller model behind a
-// scripted port, and a name for a screen reader on every control.
+// scripted port, the data sheets read back with poppler's tools, the choice of a
+// double-header, and a name for a screen reader on every control.
 #include "gui/loco_list_window.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <fstream>
+#include <sstream>
 
 #include "core/settings.h"
 #include "files/cv_list_format.h"
@@ -27,6 +29,7 @@
 #include "gui/program.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -69,6 +72,22 @@ void Type(QWidget* widget, const char* utf8) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+int PdfPages(const std::string& pdf) {
+    const std::string info = RunPdfTool("pdfinfo", {pdf}).out;
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// The pictures in the file, as pdfimages lists them.
+int PdfImageCount(const std::string& pdf) {
+    std::istringstream lines(RunPdfTool("pdfimages", {"-list", pdf}).out);
+    std::string line;
+    int images = 0;
+    for (int row = 0; std::getline(lines, line); ++row)
+        if (row >= 2 && !line.empty()) ++images;  // below the two lines of the head
+    return images;
 }
 
 LocoEntry Entry(const char* name, int number, const char* notes, const char* installation) {
@@ -258,6 +277,43 @@ TEST_F(LocoListWindowTest, RestoreOntoAnotherLocoAsksNamingBothNumbersNoTheDefau
     EXPECT_EQ(controller.Cv(Cv::Inertia), 7);
     EXPECT_NE(h.controls().ItemText(Id::ReportList, 0).find("Nichts geschrieben"),
               std::string::npos);
+}
+
+TEST_F(LocoListWindowTest, TheSheetsCarryNameNotesAndTheChosenState) {
+    // A photo for loco 23: the window's own picture, saved as a PNG.
+    const std::string photo = data.path.string() + "/v200.png";
+    ASSERT_TRUE(h.Window()->grab().save(QString::fromStdString(photo)));
+    LocoStore::Open(LocoFolder(), HistoryFolder()).SetPhoto(OnDisk(23).id, photo);
+    w->Open();
+    Choose(23);
+    Named<QListWidget>("Verlauf der Lok")->setCurrentRow(1);  // the read: inertia 5
+    const std::string one = state.path.string() + "/v200.pdf";
+    h.dialogs.answers = {one};
+    Click("Datenblatt speichern");
+    EXPECT_EQ(h.dialogs.calls.back().fileName, "Datenblatt_Lok23.pdf");
+    const std::string words = PdfWords(one);
+    EXPECT_NE(words.find("V 200"), std::string::npos) << words;
+    EXPECT_NE(words.find("Rote Diesel Motor im März getauscht"), std::string::npos) << words;
+    EXPECT_NE(words.find("Lokliste: Stand vom 16.12.2026 09:10"), std::string::npos) << words;
+    EXPECT_NE(words.find("CV 3 = 5"), std::string::npos) << words;
+    // The photo is one picture more than the light pictures of a loco without one.
+    const std::string without = state.path.string() + "/koef.pdf";
+    Choose(47);
+    h.dialogs.answers = {without};
+    Click("Datenblatt speichern");
+    EXPECT_EQ(PdfImageCount(one), PdfImageCount(without) + 1);
+
+    const std::string all = state.path.string() + "/Lokliste.pdf";
+    h.dialogs.answers = {all};
+    Click("Alle Datenblätter");
+    EXPECT_EQ(h.dialogs.calls.back().fileName, "Lokliste.pdf");
+    EXPECT_EQ(PdfPages(all), 6);  // two pages of each loco
+    const std::string allWords = PdfWords(all);
+    const std::size_t br01 = allWords.find("BR 01"), v200 = allWords.find("V 200"),
+                      kof = allWords.find("Köf");
+    EXPECT_TRUE(br01 < v200 && v200 < kof) << allWords;       // in the order of the list
+    EXPECT_NE(allWords.find("CV 3 = 7"), std::string::npos);  // loco 23's newest state
+    EXPECT_TRUE(h.dialogs.Messages().empty());
 }
 
 TEST_F(LocoListWindowTest, ADoubleHeaderOnTheLineAsksWhichLocoTheReadBelongsTo) {
