@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -283,9 +284,21 @@ TEST_F(LocoListWindowTest, TheSheetsCarryNameNotesAndTheChosenState) {
     // A photo for loco 23: the window's own picture, saved as a PNG.
     const std::string photo = data.path.string() + "/v200.png";
     ASSERT_TRUE(h.Window()->grab().save(QString::fromStdString(photo)));
-    LocoStore::Open(LocoFolder(), HistoryFolder()).SetPhoto(OnDisk(23).id, photo);
-    w->Open();
     Choose(23);
+    // Anything but a PNG or JPEG is refused and said; the photo is a copy beside the entry.
+    const std::string text = data.path.string() + "/notiz.png";
+    std::ofstream(text) << "kein Bild";
+    h.dialogs.answers = {text, photo};
+    Click("Foto wählen...");
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_NE(h.dialogs.Messages()[0].text.find(text), std::string::npos);
+    EXPECT_TRUE(OnDisk(23).photo.empty());
+    h.dialogs.calls.clear();
+    Click("Foto wählen...");
+    ASSERT_FALSE(OnDisk(23).photo.empty());
+    std::filesystem::remove(photo);
+    EXPECT_TRUE(std::filesystem::exists(LocoFolder() + "/" + OnDisk(23).photo));
+    EXPECT_FALSE(Named<QLabel>("Foto")->pixmap().isNull());
     Named<QListWidget>("Verlauf der Lok")->setCurrentRow(1);  // the read: inertia 5
     const std::string one = state.path.string() + "/v200.pdf";
     h.dialogs.answers = {one};
