@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/loco_list_window.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,12 +13,15 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/system_reason.h"
@@ -56,6 +60,41 @@ W* Named(W* widget, const char* name, const char* description = nullptr) {
     return widget;
 }
 
+// The parts Qt adds to a control (scroll bars and their frames, the field's clear button,
+// the splitter's handles) and the frames of the layout get names too: a screen reader
+// meets each of them as an object of its own, and a nameless one says nothing of itself.
+QString ViewName(QWidget* view) {
+    if (auto* header = qobject_cast<QHeaderView*>(view))
+        return header->orientation() == Qt::Horizontal ? "Spaltenköpfe" : "Zeilenköpfe";
+    return view->accessibleName();
+}
+
+void NameTheParts(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->accessibleName().isEmpty()) continue;
+        const QString object = w->objectName();
+        QString name;
+        if (auto* bar = qobject_cast<QScrollBar*>(w))
+            name = bar->orientation() == Qt::Horizontal ? "waagerechte Bildlaufleiste"
+                                                        : "senkrechte Bildlaufleiste";
+        else if (object == "qt_scrollarea_hcontainer")
+            name = "waagerechte Bildlaufleiste";
+        else if (object == "qt_scrollarea_vcontainer")
+            name = "senkrechte Bildlaufleiste";
+        else if (object == "qt_scrollarea_viewport" && w->parentWidget())
+            name = ViewName(w->parentWidget());
+        else if (qobject_cast<QHeaderView*>(w))
+            name = ViewName(w);
+        else if (qobject_cast<QSplitterHandle*>(w))
+            name = "Trenner zwischen der Liste und der gewählten Lok";
+        else if (qobject_cast<QToolButton*>(w) && qobject_cast<QLineEdit*>(w->parentWidget()))
+            name = "Suche leeren";
+        else if (qobject_cast<QAbstractButton*>(w) && qobject_cast<QTableView*>(w->parentWidget()))
+            name = "Alle Loks wählen";
+        if (!name.isEmpty()) w->setAccessibleName(name);
+    }
+}
+
 QPushButton* Button(QWidget* parent, const char* text) {
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
     b->setAccessibleName(QString::fromUtf8(text));
@@ -87,7 +126,7 @@ LocoListWindow::~LocoListWindow() = default;
 void LocoListWindow::BuildControls() {
     auto* layout = new QVBoxLayout(this);
 
-    damaged_ = new QLabel(this);
+    damaged_ = Named(new QLabel(this), "Beschädigte Einträge");
     damaged_->setWordWrap(true);
     damaged_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     damaged_->hide();
@@ -104,7 +143,7 @@ void LocoListWindow::BuildControls() {
     searchRow->addWidget(search_);
     layout->addLayout(searchRow);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* splitter = Named(new QSplitter(Qt::Horizontal, this), "Lokliste und gewählte Lok");
     table_ = Named(new QTableView(splitter), "Loks");
     table_->setModel(proxy_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -129,7 +168,7 @@ void LocoListWindow::BuildControls() {
                             2 * padding + metrics.horizontalAdvance("Rote Diesel, Motor"));
     splitter->addWidget(table_);
 
-    auto* details = new QWidget(splitter);
+    auto* details = Named(new QWidget(splitter), "Gewählte Lok");
     auto* detailLayout = new QVBoxLayout(details);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     auto* fields = new QFormLayout;
@@ -254,6 +293,7 @@ void LocoListWindow::BuildControls() {
     });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    NameTheParts(this);
     UpdateButtons();
 }
 
