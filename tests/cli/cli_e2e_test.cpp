@@ -113,11 +113,14 @@ QJsonObject ParseObject(const std::string& text) {
 
 class CliEndToEnd : public ::testing::Test {
   protected:
-    // The Lokliste each transfer files into is this run's, never the user's own.
+    // The Lokliste each transfer files into is this run's, never the user's own, and
+    // apart from the files a test looks at.
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        setenv("XDG_DATA_HOME", File("data").c_str(), 1);
+        ASSERT_TRUE(dataHome.isValid());
+        setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
     }
+    QTemporaryDir dataHome;
     // A test that points the history elsewhere gives the next one the folder of this run
     // back, never the user's own.
     void TearDown() override {
@@ -774,7 +777,7 @@ TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(snapshots("Lok 23"), 1);
 
-    const fs::path locos = File("data") + "/ravelta/locos";
+    const fs::path locos = dataHome.path().toStdString() + "/ravelta/locos";
     WriteBytes((locos / "schublok.txt").string(), "Ravelta-Lok 1\nName: Schublok\nLok: 23\n");
     const CliResult shared = read({});
     EXPECT_EQ(shared.exitCode, 2);
