@@ -128,11 +128,13 @@ ParsedEntry ParseLocoEntry(const std::string& id, const std::string& text) {
             continue;
         }
         if (line.empty()) continue;
-        const std::size_t colon = line.find(": ");
+        // "Key: value"; an editor that strips trailing blanks leaves "Notiz:" alone.
+        const std::size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0)
             return damage(lineNo, "Zeile ohne \"Name: Wert\"");
         const std::string key = line.substr(0, colon);
-        const std::string value = line.substr(colon + 2);
+        std::string value = line.substr(colon + 1);
+        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
         if (key == "Name") {
             entry.name = value;
             named = true;

@@ -304,10 +304,23 @@ void LocoStore::FileNew() {
 }
 
 void LocoStore::Adopt(bool byContent) {
-    std::unordered_set<std::string> held;
-    for (const LocoEntry& e : entries_) held.insert(e.snapshots.begin(), e.snapshots.end());
     std::vector<std::string> names = NamesIn(history_);
     SortNames(names);
+    const std::unordered_set<std::string> present(names.begin(), names.end());
+    // Snapshots thinned away (or removed by hand) leave their entries too.
+    std::vector<LocoEntry> shrunk;
+    for (LocoEntry entry : entries_) {
+        const auto gone = std::remove_if(entry.snapshots.begin(), entry.snapshots.end(),
+                                         [&](const std::string& n) { return !present.count(n); });
+        if (gone == entry.snapshots.end()) continue;
+        entry.snapshots.erase(gone, entry.snapshots.end());
+        shrunk.push_back(std::move(entry));
+    }
+    for (LocoEntry& entry : shrunk)
+        if (const Result<LocoEntry> saved = Save(std::move(entry)); !saved)
+            problems_.push_back(saved.Why());
+    std::unordered_set<std::string> held;
+    for (const LocoEntry& e : entries_) held.insert(e.snapshots.begin(), e.snapshots.end());
     // The new snapshots of each loco, gathered first so that each entry is saved once.
     std::unordered_map<int, std::vector<std::string>> byNumber;
     std::vector<int> order;

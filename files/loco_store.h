@@ -75,7 +75,8 @@ class LocoStore {
     // Files history snapshots (their file names) under the entry; first and last seen
     // follow. Names the entry holds already are passed over.
     Result<LocoEntry> File(const std::string& id, const std::vector<std::string>& snapshotNames);
-    // Every snapshot of the history that no entry names yet, by the rule above.
+    // Every snapshot of the history that no entry names yet, by the rule above; names of
+    // snapshots no longer in the history leave their entries.
     void FileNew();
 
     // The entry's snapshots as the history lists them, newest first (cvs stays 0); files

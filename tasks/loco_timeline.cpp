@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "core/file_input.h"
@@ -143,7 +144,9 @@ Timeline LocoTimeline(const std::string& historyFolder, const LocoEntry& entry) 
         for (const Snapshot& s : snapshots) {
             std::optional<CvListContent> content = ContentOf(s);
             if (!content) {
-                timeline.unreadable.push_back(s.path);
+                // A snapshot thinned away since the entry named it is no loss to report.
+                std::error_code ignored;
+                if (std::filesystem::exists(s.path, ignored)) timeline.unreadable.push_back(s.path);
                 continue;
             }
             switch (s.kind) {

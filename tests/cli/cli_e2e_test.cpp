@@ -113,11 +113,14 @@ QJsonObject ParseObject(const std::string& text) {
 
 class CliEndToEnd : public ::testing::Test {
   protected:
-    // The Lokliste each transfer files into is this run's, never the user's own.
+    // The Lokliste each transfer files into is this run's, never the user's own, and
+    // apart from the files a test looks at.
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        setenv("XDG_DATA_HOME", File("data").c_str(), 1);
+        ASSERT_TRUE(dataHome.isValid());
+        setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
     }
+    QTemporaryDir dataHome;
     // A test that points the history elsewhere gives the next one the folder of this run
     // back, never the user's own.
     void TearDown() override {
@@ -749,6 +752,42 @@ TEST_F(CliEndToEnd, RestorePutsBackTheStateThenOnlyOntoThisLoco) {
     EXPECT_NE(loco.out.find("Grund: Stand vor 2026-12-02 10:00 wiederhergestellt"),
               std::string::npos)
         << loco.out;
+}
+
+// A read belongs to the entry of the loco on the line, made silently the first time; two
+// entries of one number (a double-header) need --lok, and without it the names are said.
+TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    CvImage controller = Pattern(37, 11);
+    controller.Store(1, 3);
+    controller.Store(2, 2);
+    EmulatorProcess emulator({"--cvs", ControllerList(controller)});
+    ASSERT_FALSE(emulator.path.empty());
+    const auto read = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"read", "--fast",      "--cvs", "1-3",
+                                         "-p",   emulator.path, "-o",    File("out.txt")};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunCli(args, kReadMs);
+    };
+    const auto snapshots = [&](const std::string& name) {
+        const CliResult shown = RunCli({"loco", name, "--json"});
+        return ParseObject(shown.out)["snapshots"].toInt(-1);
+    };
+    const CliResult first = read({});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(snapshots("Lok 23"), 1);
+
+    const fs::path locos = dataHome.path().toStdString() + "/ravelta/locos";
+    WriteBytes((locos / "schublok.txt").string(), "Ravelta-Lok 1\nName: Schublok\nLok: 23\n");
+    const CliResult shared = read({});
+    EXPECT_EQ(shared.exitCode, 2);
+    EXPECT_NE(shared.err.find("\"Lok 23\", \"Schublok\""), std::string::npos) << shared.err;
+    EXPECT_NE(shared.err.find("--lok"), std::string::npos) << shared.err;
+    const CliResult chosen = read({"--lok", "Schublok"});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+    EXPECT_EQ(snapshots("Schublok"), 1);
+    // The unchosen read went to the entry made first.
+    EXPECT_EQ(snapshots("Lok 23"), 2);
 }
 
 // The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "cli/ports.h"
 #include "core/settings.h"
@@ -806,6 +807,35 @@ TEST(CliLokliste, ListsEntriesSetsFieldsAndShowsTheTimeline) {
     EXPECT_EQ(RunCli({"loco", "Schublok"}).exitCode, 0);
     EXPECT_EQ(RunCli({"loco", "99"}).exitCode, 2);
     setenv("RAVELTA_HISTORY", "off", 1);
+}
+
+// kill -9 while an entry is being saved leaves the old file or the new one, whole.
+TEST(CliLokliste, AKillWhileSavingLeavesTheOldEntryOrTheNew) {
+    TempFolder folder;
+    setenv("XDG_DATA_HOME", (folder.path / "data").c_str(), 1);
+    const fs::path entry = folder.path / "data/ravelta/locos/lok5.txt";
+    fs::create_directories(entry.parent_path());
+    const std::string old = "Ravelta-Lok 1\nName: alt\nLok: 5\n";
+    WriteBytes(entry, old);
+    // Long notes, so the write takes long enough for a kill to land in it now and then; the
+    // kills spread over the program's whole run (some 20 ms), before, during and after.
+    const std::string notes(120000, 'n');
+    std::set<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        WriteBytes(entry, old);
+        CliProcess process({"loco", "5", "--name", "neu", "--notes", notes});
+        std::this_thread::sleep_for(std::chrono::microseconds(600 * i));
+        process.Kill();
+        const std::string now = FileBytes(entry);
+        const bool whole =
+            now == old || now == "Ravelta-Lok 1\nName: neu\nLok: 5\nNotiz: " + notes + "\n";
+        EXPECT_TRUE(whole) << "after " << 600 * i << " µs: " << now.size() << " bytes";
+        seen.insert(now == old ? "old" : "new");
+        // No half-written temporary file stays among the entries.
+        for (const auto& f : fs::directory_iterator(entry.parent_path()))
+            EXPECT_TRUE(f.path().extension() != ".txt" || f.path() == entry) << f.path();
+    }
+    EXPECT_FALSE(seen.empty());
 }
 
 }  // namespace

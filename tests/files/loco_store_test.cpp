@@ -122,6 +122,13 @@ TEST_F(Store, ADamagedFileCostsOnlyItsEntryIsNamedAndIsNeverOverwritten) {
     std::vector<std::string> ids;
     for (const LocoEntry& e : opened.Entries()) ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"lok3", "lok12-2", "lok18"}));
+    // Mended by hand in an editor that strips trailing blanks: an entry again.
+    Put(fs::path(folder) / "lok41.txt",
+        "Ravelta-Lok 1\r\nLok: 41\r\nNotiz:\r\nNotiz: zwei\r\n\r\n");
+    const LocoStore mended = LocoStore::Open(folder, history, false);
+    ASSERT_EQ(mended.Find("41").size(), 1u);
+    EXPECT_EQ(mended.Find("41")[0].notes, "\nzwei");
+    EXPECT_EQ(mended.Find("41")[0].name, "Lok 41");
 }
 
 TEST_F(Store, TheHistoryIsAdoptedOnceByTheNumberEachSnapshotHolds) {
@@ -160,6 +167,12 @@ TEST_F(Store, TheHistoryIsAdoptedOnceByTheNumberEachSnapshotHolds) {
     const LocoStore third = LocoStore::Open(folder, history);
     EXPECT_EQ(third.Entries()[0].snapshots, second.Entries()[0].snapshots);
     EXPECT_EQ(third.Entries()[1].snapshots, second.Entries()[1].snapshots);
+    // A snapshot thinned away leaves its entry, and only it.
+    fs::remove(fs::path(history) / "2026-12-16_09-10-58.123_lok47_read.txt");
+    const LocoStore fourth = LocoStore::Open(folder, history);
+    EXPECT_EQ(fourth.Entries()[0].snapshots,
+              std::vector<std::string>{"2026-12-17_10-00-00.000_lok23_read.txt"});
+    EXPECT_EQ(fourth.Entries()[1].snapshots, second.Entries()[1].snapshots);
 }
 
 TEST_F(Store, ATransferFindsTheEntryOfTheLocoOnTheLineOrTheNamesThatShareIt) {
