@@ -25,8 +25,9 @@ namespace {
 constexpr const char* kRestoreTitle = "Diesen Stand wiederherstellen";
 constexpr const char* kAllSheetsTitle = "Alle Datenblätter";
 
-// "Rote Diesel (Lok 23)"
+// "Rote Diesel (Lok 23)"; a loco not named yet is "Lok 23" alone.
 std::string EntryWords(const LocoEntry& entry) {
+    if (entry.name == DefaultLocoName(entry.number)) return entry.name;
     return entry.name + " (Lok " + NumberText(entry.number) + ")";
 }
 
