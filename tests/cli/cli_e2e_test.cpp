@@ -788,6 +788,21 @@ TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
     EXPECT_EQ(snapshots("Schublok"), 1);
     // The unchosen read went to the entry made first.
     EXPECT_EQ(snapshots("Lok 23"), 2);
+
+    // A write of that loco: its timeline says what it changed, newest first.
+    CvImage changed = controller;
+    changed.Store(3, controller.Read(3) ^ 0x0F);
+    WriteBytes(File("changed.txt"), CvListFileBytes(changed));
+    const CliResult write = RunCli({"write", "--fast", "--cvs", "3", "--lok", "Lok 23", "-p",
+                                    emulator.path, File("changed.txt")},
+                                   kWriteMs);
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    const CliResult timeline = RunCli({"loco", "Lok 23"});
+    const std::size_t wrote = timeline.out.find("Trägheit " + std::to_string(controller.Read(3)) +
+                                                " → " + std::to_string(changed.Read(3)));
+    EXPECT_NE(wrote, std::string::npos) << timeline.out;
+    EXPECT_LT(wrote, timeline.out.find("Lesen")) << timeline.out;
+    EXPECT_EQ(snapshots("Schublok"), 1);
 }
 
 // The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the
