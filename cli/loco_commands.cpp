@@ -355,7 +355,7 @@ int RestoreCommand(const Invocation& call) {
         });
     events.EndProgress();
     if (restore.historyProblem)
-        PrintError("Warnung: Historie nicht geschrieben: " +
+        PrintError("Warnung: Verlauf nicht geschrieben: " +
                    PathFailureWords(*restore.historyProblem));
     const TransferResult& result = restore.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
