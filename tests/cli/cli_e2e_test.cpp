@@ -940,6 +940,16 @@ TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
                                                 " → " + std::to_string(changed.Read(3)));
     EXPECT_NE(wrote, std::string::npos) << timeline.out;
     EXPECT_LT(wrote, timeline.out.find("Lesen")) << timeline.out;
+    // Its undo is that loco's too, and says it was the undo.
+    const CliResult undo =
+        RunCli({"undo", "--fast", "--lok", "Lok 23", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    const CliResult after = RunCli({"loco", "Lok 23"});
+    const std::size_t undone = after.out.find("Grund: Letztes Schreiben rückgängig gemacht");
+    EXPECT_NE(undone, std::string::npos) << after.out;
+    EXPECT_LT(undone, after.out.find("Trägheit " + std::to_string(controller.Read(3)) + " → "))
+        << after.out;
+    EXPECT_EQ(RunCli({"loco", "0"}).exitCode, 2) << "an undo filed as loco 0";
     EXPECT_EQ(snapshots("Schublok"), 1);
 }
 
