@@ -154,8 +154,10 @@ int FileNewSnapshots(const std::set<std::string>& before, const std::string& cho
             PrintError("Warnung: Lokliste nicht gespeichert: " + PathFailureWords(filed.Why()));
             continue;
         }
-        if (!reason.empty())
-            (void)store.SetReason(filed.Value().id, names.front().substr(0, 23), reason);
+        // The reason goes with the write among the new snapshots, never onto a read.
+        for (const std::string& name : names)
+            if (!reason.empty() && name.ends_with("_written.txt"))
+                (void)store.SetReason(filed.Value().id, name.substr(0, 23), reason);
     }
     // What the history held before this program ever kept a Lokliste, and what a double-
     // header left unfiled, goes by the usual rule.
@@ -173,7 +175,10 @@ std::set<std::string> NamesNow() {
 int RunAndFile(const Invocation& call, int (*run)(const Invocation&)) {
     const std::set<std::string> before = NamesNow();
     const int code = run(call);
-    const int filed = FileNewSnapshots(before, call.lok);
+    // An undo says so in the loco's timeline, which otherwise shows it as any write.
+    const int filed = FileNewSnapshots(
+        before, call.lok,
+        call.command == "undo" && code == kExitOk ? "Letztes Schreiben rückgängig gemacht" : "");
     return code != kExitOk ? code : filed;
 }
 
@@ -350,14 +355,14 @@ int RestoreCommand(const Invocation& call) {
         });
     events.EndProgress();
     if (restore.historyProblem)
-        PrintError("Warnung: Historie nicht geschrieben: " +
+        PrintError("Warnung: Verlauf nicht geschrieben: " +
                    PathFailureWords(*restore.historyProblem));
     const TransferResult& result = restore.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, events.Lines()))
         return code;
     const std::string reason = "Stand vor " + call.before + " wiederhergestellt";
-    const int filed = FileNewSnapshots(before, entry->id, restore.writtenCvs.empty() ? "" : reason);
+    const int filed = FileNewSnapshots(before, entry->id, reason);
     if (restore.otherLoco) {
         PrintError(restore.controllerLoco < 0
                        ? "restore: die Loknummer des Lokfahrtreglers ließ sich nicht lesen; "

@@ -59,7 +59,7 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
 void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
     if (outcome.historyProblem)
-        PrintError("Warnung: Historie nicht geschrieben: " +
+        PrintError("Warnung: Verlauf nicht geschrieben: " +
                    PathFailureWords(*outcome.historyProblem));
 }
 
@@ -76,11 +76,11 @@ void SayLocoChange(const Invocation& call, std::optional<int> before, int now,
                    "; ravelta-cli undo stellt den alten Stand wieder her");
 }
 
-// Says which CVs failed their verify; gives whether any did.
+// Says which CVs were never written and which failed their verify; gives whether any did.
 bool VerifyFailed(const TransferResult& result) {
-    if (result.failedCvs.empty()) return false;
-    PrintError(VerifyFailedWords(result.failedCvs));
-    return true;
+    const std::vector<std::string> lines = WriteFailureLines(result);
+    for (const std::string& line : lines) PrintError(line);
+    return !lines.empty();
 }
 
 }  // namespace

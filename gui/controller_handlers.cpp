@@ -114,9 +114,11 @@ void WriteClicked(HandlerContext& window) {
             std::vector<std::string> above;
             std::vector<std::string> below;
             if (outcome.refused) above.push_back(OtherLocoRefusedLine(*outcome.locoBefore, image));
-            // "Nothing changed" only where the controller showed every old value.
+            // "Nothing changed" only where the controller showed every old value and every
+            // CV was written.
             else if (result.Reached() &&
-                     !(outcome.changedCvs.empty() && !outcome.unknownCvs.empty()))
+                     !(outcome.changedCvs.empty() &&
+                       (!outcome.unknownCvs.empty() || !result.UnwrittenCvs().empty())))
                 below.push_back(ChangedLine(outcome.changedCvs));
             MarkKeptWhenWritten(window, result, outcome.refused);
             FinishTransfer(window, result, TransferKind::Write, above, below);

@@ -84,7 +84,13 @@ Lines Format(const Event::PaceFallback& e) { return {PaceFallbackText(e)}; }
 
 Lines Format(const Event::CvStarting&) { return {}; }
 Lines Format(const Event::CvRead&) { return {}; }
-Lines Format(const Event::CvFailed&) { return {}; }
+Lines Format(const Event::CvFailed& e) {
+    // A CV passed over in a write has no exchanges of its own beyond its number: the line
+    // says why nothing followed.
+    if (e.pass == LinkPass::Writing && e.why == CvFailure::NotShown)
+        return {NotWrittenText(e.cv), ""};
+    return {};
+}
 
 }  // namespace
 
@@ -109,6 +115,10 @@ std::string PaceFallbackText(const Event::PaceFallback& fallback) {
             break;
     }
     return "Schneller Takt aus: " + why + "; weiter mit " + NumberText(ExchangePauseMs) + " ms";
+}
+
+std::string NotWrittenText(int cv) {
+    return "CV " + NumberText(cv) + " nicht geschrieben: der alte Wert kam nicht";
 }
 
 std::vector<std::string> ReportLines(const SessionEvent& event) {

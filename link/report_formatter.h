@@ -18,6 +18,11 @@ std::vector<std::string> ReportLines(const SessionEvent& event);
 // Takt aus: Antwort auf CV 57 unvollständig; weiter mit 100 ms".
 std::string PaceFallbackText(const Event::PaceFallback& fallback);
 
+// A CV a write passed over since the reply to its number did not show it: "CV 38 nicht
+// geschrieben: der alte Wert kam nicht". The report's line, and the terminal's once no
+// pass wrote it.
+std::string NotWrittenText(int cv);
+
 // Collects the lines of a whole run.
 class ReportBuilder {
   public:

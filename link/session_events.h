@@ -25,6 +25,8 @@ enum class CvFailure {
     OtherCv,          // the reply showed another CV
     ValueOutOfRange,  // the value field held no byte
     VerifyMismatch,   // after a write the controller did not show the value written
+    NotShown,         // a write: the reply to the CV's number did not show that CV and a
+                      // value, so neither "d" nor the value went out
 };
 
 // Why the fast pace gave way to the fixed 100 ms for the rest of a transfer.
@@ -92,6 +94,8 @@ struct CvWritten {
     std::int32_t shownCv = 0;  // what the verify reply showed
     std::int32_t shownValue = 0;
 };
+// A CV that did not count as done in this pass. A write's NotShown is in the report: the CV
+// was passed over, and its old value is still on the controller.
 struct CvFailed {
     int cv = 0;
     LinkPass pass = LinkPass::Reading;

@@ -240,6 +240,10 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
     // that got as far as the value has already changed it.
     std::optional<int> before;
     bool changed = false;
+    // An attempt at the fast pace that sent the value and then gave way: what it wrote and
+    // what its verify showed, should the CV not show itself again.
+    std::optional<Event::CvWritten> tried;
+    CvFailure triedWhy = CvFailure::VerifyMismatch;
     for (;;) {
         const bool fast = fastNow_;
         // The controller answers the CV's number by showing it: that is the value the
@@ -251,6 +255,23 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
             FallBackAndDrain(cv, *shown.trouble);
             continue;
         }
+        if (!shown.fields.ok) {
+            // Seen before written: a reply that did not show this CV and its value may mean
+            // that another CV is selected, or leaves the value about to be replaced unknown.
+            // Either way "d" and the value could destroy what nobody can put back.
+            if (tried) {
+                // Written already, its old value known: the fast attempt's verify stands.
+                Emit(*tried);
+                if (!tried->verified) {
+                    failed.push_back(cv);
+                    Emit(Event::CvFailed{cv, LinkPass::Writing, triedWhy});
+                }
+                return;
+            }
+            failed.push_back(cv);
+            Emit(Event::CvFailed{cv, LinkPass::Writing, CvFailure::NotShown});
+            return;
+        }
         // After "d" the controller takes the next number as the value, so the value always
         // follows; a "d" that went wrong only slows the rest down.
         std::optional<PaceFallbackReason> trouble;
@@ -260,11 +281,13 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         }
         const FastReply reply = SendPaced(NumberCommand(value), ReplyEnd::CvLine);
         changed = true;
+        result_.valueSent.set(static_cast<std::size_t>(cv));
         const ReplyFields verify = ParseWriteReply(reply.reply.text, cv, value);
+        const Event::CvWritten written{cv, value, before, verify.ok, verify.number, verify.value};
         if (fast && !trouble) trouble = FastTrouble(reply.outcome, verify.problem);
         if (fast && !trouble && !verify.ok) trouble = PaceFallbackReason::VerifyFailed;
         if (!fast || !trouble) {
-            Emit(Event::CvWritten{cv, value, before, verify.ok, verify.number, verify.value});
+            Emit(written);
             if (!verify.ok) {
                 failed.push_back(cv);
                 Emit(
@@ -272,6 +295,8 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
             }
             return;
         }
+        tried = written;
+        triedWhy = FailureOf(reply.reply, verify.problem);
         FallBackAndDrain(cv, *trouble);
     }
 }
@@ -286,6 +311,14 @@ TransferResult TransferSession::Finish() {
              result_.status != TransferStatus::LineLost)
         result_.status = TransferStatus::Done;
     return result_;
+}
+
+std::vector<int> TransferResult::UnwrittenCvs() const {
+    std::vector<int> unwritten;
+    for (const int cv : failedCvs)
+        if (CvImage::InRange(cv) && !valueSent.test(static_cast<std::size_t>(cv)))
+            unwritten.push_back(cv);
+    return unwritten;
 }
 
 std::vector<int> AllCvs() {

@@ -6,6 +6,7 @@
 // and tells everything it does as typed events to its listeners. What a job makes of the
 // passes (retries, the checks between a read and a write, the history) is the tasks'.
 // Nothing here knows a window or a terminal, and nothing here speaks German.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +47,9 @@ struct TransferResult {
     int cvsDone = 0;             // handled before the end or a stop
     int cvsWritten = 0;          // of those, in a write pass
     int lastCv = -1;             // the last CV handled, -1 for none
+    // The CVs whose "d" and value went out, over all passes: only these can hold another
+    // value than before.
+    std::bitset<CvCount> valueSent;
     // Where a lost line ended a pass: that pass's CVs in order, and what the pass did.
     std::vector<int> cutPass;
     LinkPass cutPassKind = LinkPass::Reading;
@@ -57,6 +61,9 @@ struct TransferResult {
     // The failures as the report's summary counts them: one for a port that did not open
     // or a controller that did not answer, else one per failed CV.
     int ErrorCount() const { return Reached() ? static_cast<int>(failedCvs.size()) : 1; }
+    // Of a write's failed CVs, those it never wrote: the controller did not show them and
+    // their old value in any pass, so they still hold that value.
+    std::vector<int> UnwrittenCvs() const;
 };
 
 // Finds out why a port would not open (DiagnosePort on this machine).
@@ -99,7 +106,10 @@ class TransferSession {
     std::vector<int> Read(const std::vector<int>& cvs, CvImage& image, std::stop_token stop = {},
                           std::optional<RetryPass> retry = {});
     // One pass of writes of the CVs of the image, each with its verify, `retry` as for Read.
-    // Gives the failed CVs.
+    // A CV gets "d" and its value only right after the reply to its number showed it with
+    // a value (the value it is about to lose, told in Event::CvWritten); any other reply
+    // leaves it unwritten in this pass and failed (CvFailure::NotShown). Gives the failed
+    // CVs.
     std::vector<int> Write(const std::vector<int>& cvs, const CvImage& image,
                            std::stop_token stop = {}, std::optional<RetryPass> retry = {});
 

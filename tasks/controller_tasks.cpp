@@ -120,11 +120,10 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
     {
         WriteTally tally(session);
         session.Begin(options.port, TransferKind::Write);
-        if (ask) {
-            if (const std::optional<int> loco = run.LookUpLoco();
-                loco && *loco != LocoNumber(image))
-                outcome.refused = !ask(Question::OtherLoco{*loco, LocoNumber(image)});
-        }
+        // Every write learns the loco on the line first: its snapshots are filed under it.
+        if (const std::optional<int> loco = run.LookUpLoco();
+            ask && loco && *loco != LocoNumber(image))
+            outcome.refused = !ask(Question::OtherLoco{*loco, LocoNumber(image)});
         std::vector<int> failed;
         if (!outcome.refused) failed = WriteRetrying(session, cvs, image, stop, options.retries);
         outcome.transfer = session.Finish();
@@ -157,12 +156,15 @@ OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOpti
                                         const std::bitset<CvCount>& recordedNamed,
                                         const CvListContent& mustHold, std::stop_token stop,
                                         const AskUser& ask) {
-    return WriteChangesDeciding(session, options, wanted, chosen, recorded, recordedNamed, stop,
-                                [&](const ChangedWriteResult& read, OnlyChangesOutcome& outcome) {
-                                    outcome.differing = NotHeld(read, mustHold);
-                                    return outcome.differing.empty() ||
-                                           (ask && ask(Question::NotAsWritten{outcome.differing}));
-                                });
+    OnlyChangesOutcome outcome =
+        WriteChangesDeciding(session, options, wanted, chosen, recorded, recordedNamed, stop,
+                             [&](const ChangedWriteResult& read, OnlyChangesOutcome& decided) {
+                                 decided.differing = NotHeld(read, mustHold);
+                                 return decided.differing.empty() ||
+                                        (ask && ask(Question::NotAsWritten{decided.differing}));
+                             });
+    outcome.unknownCvs = CvsOf(mustHold.named & ~SetOf(chosen));
+    return outcome;
 }
 
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,

@@ -74,6 +74,7 @@ UndoOutcome Undo(TransferSession& session, const TaskOptions& options, const Und
     static_cast<TaskOutcome&>(outcome) = changed;
     outcome.writtenCvs = std::move(changed.writtenCvs);
     outcome.differing = std::move(changed.differing);
+    outcome.unknownCvs = std::move(changed.unknownCvs);
     outcome.refused = changed.refused;
     return outcome;
 }

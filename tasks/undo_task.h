@@ -32,7 +32,10 @@ UndoPlan FindUndo(const std::string& folder);
 struct UndoOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> differing;  // where the controller did not hold the write
-    bool refused = false;        // it did not, and the user said no
+    // Written by that write, but their old value is in no before-write snapshot: never put
+    // back, never counted as put back; an undo with any of them has failed.
+    std::vector<int> unknownCvs;
+    bool refused = false;  // it did not, and the user said no
 };
 // The plan must be Found. Where the controller does not hold what the write wrote, the user
 // is asked (Question::NotAsWritten, with the CVs that differ or could not be read): yes

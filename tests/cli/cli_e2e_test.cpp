@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "core/encoding.h"
+#include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
 #include "gui/controller_handlers.h"
@@ -367,7 +368,7 @@ TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
         std::string::npos);
     EXPECT_EQ(report.find("Wiederholung 2"), std::string::npos);
     const std::string warning =
-        "ravelta-cli: Warnung: Historie nicht geschrieben: " + File("blocked");
+        "ravelta-cli: Warnung: Verlauf nicht geschrieben: " + File("blocked");
     EXPECT_TRUE(cured.err.starts_with(warning)) << cured.err;
     EXPECT_EQ(std::count(cured.err.begin(), cured.err.end(), '\n'), 2)
         << cured.err;  // and the note
@@ -412,7 +413,8 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
         RunCli({"write", "-p", emulator.path, "--cvs", "0-9", File("wanted.txt")}, kWriteMs);
     ASSERT_EQ(write.exitCode, 0) << write.err;
     const std::size_t afterWrite = Commands(FileBytes(File("received.bin"))).size();
-    EXPECT_EQ(afterWrite, 1u + 10u * 3u);
+    // The probe, CV 1 and 2 looked up for the loco on the line, three commands per CV.
+    EXPECT_EQ(afterWrite, 3u + 10u * 3u);
 
     const CliResult undo = RunCli({"undo", "-p", emulator.path}, kWriteMs);
     EXPECT_EQ(undo.exitCode, 0) << undo.err;
@@ -471,6 +473,141 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
     const CliResult none = RunCli({"undo", "-p", emulator.path});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
+}
+
+// CV 6 to 9 of loco 47's list onto the controller of loco 23: the write, and the undo that
+// names no loco number, are filed under loco 23, the loco on the line.
+TEST_F(CliEndToEnd, AWriteAndItsUndoAreFiledUnderTheLocoOnTheLine) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    CvImage loco23 = controllerCvs;
+    loco23.Store(Cv::LocoUnits, 3);
+    loco23.Store(Cv::LocoTens, 2);
+    EmulatorProcess emulator({"--cvs", ControllerList(loco23)});
+    ASSERT_FALSE(emulator.path.empty());
+    CvImage loco47 = Pattern(-3, 255);
+    loco47.Store(Cv::LocoUnits, 7);
+    loco47.Store(Cv::LocoTens, 4);
+    WriteBytes(File("CV-Liste_47.txt"), CvListFileBytes(loco47));
+
+    const CliResult write =
+        RunCli({"write", "--fast", "--cvs", "6-9", "-p", emulator.path, File("CV-Liste_47.txt")},
+               kWriteMs);
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const CliResult undo = RunCli({"undo", "--fast", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    ASSERT_EQ(emulator.StopByEof(), 0);
+
+    const CliResult list = RunCli({"history", "--json"});
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).array();
+    ASSERT_EQ(entries.size(), 4) << list.out;
+    for (const QJsonValue& entry : entries) {
+        const std::string file = entry.toObject()["file"].toString().toStdString();
+        EXPECT_EQ(entry.toObject()["loco_number"].toInt(-1), 23) << file;
+        EXPECT_NE(fs::path(file).filename().string().find("_lok23_"), std::string::npos) << file;
+    }
+    EXPECT_EQ(RunCli({"history", "--loco", "23", "--json"}).out, list.out);
+}
+
+// The two ways a fault campaign lost data: a controller that does not answer the first
+// selection of CV 38 (a flaky line), and one whose reply to it names CV 39. The write at
+// the 100 ms pace never overwrites CV 38 unseen: without a retry, or when it never shows,
+// CV 38 keeps its 190, the write says so and exits 1; with a retry that sees it, its old
+// value is in the before-write snapshot. Either way undo puts back exactly what was there.
+TEST_F(CliEndToEnd, NoCvIsOverwrittenWithoutItsOldValueInTheHistory) {
+    struct Case {
+        const char* what;
+        const char* fault;
+        const char* retries;
+        bool written;  // CV 38 in the end
+    };
+    const Case cases[] = {
+        {"no answer to the first selection, no retry", "drop-first", "0", false},
+        {"no answer to the first selection, retried", "drop-first", "2", true},
+        {"a reply naming CV 39", "wrong-cv", "2", false},
+    };
+    CvImage start = controllerCvs;
+    start.Store(38, 190);
+    CvImage wanted = start;
+    wanted.Store(38, 222);
+    wanted.Store(50, start.Read(50) ^ 0x55);
+    WriteBytes(File("wanted.txt"), CvListFileBytes(wanted));
+    const std::string notWritten = "CV 38 nicht geschrieben: der alte Wert kam nicht";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string state = File(c.retries) + std::string(c.fault);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        fs::remove(File("received.bin"));
+        EmulatorProcess emulator({"--cvs", ControllerList(start), "--fault", c.fault, "--fault-cvs",
+                                  "38", "--log", File("received.bin"), "--save",
+                                  File("saved.txt")});
+        ASSERT_FALSE(emulator.path.empty());
+        const CliResult write =
+            RunCli({"write", "-p", emulator.path, "--cvs", "36-40,50", "--retries", c.retries,
+                    "--report", File("report.txt"), File("wanted.txt")},
+                   kWriteMs);
+        EXPECT_EQ(write.exitCode, c.written ? 0 : 1) << write.err;
+        EXPECT_EQ(write.err.find("ravelta-cli: " + notWritten + "\n") != std::string::npos,
+                  !c.written)
+            << write.err;
+        // The report says where the first pass passed CV 38 over, retried or not.
+        EXPECT_NE(FileBytes(File("report.txt")).find(notWritten + "\r\r"), std::string::npos);
+        const std::vector<std::string> commands = Commands(FileBytes(File("received.bin")));
+        const std::vector<int> edited = EditedCvs(commands, 1);
+        EXPECT_EQ(std::count(edited.begin(), edited.end(), 38), c.written ? 1 : 0);
+        EXPECT_EQ(std::count(edited.begin(), edited.end(), 50), 1);
+        // Whatever the write edited has its old value in the before-write snapshot.
+        const std::vector<Snapshot> history = ListHistory(state + "/ravelta/history");
+        ASSERT_EQ(history.size(), 2u);
+        ASSERT_EQ(history[1].kind, SnapshotKind::BeforeWrite);
+        const CvImage before = ValuesOf(FileBytes(history[1].path));
+        const std::vector<std::string> beforeLines = SplitCvListLines(FileBytes(history[1].path));
+        EXPECT_EQ(beforeLines.size(), edited.size());
+        for (const int cv : edited) EXPECT_EQ(before.Read(cv), start.Read(cv)) << cv;
+
+        const CliResult undo = RunCli({"undo", "--fast", "-p", emulator.path}, kWriteMs);
+        EXPECT_EQ(undo.exitCode, 0) << undo.err;
+        ASSERT_EQ(emulator.StopByEof(), 0);
+        const CvImage saved = ValuesOf(FileBytes(File("saved.txt")));
+        EXPECT_TRUE(SameValues(saved, start)) << ValuesText(saved);
+    }
+}
+
+// A history from before that rule: the write wrote CV 38 and 50, but only CV 50's old value
+// was kept. Undo puts back CV 50, never counts CV 38 as put back, names it and exits 1.
+TEST_F(CliEndToEnd, UndoNamesTheCvsWhoseOldValueNoSnapshotKnowsAndFails) {
+    const std::string state = File("state");
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    CvImage written = controllerCvs;
+    written.Store(38, 222);
+    written.Store(50, controllerCvs.Read(50) ^ 0x55);
+    {
+        HistoryWriter history(state + "/ravelta/history");
+        std::bitset<CvCount> named;
+        named.set(38);
+        named.set(50);
+        history.Written(written, named);
+        history.Before(50, controllerCvs.Read(50));
+        history.FinishWrite(named);
+        ASSERT_FALSE(history.Failed());
+    }
+    EmulatorProcess emulator({"--cvs", ControllerList(written), "--log", File("received.bin"),
+                              "--save", File("saved.txt")});
+    ASSERT_FALSE(emulator.path.empty());
+    const CliResult undo = RunCli({"undo", "--fast", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 1) << undo.err;
+    EXPECT_NE(undo.err.find("1 CV zurückgeschrieben (Stand vor dem Schreiben am "),
+              std::string::npos)
+        << undo.err;
+    EXPECT_NE(undo.err.find("): CV 50\nravelta-cli: CV 38 nicht zurückgeschrieben: der alte "
+                            "Wert ist unbekannt\n"),
+              std::string::npos)
+        << undo.err;
+    ASSERT_EQ(emulator.StopByEof(), 0);
+    EXPECT_EQ(EditedCvs(Commands(FileBytes(File("received.bin"))), 1), std::vector<int>({50}));
+    CvImage expected = written;
+    expected.Store(50, controllerCvs.Read(50));
+    const CvImage saved = ValuesOf(FileBytes(File("saved.txt")));
+    EXPECT_TRUE(SameValues(saved, expected)) << ValuesText(saved);
 }
 
 // Ctrl+C: the CV in hand is finished, the port closed, no list written but the report that
@@ -560,9 +697,10 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
 // device, as a re-plugged adapter gets another ttyUSB number: the next run on that name
 // opens the new device and finishes the write, with nothing left of the old one.
 TEST_F(CliEndToEnd, AReplugUnderTheSameNameFinishesTheWrite) {
-    // The probe and CV 0 to 56 (three commands each) are answered, and CV 57's number;
-    // its "d" hangs the line up, so CV 57 is the one whose state nobody saw.
-    EmulatorProcess pulled({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=173",
+    // The probe, CV 1 and 2 looked up, and CV 0 to 56 (three commands each) are answered,
+    // and CV 57's number; its "d" hangs the line up, so CV 57 is the one whose state nobody
+    // saw.
+    EmulatorProcess pulled({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=175",
                             "--save", File("pulled.txt")});
     ASSERT_FALSE(pulled.path.empty());
     const std::string stable = File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
@@ -788,6 +926,31 @@ TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
     EXPECT_EQ(snapshots("Schublok"), 1);
     // The unchosen read went to the entry made first.
     EXPECT_EQ(snapshots("Lok 23"), 2);
+
+    // A write of that loco: its timeline says what it changed, newest first.
+    CvImage changed = controller;
+    changed.Store(3, controller.Read(3) ^ 0x0F);
+    WriteBytes(File("changed.txt"), CvListFileBytes(changed));
+    const CliResult write = RunCli({"write", "--fast", "--cvs", "3", "--lok", "Lok 23", "-p",
+                                    emulator.path, File("changed.txt")},
+                                   kWriteMs);
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    const CliResult timeline = RunCli({"loco", "Lok 23"});
+    const std::size_t wrote = timeline.out.find("Trägheit " + std::to_string(controller.Read(3)) +
+                                                " → " + std::to_string(changed.Read(3)));
+    EXPECT_NE(wrote, std::string::npos) << timeline.out;
+    EXPECT_LT(wrote, timeline.out.find("Lesen")) << timeline.out;
+    // Its undo is that loco's too, and says it was the undo.
+    const CliResult undo =
+        RunCli({"undo", "--fast", "--lok", "Lok 23", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    const CliResult after = RunCli({"loco", "Lok 23"});
+    const std::size_t undone = after.out.find("Grund: Letztes Schreiben rückgängig gemacht");
+    EXPECT_NE(undone, std::string::npos) << after.out;
+    EXPECT_LT(undone, after.out.find("Trägheit " + std::to_string(controller.Read(3)) + " → "))
+        << after.out;
+    EXPECT_EQ(RunCli({"loco", "0"}).exitCode, 2) << "an undo filed as loco 0";
+    EXPECT_EQ(snapshots("Schublok"), 1);
 }
 
 // The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the
@@ -871,7 +1034,7 @@ TEST_F(CliEndToEnd, FastPaceFallsBackOnAControllerThatMisbehavesAndSaysSoOnce) {
         {"another CV", "wrong-cv", false, "Antwort auf CV 0 nennt eine andere CV", true},
         {"late", "late", false, "Antwort auf CV 0 unvollständig", false},
         {"a line in two parts", "split=90", false, "Antwort auf CV 0 unvollständig", false},
-        {"a verify that fails", "out-of-range", true, "Prüfung von CV 0 fehlgeschlagen", true},
+        {"a verify that fails", "keeps-value", true, "Prüfung von CV 0 fehlgeschlagen", true},
     };
     WriteBytes(File("wanted.txt"), CvListFileBytes(Pattern(5, 1)));
     // Each run gets an emulator of its own: late bytes of one must not open the next.

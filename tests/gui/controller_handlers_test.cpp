@@ -400,7 +400,8 @@ TEST_F(LinkHandlers, FailureTable) {
          0,
          3 + 384,
          {}},
-        {"write, empty replies", Write, "COM1", all("", 1), 128, 3 + 3 * 384, {}},
+        // No selection shows its CV: nothing but the numbers goes out, in each of 3 passes.
+        {"write, empty replies", Write, "COM1", all("", 1), 128, 3 + 3 * 128, {}},
     };
     const auto image = [](int i) { return (i * 5 + 1) & 0xFF; };
     for (const Row& row : rows) {

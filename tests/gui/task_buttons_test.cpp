@@ -176,6 +176,64 @@ TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
     EXPECT_EQ(controller.Cv(5), StartValue(5));
 }
 
+// The window's write passes over a CV whose selection the controller answers as another
+// CV, says so in the report and counts it failed; its changes line names only what it
+// changed, and undo puts that back.
+TEST_F(TaskButtons, AWriteLeavesACvItDidNotSeeAndUndoIsExact) {
+    override = [this, last = std::string()](const std::string& command,
+                                            ScriptedReply& reply) mutable {
+        // The selection of CV 38, not a value 38 after "d".
+        if (command == "038\r" && last != "d") reply.now = ShowText(39, controller.Cv(38));
+        last = command;
+    };
+    const CvImage old = controller.model.cvs;
+    Differ({38, 50});
+    Click(WriteClicked);
+    const auto log = Log();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[1], "Achtung, es ist 1 Fehler aufgetreten...");
+    EXPECT_EQ(log[3], "Geändert: CV 50 (rückgängig mit „Letztes Schreiben rückgängig“)");
+    EXPECT_EQ(
+        std::count(log.begin(), log.end(), "CV 38 nicht geschrieben: der alte Wert kam nicht"),
+        3);  // the pass and its two retries
+    EXPECT_EQ(Edits(), CvCount - 1);
+    for (std::size_t i = 1; i < serial.written.size(); ++i)
+        EXPECT_FALSE(serial.written[i] == "d" && serial.written[i - 1] == "038\r") << i;
+    EXPECT_EQ(controller.Cv(38), old.Read(38));
+    Click(UndoClicked);
+    for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
+}
+
+// An old history whose write kept no old value for CV 38: undo puts back CV 50 alone and
+// says, on top of the report and in a message, that CV 38 could not go back.
+TEST_F(TaskButtons, UndoNamesWhatItCouldNotPutBack) {
+    CvImage written = controller.model.cvs;
+    written.Store(38, 222);
+    written.Store(50, StartValue(50) ^ 0x55);
+    {
+        HistoryWriter history(HistoryFolder());
+        std::bitset<CvCount> named;
+        named.set(38);
+        named.set(50);
+        history.Written(written, named);
+        history.Before(50, StartValue(50));
+        history.FinishWrite(named);
+    }
+    controller.SetCv(38, 222);
+    controller.SetCv(50, written.Read(50));
+    Click(UndoClicked);
+    const auto log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0].rfind("Zurückgeschrieben (Stand vor dem Schreiben am ", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("): CV 50"), std::string::npos) << log[0];
+    const std::string unknown = "CV 38 nicht zurückgeschrieben: der alte Wert ist unbekannt";
+    EXPECT_EQ(log[1], unknown);
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_EQ(h.dialogs.Messages()[0].text, unknown);
+    EXPECT_EQ(controller.Cv(50), StartValue(50));
+    EXPECT_EQ(controller.Cv(38), 222);
+}
+
 TEST_F(TaskButtons, UndoWithoutAWriteOrHistorySaysSoAndSendsNothing) {
     Click(UndoClicked);
     ASSERT_EQ(h.dialogs.Messages().size(), 1u);

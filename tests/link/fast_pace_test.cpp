@@ -233,7 +233,10 @@ TEST(FastPace, AWriteVerifiesLikeTheFixedPauseAndKeepsWhatEachCvHeldBefore) {
         {"split, second part in time", Faulty(Fault::Split, 2, 30), std::nullopt, true},
         {"trailing prompt", Faulty(Fault::Trailing, 2), R::TrailingBytes, true},
         {"wrong CV", Faulty(Fault::WrongCv, 2), R::OtherCv, true},
-        {"verify shows another value", Faulty(Fault::OutOfRange, 2), R::VerifyFailed, true},
+        {"verify shows another value", Faulty(Fault::KeepsValue, 2), R::VerifyFailed, true},
+        // No old value a CV can hold: neither pace writes, and nothing makes the fast one
+        // give way.
+        {"selection shows no byte", Faulty(Fault::OutOfRange, 2), std::nullopt, true},
     };
     CvImage wanted;
     for (int i = 0; i < CvCount; ++i) wanted.Store(i, (i * 5 + 1) & 0xFF);

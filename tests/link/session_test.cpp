@@ -5,6 +5,7 @@
 // between two CVs, and the write of chosen CVs, each in one pass. Links Qt Core alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "event_recorder.h"
@@ -304,3 +305,68 @@ TEST_F(Session, WriteOfChosenCvsSendsThoseAlone) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- seen before written
+
+// A write sends "d" and the value only right after the controller showed the CV and its
+// value: whatever else the reply to the CV's number was, the CV is passed over with its old
+// value in place, the report says so, and its neighbours are written as ever.
+TEST(SeenBeforeWritten, ACvWhoseSelectionDidNotShowItIsNeitherEditedNorOverwritten) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::vector<int> unwritten;
+    };
+    const Case cases[] = {
+        {"no reply to its first selection", Fault::DropFirst, {38}},
+        {"a reply naming CV 39", Fault::WrongCv, {38}},
+        {"a reply without markers", Fault::NoMarkers, {38}},
+        {"a value that is no byte", Fault::OutOfRange, {38}},
+        {"nothing at all", Fault::Silent, {38}},
+        // The late reply opens the next CV's, which then shows another CV first.
+        {"a late reply", Fault::Late, {38, 39}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSerial port;
+        ModelController device(EmulatorSettings{c.fault, 0, 2, {38}});
+        port.respond = [&device](const std::string& command) { return device(command); };
+        CvImage wanted;
+        for (int cv = 0; cv < CvCount; ++cv) {
+            device.SetCv(cv, 190);
+            wanted.Store(cv, 222);
+        }
+        InstantPause pause;
+        Recorder seen;
+        TransferSession session(port, pause, seen.Sink());
+        const TransferResult result = WriteOnce(session, "COM1", {37, 38, 39, 40}, wanted);
+
+        EXPECT_EQ(result.UnwrittenCvs(), c.unwritten);
+        EXPECT_EQ(result.failedCvs, c.unwritten);
+        for (const int cv : {37, 38, 39, 40}) {
+            const bool passedOver =
+                std::find(c.unwritten.begin(), c.unwritten.end(), cv) != c.unwritten.end();
+            EXPECT_EQ(device.Cv(cv), passedOver ? 190 : 222) << cv;
+            EXPECT_EQ(result.valueSent.test(static_cast<std::size_t>(cv)), !passedOver) << cv;
+        }
+        // Every "d" follows the number of a CV that was written, and only those.
+        for (std::size_t i = 1; i < port.written.size(); ++i) {
+            if (port.written[i] != "d") continue;
+            const int edited = std::stoi(port.written[i - 1]);
+            EXPECT_EQ(std::count(c.unwritten.begin(), c.unwritten.end(), edited), 0) << edited;
+        }
+        std::vector<int> notShown;
+        for (const auto& f : seen.All<Event::CvFailed>())
+            if (f.why == CvFailure::NotShown) notShown.push_back(f.cv);
+        EXPECT_EQ(notShown, c.unwritten);
+        // Each CV written tells the value it replaced.
+        for (const auto& w : seen.All<Event::CvWritten>()) EXPECT_EQ(w.before, 190) << w.cv;
+        const std::vector<std::string>& lines = seen.Lines();
+        const auto said = std::find(lines.begin(), lines.end(),
+                                    "CV 38 nicht geschrieben: der alte Wert kam nicht");
+        ASSERT_NE(said, lines.end());
+        EXPECT_EQ(*(said + 1), "");
+        EXPECT_EQ(*(said - 2),
+                  "sende [038\r] " + std::to_string((said - 1)->size()) + " Bytes empfangen...");
+    }
+}

@@ -44,7 +44,105 @@ std::string WithNulBytes(const std::string& text) {
     return out;
 }
 
+// splitmix64: a few lines, and the same numbers from the same seed on every machine and
+// standard library (the distributions of <random> are not).
+class Draw {
+  public:
+    explicit Draw(std::uint64_t seed) : state_(seed) {}
+    int Below(std::size_t n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+
+  private:
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t state_;
+};
+
+std::string CvListText(const std::vector<int>& cvs) {
+    std::string text;
+    for (const int cv : cvs) text += (text.empty() ? "" : ",") + std::to_string(cv);
+    return text;
+}
+
 }  // namespace
+
+const char* FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::None:
+            return "none";
+        case Fault::Silent:
+            return "silent";
+        case Fault::NoMarkers:
+            return "no-markers";
+        case Fault::NulBytes:
+            return "nul-bytes";
+        case Fault::Late:
+            return "late";
+        case Fault::WrongCv:
+            return "wrong-cv";
+        case Fault::OutOfRange:
+            return "out-of-range";
+        case Fault::HangupAfter:
+            return "hangup-after";
+        case Fault::Babble:
+            return "babble";
+        case Fault::DropFirst:
+            return "drop-first";
+        case Fault::Split:
+            return "split";
+        case Fault::Trailing:
+            return "trailing";
+        case Fault::KeepsValue:
+            return "keeps-value";
+    }
+    return "none";
+}
+
+std::vector<std::string> FaultOptions(const EmulatorSettings& settings) {
+    if (settings.fault == Fault::None) return {};
+    std::string mode = FaultName(settings.fault);
+    if (settings.fault == Fault::HangupAfter) mode += "=" + std::to_string(settings.hangupAfter);
+    if (settings.fault == Fault::Split) mode += "=" + std::to_string(settings.splitGapMs);
+    std::vector<std::string> options = {"--fault", mode};
+    if (!settings.faultCvs.empty())
+        options.insert(options.end(), {"--fault-cvs", CvListText(settings.faultCvs)});
+    if (settings.faultFrom != 1)
+        options.insert(options.end(), {"--fault-from", std::to_string(settings.faultFrom)});
+    return options;
+}
+
+EmulatorSettings SeededFault(std::uint64_t seed, const std::vector<int>& pool, int span) {
+    static constexpr Fault kKinds[] = {Fault::HangupAfter, Fault::DropFirst,  Fault::Late,
+                                       Fault::WrongCv,     Fault::KeepsValue, Fault::NulBytes};
+    Draw draw(seed);
+    const std::size_t commands = static_cast<std::size_t>(std::max(span, 2));
+    EmulatorSettings settings;
+    settings.fault = kKinds[draw.Below(std::size(kKinds))];
+    if (settings.fault == Fault::HangupAfter) {
+        settings.hangupAfter = 1 + draw.Below(commands);
+        return settings;
+    }
+    // Half of them begin somewhere in the transfer and touch every CV from there, so that a
+    // CV's verify can go wrong after its selection went right.
+    if (settings.fault != Fault::DropFirst && draw.Below(2) == 1) {
+        settings.faultFrom = 2 + draw.Below(commands - 1);
+        return settings;
+    }
+    std::vector<int> left = pool;
+    if (left.empty())
+        for (int cv = 0; cv < CvCount; ++cv) left.push_back(cv);
+    const int count = 1 + draw.Below(3);
+    for (int i = 0; i < count && !left.empty(); ++i) {
+        const auto at = left.begin() + draw.Below(left.size());
+        settings.faultCvs.push_back(*at);
+        left.erase(at);
+    }
+    std::sort(settings.faultCvs.begin(), settings.faultCvs.end());
+    return settings;
+}
 
 std::string ShowText(int cv, int value) {
     return "CV:" + ThreeDigits(cv) + " Dez:" + ThreeDigits(value) + " Hex:" + HexText(value) +
@@ -92,7 +190,13 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
         finished_ = true;
         return;
     }
-    const bool faulty = settings_.fault != Fault::None && commandCount_ >= settings_.faultFrom;
+    // The CV a command concerns: the one a number selects, else the one on show, whose
+    // edit "d" begins and the value ends.
+    int concerned = shownCv_;
+    if (!editing_ && IsThreeDigits(token) && ParseNumber(token) <= LastCv)
+        concerned = static_cast<int>(ParseNumber(token));
+    const bool faulty = settings_.fault != Fault::None && commandCount_ >= settings_.faultFrom &&
+                        Touches(concerned);
     if (faulty && settings_.fault == Fault::Babble) {
         actions.push_back({EmulatorAction::StartBabble, {}, 0});
         finished_ = true;
@@ -115,7 +219,8 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
             Say("Wert " + token + " zu gross\r\n", faulty, actions);
             return;
         }
-        cvs.Store(shownCv_, n);
+        // A cell that no longer takes a value: the controller shows what it still holds.
+        if (!(faulty && settings_.fault == Fault::KeepsValue)) cvs.Store(shownCv_, n);
         Say(ShowCv(shownCv_, faulty), faulty, actions);
         return;
     }
@@ -134,6 +239,11 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
         }
     }
     Say(ShowCv(n, faulty), faulty, actions);
+}
+
+bool ControllerModel::Touches(int cv) const {
+    const auto& chosen = settings_.faultCvs;
+    return chosen.empty() || std::find(chosen.begin(), chosen.end(), cv) != chosen.end();
 }
 
 std::string ControllerModel::ShowCv(int cv, bool faulty) const {

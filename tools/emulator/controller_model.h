@@ -4,6 +4,7 @@
 // CVs, the command parser, the reply texts and the fault modes. The program around it
 // (emulator_main.cpp) moves the bytes and keeps the time.
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,32 @@ enum class Fault {
     DropFirst,    // the first time one of faultCvs is asked for, no reply comes
     Split,        // a line that shows a CV comes in two parts, splitGapMs apart
     Trailing,     // every reply is followed by kTrailingBytes
+    KeepsValue,   // a value written is not kept: the CV shows its old value again
 };
+
+// The option word of a fault ("wrong-cv", "hangup-after", ...), as --fault takes it.
+const char* FaultName(Fault fault);
 
 struct EmulatorSettings {
     Fault fault = Fault::None;
-    int hangupAfter = 0;        // for Fault::HangupAfter
-    int faultFrom = 1;          // the first command (counted from 1) that the fault touches
-    std::vector<int> faultCvs;  // for Fault::DropFirst
-    int splitGapMs = 0;         // for Fault::Split
+    int hangupAfter = 0;  // for Fault::HangupAfter
+    int faultFrom = 1;    // the first command (counted from 1) that the fault touches
+    // The CVs the fault touches: the commands that show or change one of them. Empty: every
+    // CV (Fault::DropFirst then touches none).
+    std::vector<int> faultCvs;
+    int splitGapMs = 0;  // for Fault::Split
 };
+
+// The options that give these settings (["--fault", "wrong-cv", "--fault-cvs", "38"]), so
+// that a drawn fault can be named and played again.
+std::vector<std::string> FaultOptions(const EmulatorSettings& settings);
+
+// One fault drawn from a seed, the same for the same seed on every machine: a hang-up, a
+// CV that does not answer its first selection, late replies, a reply that names the wrong
+// CV, a CV that keeps its value, or NUL bytes. A CV fault touches one to three CVs of
+// `pool` (all CVs when it is empty) from the first command on, or every CV from a command
+// within the first `span`; a hang-up comes within the first `span` commands.
+EmulatorSettings SeededFault(std::uint64_t seed, const std::vector<int>& pool, int span);
 
 // One thing the program has to do after a command.
 struct EmulatorAction {
@@ -77,6 +95,7 @@ class ControllerModel {
   private:
     void Command(const std::string& token, std::vector<EmulatorAction>& actions);
     std::string ShowCv(int cv, bool faulty) const;
+    bool Touches(int cv) const;
     void Say(std::string text, bool faulty, std::vector<EmulatorAction>& actions) const;
 
     EmulatorSettings settings_;

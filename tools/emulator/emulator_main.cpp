@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -49,10 +50,15 @@ constexpr const char* kUsage =
     "                     je Byte)\n"
     "  --fault ART        sich fehlerhaft verhalten: silent | no-markers | nul-bytes |\n"
     "                     late | wrong-cv | out-of-range | hangup-after=N | babble |\n"
-    "                     drop-first | split=MS | trailing\n"
-    "  --fault-cvs LISTE  die CVs für drop-first, etwa 10,20 oder 64-70\n"
+    "                     drop-first | split=MS | trailing | keeps-value\n"
+    "  --fault-cvs LISTE  die CVs, die der Fehler trifft, etwa 10,20 oder 64-70 (Vorgabe:\n"
+    "                     alle; drop-first braucht sie)\n"
     "  --fault-from N     der Fehler beginnt mit dem N-ten Befehl (Vorgabe 1); mit 2\n"
     "                     findet die Schnittstellenprüfung des Programms den Regler noch\n"
+    "  --fault-seed N     einen Fehler aus dem Startwert N ziehen (Art, CVs aus\n"
+    "                     --fault-cvs oder allen, Beginn); nennt ihn auf stderr\n"
+    "  --fault-span N     ein gezogener Fehler beginnt in den ersten N Befehlen\n"
+    "                     (Vorgabe 385)\n"
     "  --exit-on-eof      auch am Ende der Standardeingabe enden (für Programme, die den\n"
     "                     Emulator über eine Pipe starten)\n"
     "  --help             diese Hilfe\n"
@@ -68,7 +74,8 @@ constexpr const char* kUsage =
     "fehlerhaften Befehl an ohne Ende; drop-first antwortet auf die erste Abfrage jeder CV\n"
     "aus --fault-cvs nicht (jede weitere wird beantwortet); split=MS sendet jede Zeile, die\n"
     "eine CV zeigt, in zwei Teilen, der erste endet nach dem Wertfeld, der zweite folgt MS\n"
-    "Millisekunden später; trailing sendet nach jeder Antwort noch \"> \".\n"
+    "Millisekunden später; trailing sendet nach jeder Antwort noch \"> \"; keeps-value\n"
+    "nimmt geschriebene Werte nicht an und zeigt den alten Wert.\n"
     "\n"
     "Der Emulator endet bei SIGINT (Strg+C), SIGTERM und SIGHUP, nach einem Auflegen und\n"
     "mit --exit-on-eof am Ende der Standardeingabe. Exit-Code 0; 1, wenn das\n"
@@ -76,6 +83,9 @@ constexpr const char* kUsage =
 
 struct Options {
     EmulatorSettings settings;
+    bool faultGiven = false;
+    std::optional<std::uint64_t> faultSeed;
+    int faultSpan = 385;  // a write of all CVs: the probe and three commands each
     std::string cvsFile;
     std::string saveFile;
     std::string logFile;
@@ -106,7 +116,7 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
         {"nul-bytes", Fault::NulBytes}, {"late", Fault::Late},
         {"wrong-cv", Fault::WrongCv},   {"out-of-range", Fault::OutOfRange},
         {"babble", Fault::Babble},      {"drop-first", Fault::DropFirst},
-        {"trailing", Fault::Trailing},
+        {"trailing", Fault::Trailing},  {"keeps-value", Fault::KeepsValue},
     };
     for (const auto& e : kModes) {
         if (mode == e.name) {
@@ -156,7 +166,21 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.saveFile = argv[++i];
         } else if (arg == "--log" && hasValue) {
             options.logFile = argv[++i];
+        } else if (arg == "--fault-seed" && hasValue) {
+            const std::string seed = argv[++i];
+            if (seed.empty() || seed.size() > 19 ||
+                seed.find_first_not_of("0123456789") != std::string::npos) {
+                std::fprintf(stderr, "ravelta-emulator: --fault-seed braucht eine Zahl ab 0\n");
+                return 2;
+            }
+            options.faultSeed = std::stoull(seed);
+        } else if (arg == "--fault-span" && hasValue) {
+            if (!PositiveNumber(argv[++i], options.faultSpan)) {
+                std::fprintf(stderr, "ravelta-emulator: --fault-span braucht eine Zahl ab 1\n");
+                return 2;
+            }
         } else if (arg == "--fault" && hasValue) {
+            options.faultGiven = true;
             if (!ParseFault(argv[++i], options.settings)) {
                 std::fprintf(stderr,
                              "ravelta-emulator: unbekannte Fehlerart \"%s\" (ravelta-emulator "
@@ -185,6 +209,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
                          arg.c_str(), kUsage);
             return 2;
         }
+    }
+    if (options.faultSeed) {
+        if (options.faultGiven) {
+            std::fprintf(stderr,
+                         "ravelta-emulator: --fault-seed zieht den Fehler selbst; --fault "
+                         "passt nicht dazu\n");
+            return 2;
+        }
+        options.settings =
+            SeededFault(*options.faultSeed, options.settings.faultCvs, options.faultSpan);
     }
     return 0;
 }
@@ -439,6 +473,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", pty->path.c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "ravelta-emulator: Lokfahrtregler bereit an %s\n", pty->path.c_str());
+    if (options.faultSeed) {
+        // The drawn fault as options: what plays it again without the seed.
+        std::string drawn;
+        for (const std::string& word : FaultOptions(options.settings)) drawn += " " + word;
+        std::fprintf(stderr, "ravelta-emulator: Startwert %llu:%s\n",
+                     static_cast<unsigned long long>(*options.faultSeed), drawn.c_str());
+    }
 
     Emulator emulator(options, model, *pty, logFd);
     emulator.Run(runMask);
