@@ -20,6 +20,7 @@
 #include "files/loco_store.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
+#include "tasks/difference_words.h"
 #include "tasks/loco_timeline.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
@@ -348,7 +349,7 @@ int RestoreCommand(const Invocation& call) {
             const auto* changes = std::get_if<Question::Changes>(&question);
             if (changes == nullptr) return false;  // another loco: never
             for (const CvDifference& d : changes->changes)
-                review.push_back(DifferenceLine(d, "Stand", "Lokfahrtregler"));
+                review.push_back(CvDifferenceLine(d, DifferenceSides{"Stand", "Lokfahrtregler"}));
             for (const int cv : changes->unread)
                 review.push_back("CV " + NumberText(cv) + ": nicht lesbar, wird geschrieben");
             return call.yes;

@@ -114,7 +114,7 @@ void RestoreLocoState(HandlerContext& window, const LocoEntry& entry, const Time
                     return AskFromJob(window, kRestoreTitle,
                                       OtherLocoQuestion(other->controllerLoco, entry), false);
                 if (const auto* changes = std::get_if<Question::Changes>(&question))
-                    return AskChangesFromJob(window, kRestoreTitle, *changes, state.image);
+                    return AskChangesFromJob(window, kRestoreTitle, *changes, state.image, "Stand");
                 return false;
             };
             return Restore(session, options, entry.number, state, stop, ask);

@@ -100,9 +100,7 @@ TEST_F(LocoListEndToEnd, RestoreWritesTheChangedCvsOfTheStateOntoThisLoco) {
     ASSERT_FALSE(emulator->path.empty());
     RestoreTheRead();
     ASSERT_EQ(h->dialogs.Questions().size(), 1u);  // the review of the changes, answered Yes
-    EXPECT_NE(h->dialogs.Questions()[0].text.find("CV 3 (Trägheit): Fenster 5, Lokfahrtregler 9"),
-              std::string::npos)
-        << h->dialogs.Questions()[0].text;
+    EXPECT_EQ(h->dialogs.Questions()[0].details, "CV 3 (Trägheit): Stand 5, Lokfahrtregler 9\n");
     EXPECT_EQ(Report(0), "Wiederhergestellt (Lok 23, Stand vom 2026-12-16 09:10): CV 3");
     EXPECT_TRUE(h->dialogs.Messages().empty());
     ASSERT_EQ(emulator->StopByEof(), 0);

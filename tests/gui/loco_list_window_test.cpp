@@ -252,8 +252,10 @@ TEST_F(LocoListWindowTest, RestoreWritesTheStateBackAfterTheReviewOfTheChanges) 
     h.dialogs.questionAnswers = {false};
     Click("Diesen Stand wiederherstellen");
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
-    EXPECT_NE(h.dialogs.Questions()[0].text.find("CV 3 (Trägheit): Fenster 5, Lokfahrtregler 7"),
-              std::string::npos);
+    // As "Nur Änderungen schreiben" asks: the changes in words, each CV behind "Details".
+    EXPECT_EQ(h.dialogs.Questions()[0].text.rfind("Trägheit: Stand 5, Lokfahrtregler 7\n", 0), 0u)
+        << h.dialogs.Questions()[0].text;
+    EXPECT_EQ(h.dialogs.Questions()[0].details, "CV 3 (Trägheit): Stand 5, Lokfahrtregler 7\n");
     EXPECT_EQ(Edits(), 0);
     EXPECT_EQ(controller.Cv(Cv::Inertia), 7);
 
