@@ -884,7 +884,7 @@ TEST_F(CliEndToEnd, RestorePutsBackTheStateThenOnlyOntoThisLoco) {
             EXPECT_NE(restore.err.find("Lok 47, nicht Lok 23"), std::string::npos) << restore.err;
             // Still loco 47 with the later values.
             EXPECT_EQ(verify.exitCode, 1) << verify.out;
-            EXPECT_NE(verify.out.find("CV 3 "), std::string::npos) << verify.out;
+            EXPECT_NE(verify.out.find("Trägheit: "), std::string::npos) << verify.out;
         }
     }
     // The restore is in loco 23's timeline, with its reason.
