@@ -3,8 +3,9 @@
 # The Lokliste's window on a private virtual X display, for looking, not asserting: a few
 # locos with history snapshots of a read and two writes each, names, notes and a photo
 # set through ravelta-cli, then "Lokliste..." clicked on the page "PC-Dateien". Writes
-# lokliste.png (the list, the first loco's fields and timeline) and lokliste-diesel.png
-# (the search "Diesel" typed, the loco found with its timeline) into the given folder.
+# pc-dateien.png (the page with its button), lokliste.png (the list, the first loco's
+# fields and timeline) and lokliste-diesel.png (the search "Diesel" typed, the loco found
+# with its timeline) into the given folder.
 # Usage: tools/lokliste_screenshots.sh PROGRAM CLI OUTDIR
 set -eu
 program=$(realpath "$1")
@@ -57,6 +58,7 @@ grab "$win" "$work/photo.png"
 # Page 1 is up; three times Ctrl+Tab reach page 0, "PC-Dateien". Its "Lokliste..." stands at
 # (510, 450) within the page, 180 x 40; the page starts below the row of tabs.
 for _ in 1 2 3; do xdotool key --window "$win" ctrl+Tab; sleep 0.3; done
+grab "$win" "$out/pc-dateien.png"
 xdotool mousemove --window "$win" 600 492 click 1
 list=$(timeout 20 xdotool search --sync --name '^Lokliste$' | head -1)
 xdotool windowsize "$list" 1000 640
