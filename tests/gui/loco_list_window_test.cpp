@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/settings.h"
@@ -73,6 +74,11 @@ void Type(QWidget* widget, const char* utf8) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int PdfPages(const std::string& pdf) {
@@ -183,6 +189,18 @@ TEST_F(LocoListWindowTest, TheSearchFiltersByNameNumberAndNotesAsOneTypes) {
     Type(search, "Diesel");
     EXPECT_EQ(w->ChosenEntry()->number, 23);
     EXPECT_EQ(Named<QLineEdit>("Name")->text(), "V 200");
+}
+
+TEST_F(LocoListWindowTest, ADamagedEntryFileIsNamedAndTheOthersShow) {
+    const std::string junk = LocoFolder() + "/lok99.txt";
+    std::ofstream(junk, std::ios::binary) << std::string("\x89\xff\0Schrott\n", 11);
+    h.window().showLocoList();  // read anew, as "Lokliste..." does each time
+    QLabel* damaged = Named<QLabel>("Beschädigte Einträge");
+    EXPECT_TRUE(damaged->isVisibleTo(w));
+    EXPECT_TRUE(damaged->text().contains(QString::fromStdString(junk)))
+        << damaged->text().toStdString();
+    EXPECT_EQ(ShownNames(), QStringList({"BR 01", "V 200", "Köf"}));
+    EXPECT_EQ(FileBytes(junk), std::string("\x89\xff\0Schrott\n", 11));  // left for mending
 }
 
 TEST_F(LocoListWindowTest, EditedFieldsAreSavedIntoTheEntryFile) {
