@@ -367,6 +367,31 @@ TEST_F(LocoListWindowTest, ADoubleHeaderOnTheLineAsksWhichLocoTheReadBelongsTo) 
     EXPECT_TRUE(timeline->item(0)->text().contains("Lesen  128 CVs"));
 }
 
+TEST_F(LocoListWindowTest, TabWalksTheControlsInTheirOrderAndTheArrowsChooseALoco) {
+    Choose(23);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    Named<QAbstractButton>("Schließen")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);  // to the search
+    QStringList walked;
+    for (int step = 0; step < 16; ++step) {
+        if (step > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->accessibleName();
+    }
+    EXPECT_EQ(
+        walked.join(", ").toStdString(),
+        QStringList({"Suchen", "Loks", "Name", "Loknummer", "Notizen", "Einbau", "Foto wählen...",
+                     "Verlauf der Lok", "Grund", "Diesen Stand wiederherstellen",
+                     "In das Fenster laden", "Datenblatt speichern", "Alle Datenblätter",
+                     "Schließen", "Suchen", "Loks"})
+            .join(", ")
+            .toStdString());
+    // In the table the arrows move from loco to loco, and the fields follow.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(w->ChosenEntry()->number, 47);
+    EXPECT_EQ(Named<QLineEdit>("Name")->text(), QString::fromUtf8("Köf"));
+}
+
 TEST_F(LocoListWindowTest, EveryControlThatTakesTheFocusHasItsOwnName) {
     QSet<QString> names;
     int stops = 0;
