@@ -121,7 +121,12 @@ LocoListWindow::LocoListWindow(HandlerContext& context, QWidget* parent)
     resize(900, 600);
 }
 
-LocoListWindow::~LocoListWindow() = default;
+LocoListWindow::~LocoListWindow() {
+    // The program ends with the main window, this one still open: what was typed in the
+    // last moment is saved too.
+    SaveNow();
+    ReasonEdited();
+}
 
 void LocoListWindow::BuildControls() {
     auto* layout = new QVBoxLayout(this);

@@ -76,6 +76,14 @@ void Type(QWidget* widget, const char* utf8) {
     }
 }
 
+// Typing is saved once the keys rest: the event loop runs until `saved` holds, 5 s at most,
+// so a busy machine only makes the test slower.
+template <typename Saved>
+bool Eventually(Saved saved) {
+    for (int waited = 0; waited < 5000 && !saved(); waited += 20) QTest::qWait(20);
+    return saved();
+}
+
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -210,7 +218,7 @@ TEST_F(LocoListWindowTest, EditedFieldsAreSavedIntoTheEntryFile) {
     Type(name, "Köf II");
     Type(Named<QPlainTextEdit>("Notizen"), "neue Haftreifen");
     // Saved once the keys rest, without a button.
-    QTest::qWait(600);
+    EXPECT_TRUE(Eventually([] { return OnDisk(47).name == "Köf II"; }));
     EXPECT_EQ(OnDisk(47).name, "Köf II");
     EXPECT_EQ(OnDisk(47).notes, "neue Haftreifen");
     EXPECT_EQ(OnDisk(47).installation, "unter dem Führerhaus");
@@ -228,6 +236,11 @@ TEST_F(LocoListWindowTest, EditedFieldsAreSavedIntoTheEntryFile) {
     EXPECT_EQ(OnDisk(47).installation, "im Tender");
     EXPECT_EQ(Named<QLineEdit>("Einbau")->text(), "");
     EXPECT_EQ(OnDisk(12).name, "BR 01");  // showing an entry saves nothing into it
+
+    // The program ending with the window open keeps what was typed a moment before.
+    Type(Named<QLineEdit>("Name"), " Nord");
+    delete w;
+    EXPECT_EQ(OnDisk(12).name, "BR 01 Nord");
 }
 
 TEST_F(LocoListWindowTest, TheTimelineShowsEachEventNewestFirstWithWhatItChanged) {
@@ -240,8 +253,8 @@ TEST_F(LocoListWindowTest, TheTimelineShowsEachEventNewestFirstWithWhatItChanged
     // A reason typed for the chosen event stays with it.
     timeline->setCurrentRow(0);
     Type(Named<QLineEdit>("Grund"), "schwerer Zug");
-    QTest::qWait(600);
-    EXPECT_EQ(OnDisk(23).reasons.at(kWriteStamp), "schwerer Zug");
+    EXPECT_TRUE(Eventually([] { return OnDisk(23).reasons.count(kWriteStamp) == 1; }));
+    EXPECT_EQ(OnDisk(23).reasons[kWriteStamp], "schwerer Zug");
     EXPECT_TRUE(timeline->item(0)->text().endsWith("\n    Grund: schwerer Zug"));
     // Another loco shows its own (empty) timeline.
     Choose(12);
