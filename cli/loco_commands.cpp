@@ -348,8 +348,8 @@ int RestoreCommand(const Invocation& call) {
         [&](const TaskQuestion& question) {
             const auto* changes = std::get_if<Question::Changes>(&question);
             if (changes == nullptr) return false;  // another loco: never
-            for (const CvDifference& d : changes->changes)
-                review.push_back(CvDifferenceLine(d, DifferenceSides{"Stand", "Lokfahrtregler"}));
+            // In the words the window's "Nur Änderungen schreiben" asks with.
+            review = GroupedDifferenceLines(changes->changes, {"Stand", "Lokfahrtregler"});
             for (const int cv : changes->unread)
                 review.push_back("CV " + NumberText(cv) + ": nicht lesbar, wird geschrieben");
             return call.yes;

@@ -299,6 +299,8 @@ void HistoryWriter::Prune() {
     for (const Snapshot& s : SnapshotsToThin(Snapshots(folder_, false), when_)) {
         std::error_code ignored;
         fs::remove(s.path, ignored);
+        // A write's note of the CVs it did not reach goes with it.
+        if (s.kind == SnapshotKind::Written) fs::remove(UnfinishedPath(s), ignored);
     }
 }
 

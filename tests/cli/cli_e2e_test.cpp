@@ -913,14 +913,16 @@ TEST_F(CliEndToEnd, RestorePutsBackTheStateThenOnlyOntoThisLoco) {
         const CliResult verify = RunCli(
             {"verify", "--fast", "--cvs", "0-12", "-p", emulator.path, File("then.txt")}, kReadMs);
         if (loco == 23) {
-            EXPECT_NE(shown.err.find("CV 3"), std::string::npos) << shown.err;
+            EXPECT_NE(shown.err.find("Trägheit: Stand 13, Lokfahrtregler 40"), std::string::npos)
+                << shown.err;
             EXPECT_NE(restore.err.find("2 CVs geschrieben"), std::string::npos) << restore.err;
             EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
         } else {
             EXPECT_NE(restore.err.find("Lok 47, nicht Lok 23"), std::string::npos) << restore.err;
             // Still loco 47 with the later values.
             EXPECT_EQ(verify.exitCode, 1) << verify.out;
-            EXPECT_NE(verify.out.find("Trägheit: "), std::string::npos) << verify.out;
+            EXPECT_NE(verify.out.find("Trägheit: Datei 13, Lokfahrtregler 40"), std::string::npos)
+                << verify.out;
         }
     }
     // The restore is in loco 23's timeline, with its reason.
@@ -989,6 +991,37 @@ TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
         << after.out;
     EXPECT_EQ(RunCli({"loco", "0"}).exitCode, 2) << "an undo filed as loco 0";
     EXPECT_EQ(snapshots("Schublok"), 1);
+}
+
+// A fleet of twelve controllers, each read once: twelve entries with their numbers, and
+// a name and notes set from the command line are found again by name.
+TEST_F(CliEndToEnd, TwelveLocosReadOnceMakeTwelveEntries) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    const std::vector<int> fleet = {3, 12, 18, 23, 31, 36, 47, 52, 64, 75, 81, 94};
+    for (const int loco : fleet) {
+        CvImage controller = Pattern(37, 11);
+        controller.Store(1, loco % 10);
+        controller.Store(2, loco / 10);
+        EmulatorProcess emulator({"--cvs", ControllerList(controller)});
+        ASSERT_FALSE(emulator.path.empty());
+        const CliResult read =
+            RunCli({"read", "--fast", "--cvs", "1-5", "-p", emulator.path, "-o", File("out.txt")},
+                   kReadMs);
+        ASSERT_EQ(read.exitCode, 0) << loco << ": " << read.err;
+    }
+    const CliResult list = RunCli({"locos", "--json"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).array();
+    std::vector<int> numbers;
+    for (const QJsonValue& e : entries) numbers.push_back(e["number"].toInt(-1));
+    EXPECT_EQ(numbers, fleet) << list.out;
+    ASSERT_EQ(
+        RunCli({"loco", "52", "--name", "V 200", "--notes", "rote Diesel, Motor im März"}).exitCode,
+        0);
+    const QJsonObject named = ParseObject(RunCli({"loco", "V 200", "--json"}).out);
+    EXPECT_EQ(named["number"].toInt(-1), 52);
+    EXPECT_EQ(named["notes"].toString(), QString::fromUtf8("rote Diesel, Motor im März"));
+    EXPECT_EQ(named["timeline"].toArray().size(), 1);
 }
 
 // The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the

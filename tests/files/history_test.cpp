@@ -166,6 +166,8 @@ TEST_F(History, ThinningGoesLocoByLocoAndNeverTakesALocosFirstSnapshot) {
         busy.push_back(stamp);
         for (const SnapshotKind kind : {SnapshotKind::BeforeWrite, SnapshotKind::Written})
             std::ofstream(fs::path(folder) / SnapshotFileName(stamp, 12, kind)) << " 3 , 9 \r\n";
+        // Each write also ended early: its note of the CVs it did not reach.
+        std::ofstream(fs::path(folder) / (stamp + "_lok12_unfinished.txt")) << " 4 , 0 \r\n";
     }
     HistoryWriter read(folder, now);
     read.ReadValue(1, 2);
@@ -186,10 +188,11 @@ TEST_F(History, ThinningGoesLocoByLocoAndNeverTakesALocosFirstSnapshot) {
         const bool kept = stamp >= recent || stamp == busy.front() ||
                           (day != olderDays.end() && stamp == day->second.back());
         EXPECT_EQ(left.count(stamp), kept ? 1u : 0u) << stamp;
-        // A write's two files go or stay together.
+        // A write's files go or stay together, its note of an early end too.
         EXPECT_EQ(
             fs::exists(fs::path(folder) / SnapshotFileName(stamp, 12, SnapshotKind::Written)),
             fs::exists(fs::path(folder) / SnapshotFileName(stamp, 12, SnapshotKind::BeforeWrite)));
+        EXPECT_EQ(fs::exists(fs::path(folder) / (stamp + "_lok12_unfinished.txt")), kept) << stamp;
     }
 }
 
