@@ -54,7 +54,7 @@ std::string UnknownLeftOutLine(const std::vector<int>& unknown) {
 // The question before a write of the changes: the changes in words, at most twenty lines
 // of them; each CV on its own line behind "Details"; then the CVs left out as unknown.
 std::string ChangesQuestion(const std::vector<CvDifference>& changes, const DifferenceSides& sides,
-                            const std::vector<int>& unknown) {
+                            const std::vector<int>& unknown = {}) {
     const std::vector<std::string> lines = GroupedDifferenceLines(changes, sides);
     std::string text;
     for (std::size_t i = 0; i < lines.size() && i < kChangesAsked; ++i) text += lines[i] + "\n";
@@ -266,4 +266,19 @@ void HistoryClicked(HandlerContext& window) {
     ShowCvList(editor, loaded.Value().lines, status);
     MarkKept(editor);
     window.sheetSource = SourceOfList(snapshot.path);
+}
+
+bool AskChangesFromJob(HandlerContext& window, const std::string& title,
+                       const Question::Changes& asked, const CvImage& wanted,
+                       const std::string& wantedSide) {
+    const DifferenceSides sides{wantedSide, "Lokfahrtregler", "unbekannt", "nicht lesbar"};
+    const std::vector<CvDifference> changes = WithUnread(asked.changes, asked.unread, wanted);
+    return AskFromJob(window, title, ChangesQuestion(changes, sides), true,
+                      ChangesDetails(changes, sides));
+}
+
+std::vector<std::string> WrittenReportLines(const TransferResult& result,
+                                            const std::vector<int>& written,
+                                            const std::string& writtenWords) {
+    return WrittenLines(result, written, writtenWords);
 }
