@@ -35,15 +35,22 @@ class Dialogs {
     };
     virtual std::optional<CurveEnds> AskCurveEnds(int low, int top) = 0;
 
-    // "Übernehmen von...": the CV list chosen, the sections ticked, and where they go;
-    // nothing when cancelled. `folder` is where the file dialog starts.
+    // "Übernehmen von...": the Lokliste entry or CV list chosen, the sections ticked, and
+    // where they go; nothing when cancelled. `folder` is where the file dialog starts,
+    // `entries` the Lokliste's entries offered, in the list's order.
+    struct TakeOverEntry {
+        std::string id;
+        std::string label;  // "V 200 (Lok 23)"
+    };
     struct TakeOver {
         enum class Target { Window, Controller };
-        std::string path;
+        std::string path;  // the CV list; empty when an entry was chosen
         std::vector<Section> sections;
         Target target = Target::Window;
+        std::string entryId;  // the Lokliste entry; empty when a CV list was chosen
     };
-    virtual std::optional<TakeOver> ChooseTakeOver(const std::string& folder) = 0;
+    virtual std::optional<TakeOver> ChooseTakeOver(const std::string& folder,
+                                                   const std::vector<TakeOverEntry>& entries) = 0;
 
     // The "Verlauf" dialog: the snapshots as lines with the loco number of
     // each, for its filter. Gives the index of the entry to load into the window, or -1.

@@ -85,8 +85,9 @@ std::optional<Dialogs::CurveEnds> QtDialogs::AskCurveEnds(int low, int top) {
     return CurveEnds{lowBox->value(), topBox->value()};
 }
 
-std::optional<Dialogs::TakeOver> QtDialogs::ChooseTakeOver(const std::string& folder) {
-    TakeOverDialog dialog(folder, parent_);
+std::optional<Dialogs::TakeOver> QtDialogs::ChooseTakeOver(
+    const std::string& folder, const std::vector<TakeOverEntry>& entries) {
+    TakeOverDialog dialog(folder, entries, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Choice();
 }

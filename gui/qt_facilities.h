@@ -18,7 +18,8 @@ class QtDialogs : public Dialogs {
     bool AskWithDetails(const std::string& title, const std::string& text,
                         const std::string& details, bool yesIsDefault) override;
     std::optional<CurveEnds> AskCurveEnds(int low, int top) override;
-    std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override;
+    std::optional<TakeOver> ChooseTakeOver(const std::string& folder,
+                                           const std::vector<TakeOverEntry>& entries) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
     int ChooseFromList(const std::string& title, const std::string& text,
                        const std::vector<std::string>& items) override;

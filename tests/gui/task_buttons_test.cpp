@@ -4,6 +4,8 @@
 // sends, what it shows on top of the report, what it asks, and the history it leaves.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -12,9 +14,11 @@
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
+#include "files/loco_store.h"
 #include "gui/event_gate.h"
 #include "gui/handlers.h"
 #include "gui/program.h"
+#include "gui/take_over_dialog.h"
 #include "gui/transfer_runner.h"
 #include "tasks/snapshots.h"
 #include "tests/link/scripted_serial.h"
@@ -25,8 +29,9 @@ namespace {
 class TaskButtons : public ::testing::Test, protected ControllerOnPort {
   protected:
     TaskButtons() {
-        // Each test has a history of its own.
+        // Each test has a history and a Lokliste of its own.
         setenv("XDG_STATE_HOME", state.path().toLocal8Bit().constData(), 1);
+        setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
         h.controls().SetText(Id::PortCombo, "COM1");
         for (int i = 0; i < CvCount; ++i) h.editor().cvImage.Store(i, StartValue(i));
         // As if read from that controller: the window holds no edits of its own.
@@ -61,6 +66,7 @@ class TaskButtons : public ::testing::Test, protected ControllerOnPort {
     }
 
     QTemporaryDir state;
+    QTemporaryDir data;
     GuiHarness h{&serial};
 };
 
@@ -582,7 +588,7 @@ TEST_F(TaskButtons, TakeOverMovesOnlyTheTickedSections) {
         return MeaningOfCv(cv).section == section;
     };
 
-    h.dialogs.takeOvers = {{path, {Section::Driving}, Dialogs::TakeOver::Target::Controller}};
+    h.dialogs.takeOvers = {{path, {Section::Driving}, Dialogs::TakeOver::Target::Controller, {}}};
     h.dialogs.questionAnswers = {true};
     Click(TakeOverClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
@@ -596,7 +602,7 @@ TEST_F(TaskButtons, TakeOverMovesOnlyTheTickedSections) {
     EXPECT_TRUE(Same(h.editor().cvImage, window));
     EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Fahrverhalten von Lok 47 übernommen");
 
-    h.dialogs.takeOvers = {{path, {Section::Light}, Dialogs::TakeOver::Target::Window}};
+    h.dialogs.takeOvers = {{path, {Section::Light}, Dialogs::TakeOver::Target::Window, {}}};
     Click(TakeOverClicked);
     EXPECT_TRUE(serial.written.empty());
     for (int cv = 0; cv < CvCount; ++cv)
@@ -612,6 +618,145 @@ TEST_F(TaskButtons, TakeOverMovesOnlyTheTickedSections) {
     for (const int cv : SectionCvs(Section::Light)) EXPECT_EQ(controller.Cv(cv), loco47.Read(cv));
     EXPECT_EQ(TakenOverWords({Section::LocoNumber, Section::Light, Section::Functions}, 31),
               "Loknummer, Licht und Funktionen von Lok 31 übernommen");
+}
+
+// "Übernehmen von..." from the Lokliste: two entries, V 200 (loco 23) read whole, and
+// loco 47 of which only a write of CV 1, 2, 5-7 is known. Each gives the values of its
+// newest state, and only the CVs that state knows.
+class TakeOverFromLokliste : public TaskButtons {
+  protected:
+    TakeOverFromLokliste() {
+        std::filesystem::create_directories(HistoryFolder());
+        for (int cv = 0; cv < CvCount; ++cv) v200.Store(cv, (StartValue(cv) + 40) & 0xFF);
+        v200.Store(Cv::LocoTens, 2);
+        v200.Store(Cv::LocoUnits, 3);
+        v200.Store(Cv::StartLightMode, 3);  // one the spin box shows as it is
+        Put("2026-12-16_09-10-58.123", 23, SnapshotKind::Read, CvListFileBytes(v200));
+        // An older read of 23 with other lights: the newest state is what counts.
+        CvImage older = v200;
+        for (const int cv : SectionCvs(Section::Light)) older.Store(cv, 1);
+        Put("2026-12-15_08-00-00.000", 23, SnapshotKind::Read, CvListFileBytes(older));
+        for (int cv = 0; cv < CvCount; ++cv) lok47.Store(cv, (StartValue(cv) + 70) & 0xFF);
+        lok47.Store(Cv::LocoTens, 4);
+        lok47.Store(Cv::LocoUnits, 7);
+        std::bitset<CvCount> known;
+        for (const int cv : {1, 2, 5, 6, 7}) known.set(cv);
+        Put("2026-12-17_18-30-00.000", 47, SnapshotKind::Written, CvListFileBytes(lok47, known));
+        LocoStore store = LocoStore::Open();
+        LocoEntry entry = store.WithNumber(23).at(0);
+        entry.name = "V 200";
+        EXPECT_TRUE(store.Save(entry));
+    }
+    static void Put(const char* stamp, int loco, SnapshotKind kind, const std::string& bytes) {
+        std::ofstream(HistoryFolder() + "/" + SnapshotFileName(stamp, loco, kind), std::ios::binary)
+            << bytes;
+    }
+    // Takes the sections from the entry offered under this label.
+    void TakeOver(const std::string& label, std::vector<Section> sections,
+                  Dialogs::TakeOver::Target target) {
+        // The first click only learns the entries' ids: cancelled.
+        Click(TakeOverClicked);
+        std::string id;
+        for (const Dialogs::TakeOverEntry& e : h.dialogs.takeOverEntries)
+            if (e.label == label) id = e.id;
+        ASSERT_FALSE(id.empty()) << label;
+        h.dialogs.takeOvers = {{"", std::move(sections), target, id}};
+        Click(TakeOverClicked);
+    }
+    CvImage v200;
+    CvImage lok47;
+};
+
+TEST_F(TakeOverFromLokliste, TakesTheNewestKnownStateOfTheEntryChosen) {
+    const CvImage window = h.editor().cvImage;
+    Click(TakeOverClicked);
+    std::vector<std::string> labels;
+    for (const Dialogs::TakeOverEntry& e : h.dialogs.takeOverEntries) labels.push_back(e.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"V 200 (Lok 23)", "Lok 47"}));
+
+    TakeOver("V 200 (Lok 23)", {Section::Light}, Dialogs::TakeOver::Target::Window);
+    EXPECT_TRUE(serial.written.empty());
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(h.editor().cvImage.Read(cv), cv >= 5 && cv <= 9 ? v200.Read(cv) : window.Read(cv))
+            << "CV " << cv;
+    EXPECT_EQ(h.controls().GetState(Id::StartLightModeSpin), v200.Read(Cv::StartLightMode));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Licht von V 200 übernommen");
+
+    // Onto the controller: the review names the entry, only the driving CVs change.
+    h.editor().cvImage = window;
+    h.dialogs.questionAnswers = {true};
+    TakeOver("V 200 (Lok 23)", {Section::Driving}, Dialogs::TakeOver::Target::Controller);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_TRUE(h.dialogs.Questions()[0].text.starts_with("Trägheit: V 200 "))
+        << h.dialogs.Questions()[0].text;
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const bool driving = MeaningOfCv(cv).section == Section::Driving;
+        EXPECT_EQ(controller.Cv(cv), driving ? v200.Read(cv) : StartValue(cv)) << "CV " << cv;
+    }
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Fahrverhalten von V 200 übernommen");
+}
+
+TEST_F(TakeOverFromLokliste, ACvTheStateDoesNotKnowIsNotTakenAndSaidSo) {
+    const CvImage window = h.editor().cvImage;
+    TakeOver("Lok 47", {Section::Light}, Dialogs::TakeOver::Target::Window);
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(h.editor().cvImage.Read(cv),
+                  cv >= 5 && cv <= 7 ? lok47.Read(cv) : window.Read(cv))
+            << "CV " << cv;
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText),
+              "Licht von Lok 47 übernommen; CV 8-9 nicht übernommen: der Stand von Lok 47 kennt "
+              "sie nicht");
+
+    // Onto the controller only the known ones are written.
+    h.editor().cvImage = window;
+    h.dialogs.questionAnswers = {true};
+    TakeOver("Lok 47", {Section::Light, Section::Functions}, Dialogs::TakeOver::Target::Controller);
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(controller.Cv(cv), cv >= 5 && cv <= 7 ? lok47.Read(cv) : StartValue(cv))
+            << "CV " << cv;
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText),
+              "Licht und Funktionen von Lok 47 übernommen; CV 8-15 nicht übernommen: der Stand "
+              "von Lok 47 kennt sie nicht");
+}
+
+QAbstractButton* ButtonOf(const QDialog& dialog, const char* text) {
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+        if (b->text() == QString::fromUtf8(text)) return b;
+    return nullptr;
+}
+
+// The dialog itself: the entries by name and number, the Lokliste chosen first when it has
+// any, and a name on every control; without entries only the file.
+TEST(TakeOverDialogTest, OffersTheEntriesAndGivesTheOneChosen) {
+    GuiHarness harness;
+    const std::vector<Dialogs::TakeOverEntry> entries{{"lok23", "V 200 (Lok 23)"},
+                                                      {"lok47", "Lok 47"}};
+    TakeOverDialog dialog("", entries, nullptr);
+    auto* combo = dialog.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0).toStdString(), "V 200 (Lok 23)");
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)) continue;
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    }
+    QAbstractButton* into = ButtonOf(dialog, "In das Fenster");
+    QAbstractButton* fromEntry = ButtonOf(dialog, "Aus der Lokliste:");
+    ASSERT_NE(into, nullptr);
+    ASSERT_NE(fromEntry, nullptr);
+    EXPECT_TRUE(fromEntry->isChecked());
+    EXPECT_TRUE(into->isEnabled());
+    combo->setCurrentIndex(1);
+    into->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Choice().entryId, "lok47");
+    EXPECT_TRUE(dialog.Choice().path.empty());
+
+    TakeOverDialog empty("", {}, nullptr);
+    ASSERT_NE(ButtonOf(empty, "Aus einer CV-Liste:"), nullptr);
+    EXPECT_TRUE(ButtonOf(empty, "Aus einer CV-Liste:")->isChecked());
+    EXPECT_FALSE(ButtonOf(empty, "Aus der Lokliste:")->isEnabled());
+    EXPECT_FALSE(ButtonOf(empty, "In das Fenster")->isEnabled());
 }
 
 }  // namespace

@@ -64,16 +64,19 @@ class ScriptedDialogs : public Dialogs {
         return answer;
     }
     std::deque<CurveEnds> curveEnds;
-    // Records a call of kind "take over" with the folder; answers from `takeOvers`, an
-    // empty deque as Cancel.
-    std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override {
+    // Records a call of kind "take over" with the folder and the entries offered; answers
+    // from `takeOvers`, an empty deque as Cancel.
+    std::optional<TakeOver> ChooseTakeOver(const std::string& folder,
+                                           const std::vector<TakeOverEntry>& entries) override {
         calls.push_back({"take over", "Übernehmen von...", folder, "", "", ""});
+        takeOverEntries = entries;
         if (takeOvers.empty()) return std::nullopt;
         const TakeOver answer = takeOvers.front();
         takeOvers.pop_front();
         return answer;
     }
     std::deque<TakeOver> takeOvers;
+    std::vector<TakeOverEntry> takeOverEntries;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override {
         calls.push_back({"history", "Verlauf", "", "", "", ""});
         historyShown = entries;
