@@ -173,12 +173,13 @@ const std::vector<CommandRow>& CommandTable() {
          0,
          {Opt::Loco, Opt::Json, Opt::Quiet},
          false,
-         "die Historie der Lese- und Schreibvorgänge zeigen",
-         "Zeigt die Einträge der Historie, die neuesten zuerst: Zeit, Art (read: gelesen,\n"
-         "before-write: was ein Schreiben überschrieb, written: was es schrieb), Loknummer, Zahl\n"
-         "der CVs und die Datei, eine gewöhnliche CV-Liste. Die Historie liegt in\n"
-         "$XDG_STATE_HOME/ravelta/history (sonst ~/.local/state/ravelta/history);\n"
-         "RAVELTA_HISTORY=off schaltet sie ab."},
+         "den Verlauf der Lese- und Schreibvorgänge zeigen",
+         "Zeigt die Einträge des Verlaufs, die neuesten zuerst: Zeit, Art (gelesen; vor dem\n"
+         "Schreiben: was ein Schreiben überschrieb; geschrieben: was es schrieb; Fenster: was\n"
+         "im Fenster eingestellt war), Loknummer, Zahl der CVs und die Datei, eine gewöhnliche\n"
+         "CV-Liste; mit --json die Art als read, before-write, written, window. Der Verlauf\n"
+         "liegt in $XDG_STATE_HOME/ravelta/history (sonst ~/.local/state/ravelta/history);\n"
+         "RAVELTA_HISTORY=off schaltet ihn ab."},
         {"undo",
          UndoCommand,
          "undo -p PORT",
@@ -188,11 +189,11 @@ const std::vector<CommandRow>& CommandTable() {
          true,
          "das letzte Schreiben rückgängig machen",
          "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
-         "Historie überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
+         "Verlauf überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
          "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
          "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: "
-         "keine\n"
-         "Historie."},
+         "kein\n"
+         "Verlauf."},
         {"diff",
          DiffCommand,
          "diff A B",
@@ -220,7 +221,7 @@ const std::vector<CommandRow>& CommandTable() {
          {Opt::Output, Opt::Quiet},
          false,
          "ein Datenblatt der Lok als PDF schreiben",
-         "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags der Historie) als PDF, A4:\n"
+         "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags des Verlaufs) als PDF, A4:\n"
          "Seite 1 mit Loknummer, Herkunft der CVs, allen Einstellungen mit Wert und Einheit, der\n"
          "Motorkennlinie und den Lampen der vier Lichtmodi, Seite 2 mit allen " +
              CvCountText +

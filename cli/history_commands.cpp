@@ -28,24 +28,8 @@ QString PathString(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// Why there is nothing to undo, or an empty text when there is.
-std::string NothingToUndo(const UndoPlan& plan) {
-    switch (plan.finding) {
-        case UndoFinding::Found:
-            return "";
-        case UndoFinding::HistoryOff:
-            return "die Historie ist abgeschaltet (RAVELTA_HISTORY=off); nichts rückgängig zu "
-                   "machen";
-        case UndoFinding::NoWrite:
-            return "kein Schreibvorgang in der Historie (" + Shown(plan.folder) +
-                   "); nichts rückgängig zu machen";
-        case UndoFinding::Unreadable:
-            return Shown(plan.path) + ": lässt sich nicht lesen: " + FailureWords(plan.why);
-        case UndoFinding::NamesNothing:
-            return Shown(plan.path) + ": nennt keine CV; nichts rückgängig zu machen";
-    }
-    return "";
-}
+// The widest kind, "vor dem Schreiben", in characters: the columns line up.
+constexpr std::size_t kKindWidth = 17;
 
 }  // namespace
 
@@ -68,21 +52,21 @@ int HistoryCommand(const Invocation& call) {
         return kExitOk;
     }
     if (folder.empty()) {
-        if (!call.quiet) PrintNote("Die Historie ist abgeschaltet (RAVELTA_HISTORY=off).");
+        if (!call.quiet) PrintNote("Der Verlauf ist abgeschaltet (RAVELTA_HISTORY=off).");
         return kExitOk;
     }
     if (snapshots.empty()) {
         if (!call.quiet)
             PrintNote("Keine Einträge" +
                       (call.loco >= 0 ? " für Lok " + NumberText(call.loco) : std::string()) +
-                      " in der Historie (" + Shown(folder) + ").");
+                      " im Verlauf (" + Shown(folder) + ").");
         return kExitOk;
     }
     for (const Snapshot& s : snapshots) {
-        // "2026-12-16 09:10:58  before-write  Lok 12   128 CVs  /home/…"
+        // "2026-12-16 09:10:58  vor dem Schreiben  Lok 12   128 CVs  /home/…"
         const std::string time = SnapshotWhen(s);
-        std::string kind = SnapshotKindName(s.kind);
-        kind.resize(12, ' ');
+        std::string kind = SnapshotKindWords(s.kind);
+        kind.resize(kKindWidth, ' ');
         std::string loco = "Lok " + NumberText(s.locoNumber);
         loco.resize(8, ' ');
         std::string cvs = CvCountWords(s.cvs);
@@ -94,8 +78,8 @@ int HistoryCommand(const Invocation& call) {
 
 int UndoCommand(const Invocation& call) {
     const UndoPlan plan = FindUndo(HistoryFolder());
-    if (const std::string why = NothingToUndo(plan); !why.empty()) {
-        PrintError(why);
+    if (const std::string why = NothingToUndoWords(plan); !why.empty()) {
+        PrintError(Shown(why));
         return kExitTrouble;
     }
     if (!call.report.empty() && !WritableOrSay(call.report)) return kExitTrouble;
@@ -113,15 +97,14 @@ int UndoCommand(const Invocation& call) {
                                   [&](const TaskQuestion&) { return call.force; });
     events.EndProgress();
     if (undo.historyProblem)
-        PrintError("Warnung: Historie nicht geschrieben: " +
-                   PathFailureWords(*undo.historyProblem));
+        PrintError("Warnung: Verlauf nicht geschrieben: " + PathFailureWords(*undo.historyProblem));
     const TransferResult& result = undo.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, events.Lines()))
         return code;
     if (undo.refused) {
-        PrintError("der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV " +
-                   RangesText(undo.differing) + "); nichts geschrieben, --force schreibt trotzdem");
+        PrintError(NotAsWrittenWords(undo.differing) +
+                   "; nichts geschrieben, --force schreibt trotzdem");
         return kExitFailed;
     }
     const std::vector<std::string> failures = WriteFailureLines(result);
@@ -130,8 +113,8 @@ int UndoCommand(const Invocation& call) {
             PrintNote(kNothingDiffers);
         else if (!undo.writtenCvs.empty())
             PrintNote(CvCountWords(static_cast<int>(undo.writtenCvs.size())) +
-                      " zurückgeschrieben (Stand vor dem Schreiben am " +
-                      SnapshotWhen(plan.written) + "): CV " + RangesText(undo.writtenCvs));
+                      " zurückgeschrieben (" + StateBeforeWords(plan.written) + "): CV " +
+                      RangesText(undo.writtenCvs));
     }
     for (const std::string& line : failures) PrintError(line);
     // What the history cannot tell is not put back, and the undo has not done its work.

@@ -59,7 +59,7 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
 void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
     line.events.EndProgress();
     if (outcome.historyProblem)
-        PrintError("Warnung: Historie nicht geschrieben: " +
+        PrintError("Warnung: Verlauf nicht geschrieben: " +
                    PathFailureWords(*outcome.historyProblem));
 }
 

@@ -104,6 +104,29 @@ std::string SnapshotFileName(const std::string& stamp, int locoNumber, SnapshotK
     return stamp + "_lok" + std::to_string(locoNumber) + "_" + SnapshotKindName(kind) + ".txt";
 }
 
+namespace {
+
+std::string UnfinishedPath(const Snapshot& written) {
+    const fs::path path(written.path);
+    return (path.parent_path() /
+            (written.stamp + "_lok" + std::to_string(written.locoNumber) + "_unfinished.txt"))
+        .string();
+}
+
+// What the CVs 1 and 2 of a written snapshot put on the controller, where they name both.
+std::optional<int> LocoWritten(const CvListContent& content) {
+    if (!content.named.test(Cv::LocoUnits) || !content.named.test(Cv::LocoTens))
+        return std::nullopt;
+    return LocoNumber(content.image);
+}
+
+}  // namespace
+
+bool WriteEndedEarly(const Snapshot& written) {
+    std::error_code ignored;
+    return fs::exists(UnfinishedPath(written), ignored);
+}
+
 std::optional<Snapshot> SnapshotOfFile(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
     std::smatch match;
@@ -129,9 +152,13 @@ std::vector<Snapshot> Snapshots(const std::string& folder, bool count) {
         if (!found) continue;
         Snapshot& s = *found;
         if (count)
-            if (const Result<std::string> bytes = ReadWholeFile(s.path))
-                s.cvs = static_cast<int>(
-                    ContentOfCvList(SplitCvListLines(bytes.Value())).named.count());
+            if (const Result<std::string> bytes = ReadWholeFile(s.path)) {
+                const CvListContent content = ContentOfCvList(SplitCvListLines(bytes.Value()));
+                s.cvs = static_cast<int>(content.named.count());
+                if (const std::optional<int> after = LocoWritten(content);
+                    s.kind == SnapshotKind::Written && after && *after != s.locoNumber)
+                    s.locoAfter = after;
+            }
         snapshots.push_back(std::move(*found));
     }
     // Newest first; of one write, "written" (made first) after "before-write" in the
@@ -218,29 +245,50 @@ void HistoryWriter::FinishRead() {
 }
 
 void HistoryWriter::Written(const CvImage& image, const std::bitset<CvCount>& named) {
-    locoNumber_ = LocoNumber(image);
-    beforeLoco_ = locoNumber_;
+    if (!locoKnown_) locoNumber_ = LocoNumber(image);
     written_ = image;
     writtenNamed_ = named;
+    writtenSaved_ = true;
     Save(SnapshotKind::Written, locoNumber_, image, named);
 }
 
-void HistoryWriter::BeforeLoco(int locoNumber) {
-    if (locoNumber == beforeLoco_) return;
-    const std::string from =
-        folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
-    beforeLoco_ = locoNumber;
-    if (beforeNamed_.none() || !Ready()) return;
-    const std::string to =
-        folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
-    if (std::rename(from.c_str(), to.c_str()) != 0) problem_ = SystemFailure(errno, to);
+std::string HistoryWriter::PathOf(SnapshotKind kind) const {
+    return folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, kind);
 }
 
-void HistoryWriter::FinishWrite(const std::bitset<CvCount>& written) {
+void HistoryWriter::Rename(SnapshotKind kind, int from) {
+    const std::string old = folder_ + "/" + SnapshotFileName(stamp_, from, kind);
+    const std::string to = PathOf(kind);
+    if (std::rename(old.c_str(), to.c_str()) != 0) problem_ = SystemFailure(errno, to);
+}
+
+void HistoryWriter::FileUnder(int locoNumber) {
+    if (locoKnown_ && locoNumber == locoNumber_) return;
+    const int from = locoNumber_;
+    locoKnown_ = true;
+    locoNumber_ = locoNumber;
+    if (from == locoNumber_ || !Ready()) return;
+    if (writtenSaved_) Rename(SnapshotKind::Written, from);
+    if (beforeNamed_.any()) Rename(SnapshotKind::BeforeWrite, from);
+}
+
+void HistoryWriter::FinishWrite(const std::bitset<CvCount>& written, bool endedEarly) {
     const std::bitset<CvCount> reached = written & writtenNamed_;
-    if (reached == writtenNamed_ || Off() || !ready_) return;
-    const std::string path =
-        folder_ + "/" + SnapshotFileName(stamp_, locoNumber_, SnapshotKind::Written);
+    if (Off() || !ready_) return;
+    if (endedEarly && reached.any() && reached != writtenNamed_) {
+        // What the write did not reach, so that undo knows a later write finished it.
+        const std::string note = PathOf(SnapshotKind::Written);
+        const std::string path =
+            note.substr(0, note.size() - std::string("written.txt").size()) + "unfinished.txt";
+        if (const Status saved =
+                WriteFileAtomically(path, CvListFileBytes(written_, writtenNamed_ & ~reached));
+            !saved) {
+            problem_ = saved.Why();
+            problem_->path = path;
+        }
+    }
+    if (reached == writtenNamed_) return;
+    const std::string path = PathOf(SnapshotKind::Written);
     if (reached.none()) {
         // Nothing reached the controller: nothing to undo, and an older write stays the
         // newest one undo finds.
@@ -261,8 +309,7 @@ void HistoryWriter::Before(int cv, int value) {
     if (!Ready()) return;
     // Appended line by line: a list of the CVs learned so far at every moment, at the
     // cost of one small write per CV, which keeps the transfer's pace.
-    const std::string path =
-        folder_ + "/" + SnapshotFileName(stamp_, beforeLoco_, SnapshotKind::BeforeWrite);
+    const std::string path = PathOf(SnapshotKind::BeforeWrite);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         problem_ = SystemFailure(errno, path);

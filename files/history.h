@@ -36,12 +36,21 @@ struct Snapshot {
     std::string path;   // absolute when the folder is
     std::string stamp;  // "2026-12-16_09-10-58.123", the time the transfer began
     SnapshotKind kind = SnapshotKind::Read;
+    // The loco on the line when the snapshot was made: a write is filed under the loco
+    // it was written onto, also where it changed the number.
     int locoNumber = 0;
     int cvs = 0;  // how many CVs the file names
+    // Of a write that put another loco number on the controller: that number (CV 1 and 2
+    // of its "written" snapshot), the note that keeps the loco's timeline whole.
+    std::optional<int> locoAfter;
 };
 // The snapshots in the folder, newest first (of one time: written, then before-write);
 // files of other names are passed over. Nothing for a folder that is missing.
 std::vector<Snapshot> ListHistory(const std::string& folder);
+// Whether the write of this "written" snapshot ended early (stopped, or its line lost):
+// the writer leaves a note beside it ("..._lok12_unfinished.txt", naming the CVs it did not
+// reach), which ListHistory passes over.
+bool WriteEndedEarly(const Snapshot& written);
 // A snapshot by its file name alone (the folder does not matter, the file is not read, cvs
 // stays 0); nothing for a name that is no snapshot's.
 std::optional<Snapshot> SnapshotOfFile(const std::string& path);
@@ -65,12 +74,13 @@ class HistoryWriter {
     void FinishRead();
     // A write, before its first CV: the image it is about to write, of the CVs named.
     void Written(const CvImage& image, const std::bitset<CvCount>& named);
-    // The loco number the controller held before the write, once known: the before-write
-    // snapshot is named for it (until then for the number written).
-    void BeforeLoco(int locoNumber);
+    // The loco on the line, once known: both snapshots of the write are filed under it
+    // (until then under the number written), and those already made are renamed.
+    void FileUnder(int locoNumber);
     // After a write, however it ended: the CVs it really wrote. A write that ended early
-    // leaves a "written" snapshot of those alone, one that wrote none leaves none.
-    void FinishWrite(const std::bitset<CvCount>& written);
+    // leaves a "written" snapshot of those alone, one that wrote none leaves none; one that
+    // was stopped or lost its line (`endedEarly`) and wrote some leaves its note.
+    void FinishWrite(const std::bitset<CvCount>& written, bool endedEarly = false);
     // The window's image, kept before something replaces edits it holds.
     void Window(const CvImage& image);
     // A write as it goes: the value the controller held in the CV before it. Only the
@@ -87,6 +97,8 @@ class HistoryWriter {
     bool Ready();
     void Save(SnapshotKind kind, int locoNumber, const CvImage& image,
               const std::bitset<CvCount>& named);
+    std::string PathOf(SnapshotKind kind) const;
+    void Rename(SnapshotKind kind, int from);
     void Prune();
 
     std::string folder_;
@@ -94,8 +106,9 @@ class HistoryWriter {
     std::optional<Failure> problem_;
     bool ready_ = false;
     bool pruned_ = false;
-    int locoNumber_ = 0;
-    int beforeLoco_ = 0;
+    int locoNumber_ = 0;  // the write's snapshots are filed under it
+    bool locoKnown_ = false;
+    bool writtenSaved_ = false;
     CvImage written_;
     std::bitset<CvCount> writtenNamed_;
     CvImage read_;

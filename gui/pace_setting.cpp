@@ -3,10 +3,16 @@
 
 #include <QSettings>
 
+#include "gui/window_settings.h"
+
 namespace {
 constexpr const char* kKey = "transfer/fast";
 }
 
-bool FastPaceRemembered() { return QSettings("ravelta", "ravelta").value(kKey, false).toBool(); }
+bool FastPaceRemembered() {
+    return QSettings(kSettingsOrganisation, kSettingsApplication).value(kKey, false).toBool();
+}
 
-void RememberFastPace(bool fast) { QSettings("ravelta", "ravelta").setValue(kKey, fast); }
+void RememberFastPace(bool fast) {
+    QSettings(kSettingsOrganisation, kSettingsApplication).setValue(kKey, fast);
+}

@@ -92,43 +92,10 @@ std::vector<std::string> WrittenLines(const TransferResult& result, const std::v
     return lines;
 }
 
-std::string KindWords(SnapshotKind kind) {
-    switch (kind) {
-        case SnapshotKind::Read:
-            return "gelesen";
-        case SnapshotKind::BeforeWrite:
-            return "vor dem Schreiben";
-        case SnapshotKind::Written:
-            return "geschrieben";
-        case SnapshotKind::Window:
-            return "Fenster";
-    }
-    return "";
-}
-
 // "2026-12-16 09:36:49  geschrieben  Lok 118  128 CVs"
 std::string HistoryLine(const Snapshot& s) {
-    return SnapshotWhen(s) + "  " + KindWords(s.kind) + "  Lok " + NumberText(s.locoNumber) + "  " +
-           CvCountWords(s.cvs);
-}
-
-std::string NothingToUndo(const UndoPlan& plan) {
-    switch (plan.finding) {
-        case UndoFinding::Found:
-            return "";
-        case UndoFinding::HistoryOff:
-            return "Der Verlauf ist abgeschaltet (RAVELTA_HISTORY=off); es gibt nichts "
-                   "rückgängig zu machen.";
-        case UndoFinding::NoWrite:
-            return "Im Verlauf steht kein Schreiben des Lokfahrtreglers; es gibt nichts "
-                   "rückgängig zu machen.";
-        case UndoFinding::Unreadable:
-            return "Der Verlauf lässt sich nicht lesen: " + plan.path + ": " +
-                   FailureWords(plan.why);
-        case UndoFinding::NamesNothing:
-            return "Der Verlauf nennt zum letzten Schreiben keine CV: " + plan.path;
-    }
-    return "";
+    return SnapshotWhen(s) + "  " + SnapshotKindWords(s.kind) + "  Lok " +
+           NumberText(s.locoNumber) + "  " + CvCountWords(s.cvs);
 }
 
 }  // namespace
@@ -178,7 +145,7 @@ void WriteChangesClicked(HandlerContext& window) {
 
 void UndoClicked(HandlerContext& window) {
     const UndoPlan plan = FindUndo(WindowTaskOptions(window).historyFolder);
-    if (const std::string why = NothingToUndo(plan); !why.empty()) {
+    if (const std::string why = NothingToUndoWords(plan); !why.empty()) {
         window.dialogs.MessageBox(kUndoTitle, why);
         return;
     }
@@ -189,10 +156,8 @@ void UndoClicked(HandlerContext& window) {
             const auto anyway = [&](const TaskQuestion& question) {
                 const auto& differing = std::get<Question::NotAsWritten>(question).differing;
                 return AskFromJob(window, kUndoTitle,
-                                  "Der Lokfahrtregler hält nicht, was zuletzt geschrieben "
-                                  "wurde (abweichend: CV " +
-                                      RangesText(differing) +
-                                      ").\n\nTrotzdem den alten Stand zurückschreiben?",
+                                  SentenceStart(NotAsWrittenWords(differing)) +
+                                      ".\n\nTrotzdem den alten Stand zurückschreiben?",
                                   false);
             };
             return Undo(session, options, plan, stop, anyway);
@@ -200,13 +165,11 @@ void UndoClicked(HandlerContext& window) {
         [&window, plan](const UndoOutcome& outcome) {
             std::vector<std::string> above =
                 outcome.refused
-                    ? std::vector<std::string>{"Nichts geschrieben: der Lokfahrtregler hält "
-                                               "nicht, was zuletzt geschrieben wurde (abweichend: "
-                                               "CV " +
-                                               RangesText(outcome.differing) + ")."}
-                    : WrittenLines(outcome.transfer, outcome.writtenCvs,
-                                   "Zurückgeschrieben (Stand vor dem Schreiben am " +
-                                       SnapshotWhen(plan.written) + "): CV ");
+                    ? std::vector<std::string>{"Nichts geschrieben: " +
+                                               NotAsWrittenWords(outcome.differing) + "."}
+                    : WrittenLines(
+                          outcome.transfer, outcome.writtenCvs,
+                          "Zurückgeschrieben (" + StateBeforeWords(plan.written) + "): CV ");
             // What the history cannot tell was not put back: never "nothing differs".
             const bool unknown = !outcome.refused && !outcome.unknownCvs.empty() &&
                                  !above.empty() && outcome.transfer.Reached();
@@ -240,7 +203,7 @@ void HistoryClicked(HandlerContext& window) {
         return;
     }
     const std::string status = "Aus dem Verlauf: Lok " + NumberText(snapshot.locoNumber) + ", " +
-                               KindWords(snapshot.kind) + " am " + SnapshotWhen(snapshot);
+                               SnapshotKindWords(snapshot.kind) + " am " + SnapshotWhen(snapshot);
     EditorState& editor = window.editor;
     KeepEdits(editor);
     editor.controls.SetText(Id::FileStatusText, status);

@@ -2,7 +2,8 @@
 #pragma once
 // What the window keeps from one start to the next, in Qt's settings file
 // ($XDG_CONFIG_HOME/ravelta/ravelta.conf, else ~/.config/ravelta/ravelta.conf): the port
-// where the controller was last found, and the folder each kind of file was last kept in.
+// where the controller was last found, the folder each kind of file was last kept in, and
+// (gui/pace_setting.h, in the same file) whether the fast pace was chosen.
 #include <string>
 
 #include "link/serial_discovery.h"

@@ -30,15 +30,15 @@ std::string SourceLine(const SheetSource& source) {
         case Kind::ControllerRead:
             return "Vom Lokfahrtregler gelesen am " + source.when;
         case Kind::SnapshotRead:
-            return "Historie: vom Lokfahrtregler gelesen am " + source.when + " (" +
+            return "Verlauf: vom Lokfahrtregler gelesen am " + source.when + " (" +
                    source.fileName + ")";
         case Kind::SnapshotBeforeWrite:
-            return "Historie: Stand vor dem Schreiben am " + source.when + " (" + source.fileName +
+            return "Verlauf: Stand vor dem Schreiben am " + source.when + " (" + source.fileName +
                    ")";
         case Kind::SnapshotWritten:
-            return "Historie: geschrieben am " + source.when + " (" + source.fileName + ")";
+            return "Verlauf: geschrieben am " + source.when + " (" + source.fileName + ")";
         case Kind::SnapshotWindow:
-            return "Historie: im Fenster eingestellt, gesichert am " + source.when + " (" +
+            return "Verlauf: im Fenster eingestellt, gesichert am " + source.when + " (" +
                    source.fileName + ")";
     }
     return {};

@@ -120,11 +120,10 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
     {
         WriteTally tally(session);
         session.Begin(options.port, TransferKind::Write);
-        if (ask) {
-            if (const std::optional<int> loco = run.LookUpLoco();
-                loco && *loco != LocoNumber(image))
-                outcome.refused = !ask(Question::OtherLoco{*loco, LocoNumber(image)});
-        }
+        // Every write learns the loco on the line first: its snapshots are filed under it.
+        if (const std::optional<int> loco = run.LookUpLoco();
+            ask && loco && *loco != LocoNumber(image))
+            outcome.refused = !ask(Question::OtherLoco{*loco, LocoNumber(image)});
         std::vector<int> failed;
         if (!outcome.refused) failed = WriteRetrying(session, cvs, image, stop, options.retries);
         outcome.transfer = session.Finish();

@@ -49,10 +49,10 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
 
 // Write all: writes and verifies the CVs of the image, keeping the image about to be
 // written and, CV by CV, what it replaced. `changedCvs` are the CVs whose value before
-// differed from the one written (as far as the controller showed it). With `ask` given,
-// the controller's loco number is read after the probe (CV 1 and 2), and where it is not
-// the one about to be written the user is asked (Question::OtherLoco); no writes nothing
-// (refused).
+// differed from the one written (as far as the controller showed it). The controller's
+// loco number is read after the probe (CV 1 and 2), and the snapshots are filed under it;
+// with `ask` given, where it is not the one about to be written the user is asked
+// (Question::OtherLoco); no writes nothing (refused).
 struct WriteAllOutcome : TaskOutcome {
     std::vector<int> changedCvs;
     std::vector<int> unknownCvs;  // written, but their old value was not shown

@@ -9,6 +9,17 @@ HistoryRecorder::HistoryRecorder(const std::string& folder, const CvImage& image
                                  const std::bitset<CvCount>& named)
     : writer_(folder), write_(true), image_(image), named_(named) {}
 
+void HistoryRecorder::WillWrite(const CvImage& image, const std::bitset<CvCount>& named) {
+    write_ = true;
+    image_ = image;
+    named_ = named;
+}
+
+void HistoryRecorder::FileUnder(int locoNumber) {
+    filedFixed_ = true;
+    writer_.FileUnder(locoNumber);
+}
+
 void HistoryRecorder::Take(const SessionEvent& event) {
     if (const auto* read = std::get_if<Event::CvRead>(&event)) {
         // The read that opens a write of the changes is not a snapshot of its own: what
@@ -25,7 +36,6 @@ void HistoryRecorder::Take(const SessionEvent& event) {
         starting && starting->pass == LinkPass::Writing && !begun_) {
         begun_ = true;
         writer_.Written(image_, named_);
-        LearnLoco(-1, 0);
     }
     if (const auto* written = std::get_if<Event::CvWritten>(&event)) {
         if (CvImage::InRange(written->cv)) written_.set(static_cast<std::size_t>(written->cv));
@@ -52,13 +62,13 @@ void HistoryRecorder::LearnLoco(int cv, int value) {
         old_.Store(cv, value);
         oldKnown_.set(static_cast<std::size_t>(cv));
     }
-    if (begun_ && oldKnown_.test(Cv::LocoUnits) && oldKnown_.test(Cv::LocoTens))
-        writer_.BeforeLoco(LocoNumber(old_));
+    if (!filedFixed_ && oldKnown_.test(Cv::LocoUnits) && oldKnown_.test(Cv::LocoTens))
+        writer_.FileUnder(LocoNumber(old_));
 }
 
-void HistoryRecorder::Finish() {
+void HistoryRecorder::Finish(bool endedEarly) {
     if (!write_)
         writer_.FinishRead();
     else if (begun_)
-        writer_.FinishWrite(written_);
+        writer_.FinishWrite(written_, endedEarly);
 }

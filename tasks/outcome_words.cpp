@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "link/report_formatter.h"
+#include "tasks/snapshots.h"
 
 std::vector<std::string> ReportHead(const TransferResult& result, TransferKind kind) {
     std::vector<std::string> head = SummaryLines(result);
@@ -94,3 +96,51 @@ std::string UnknownOldWords(const std::vector<int>& cvs) {
 }
 
 const char* const kNothingDiffers = "Keine CV weicht ab; nichts geschrieben.";
+
+std::string SnapshotKindWords(SnapshotKind kind) {
+    switch (kind) {
+        case SnapshotKind::Read:
+            return "gelesen";
+        case SnapshotKind::BeforeWrite:
+            return "vor dem Schreiben";
+        case SnapshotKind::Written:
+            return "geschrieben";
+        case SnapshotKind::Window:
+            return "Fenster";
+    }
+    return "";
+}
+
+std::string NothingToUndoWords(const UndoPlan& plan) {
+    switch (plan.finding) {
+        case UndoFinding::Found:
+            return "";
+        case UndoFinding::HistoryOff:
+            return "Der Verlauf ist abgeschaltet (RAVELTA_HISTORY=off); es gibt nichts "
+                   "rückgängig zu machen.";
+        case UndoFinding::NoWrite:
+            return "Im Verlauf steht kein Schreiben des Lokfahrtreglers; es gibt nichts "
+                   "rückgängig zu machen.";
+        case UndoFinding::Unreadable:
+            return "Der Verlauf lässt sich nicht lesen: " + plan.path + ": " +
+                   FailureWords(plan.why);
+        case UndoFinding::NamesNothing:
+            return "Der Verlauf nennt zum letzten Schreiben keine CV: " + plan.path;
+    }
+    return "";
+}
+
+std::string NotAsWrittenWords(const std::vector<int>& differing) {
+    return "der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV " +
+           RangesText(differing) + ")";
+}
+
+std::string StateBeforeWords(const Snapshot& written) {
+    return "Stand vor dem Schreiben am " + SnapshotWhen(written);
+}
+
+std::string SentenceStart(std::string words) {
+    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z')
+        words[0] = static_cast<char>(words[0] - 'a' + 'A');
+    return words;
+}

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/history.h"
 #include "link/session_events.h"
 #include "link/transfer_session.h"
+#include "tasks/undo_task.h"
 
 // The lines on top of a transfer's report: the summary, and after a read with failures
 // the CVs it could not read.
@@ -44,3 +46,16 @@ std::vector<std::string> WriteFailureLines(const TransferResult& result);
 std::string UnknownOldWords(const std::vector<int>& cvs);
 // "Keine CV weicht ab; nichts geschrieben."
 extern const char* const kNothingDiffers;
+
+// A snapshot's kind as the window's history and ravelta-cli's say it: "gelesen", "vor dem
+// Schreiben", "geschrieben", "Fenster".
+std::string SnapshotKindWords(SnapshotKind kind);
+
+// Why there is nothing to undo ("Der Verlauf ist abgeschaltet ..."); empty when there is.
+std::string NothingToUndoWords(const UndoPlan& plan);
+// "der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV 3)"
+std::string NotAsWrittenWords(const std::vector<int>& differing);
+// Words that begin a sentence of their own: the first letter capital ("der ..." into "Der ...").
+std::string SentenceStart(std::string words);
+// "Stand vor dem Schreiben am 2026-12-16 09:10:58": what an undo of that write puts back.
+std::string StateBeforeWords(const Snapshot& written);

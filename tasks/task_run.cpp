@@ -39,6 +39,7 @@ std::optional<int> TaskRun::LookUpLoco() {
 void TaskRun::End(TaskOutcome& outcome) {
     if (listening_) session_.StopListening(*listening_);
     listening_.reset();
-    recorder_.Finish();
+    const TransferResult& transfer = outcome.transfer;
+    recorder_.Finish(transfer.Stopped() || transfer.LineLost());
     outcome.historyProblem = recorder_.Problem();
 }

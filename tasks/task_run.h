@@ -26,9 +26,14 @@ class TaskRun {
     TaskRun& operator=(const TaskRun&) = delete;
 
     // After the probe: the controller's loco number from CV 1 and 2 (two exchanges of the
-    // report), which also names the write's before-write snapshot. None when it did not
-    // show both.
+    // report), under which the write's snapshots are filed. None when it did not show both.
     std::optional<int> LookUpLoco();
+    // A write that chose what it writes from its read: that, before the write's first CV,
+    // and the loco its snapshots are filed under.
+    void WillWrite(const CvImage& image, const std::bitset<CvCount>& named, int fileUnder) {
+        recorder_.WillWrite(image, named);
+        recorder_.FileUnder(fileUnder);
+    }
     // The controller's loco number before the write, as far as it was seen.
     std::optional<int> LocoBefore() const { return recorder_.LocoBefore(); }
     // After the session's Finish: the snapshots kept, and why the history could not be

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "core/encoding.h"
+#include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
 #include "gui/controller_handlers.h"
@@ -360,7 +361,7 @@ TEST_F(CliEndToEnd, RetriesCureAFlakyLineAndTheHistoryNeverDecides) {
         std::string::npos);
     EXPECT_EQ(report.find("Wiederholung 2"), std::string::npos);
     const std::string warning =
-        "ravelta-cli: Warnung: Historie nicht geschrieben: " + File("blocked");
+        "ravelta-cli: Warnung: Verlauf nicht geschrieben: " + File("blocked");
     EXPECT_TRUE(cured.err.starts_with(warning)) << cured.err;
     EXPECT_EQ(std::count(cured.err.begin(), cured.err.end(), '\n'), 2)
         << cured.err;  // and the note
@@ -405,7 +406,8 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
         RunCli({"write", "-p", emulator.path, "--cvs", "0-9", File("wanted.txt")}, kWriteMs);
     ASSERT_EQ(write.exitCode, 0) << write.err;
     const std::size_t afterWrite = Commands(FileBytes(File("received.bin"))).size();
-    EXPECT_EQ(afterWrite, 1u + 10u * 3u);
+    // The probe, CV 1 and 2 looked up for the loco on the line, three commands per CV.
+    EXPECT_EQ(afterWrite, 3u + 10u * 3u);
 
     const CliResult undo = RunCli({"undo", "-p", emulator.path}, kWriteMs);
     EXPECT_EQ(undo.exitCode, 0) << undo.err;
@@ -464,6 +466,39 @@ TEST_F(CliEndToEnd, UndoPutsBackWhatTheLastWriteOverwroteOrRefuses) {
     const CliResult none = RunCli({"undo", "-p", emulator.path});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
+}
+
+// CV 6 to 9 of loco 47's list onto the controller of loco 23: the write, and the undo that
+// names no loco number, are filed under loco 23, the loco on the line.
+TEST_F(CliEndToEnd, AWriteAndItsUndoAreFiledUnderTheLocoOnTheLine) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    CvImage loco23 = controllerCvs;
+    loco23.Store(Cv::LocoUnits, 3);
+    loco23.Store(Cv::LocoTens, 2);
+    EmulatorProcess emulator({"--cvs", ControllerList(loco23)});
+    ASSERT_FALSE(emulator.path.empty());
+    CvImage loco47 = Pattern(-3, 255);
+    loco47.Store(Cv::LocoUnits, 7);
+    loco47.Store(Cv::LocoTens, 4);
+    WriteBytes(File("CV-Liste_47.txt"), CvListFileBytes(loco47));
+
+    const CliResult write =
+        RunCli({"write", "--fast", "--cvs", "6-9", "-p", emulator.path, File("CV-Liste_47.txt")},
+               kWriteMs);
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const CliResult undo = RunCli({"undo", "--fast", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    ASSERT_EQ(emulator.StopByEof(), 0);
+
+    const CliResult list = RunCli({"history", "--json"});
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).array();
+    ASSERT_EQ(entries.size(), 4) << list.out;
+    for (const QJsonValue& entry : entries) {
+        const std::string file = entry.toObject()["file"].toString().toStdString();
+        EXPECT_EQ(entry.toObject()["loco_number"].toInt(-1), 23) << file;
+        EXPECT_NE(fs::path(file).filename().string().find("_lok23_"), std::string::npos) << file;
+    }
+    EXPECT_EQ(RunCli({"history", "--loco", "23", "--json"}).out, list.out);
 }
 
 // The two ways a fault campaign lost data: a controller that does not answer the first
@@ -655,9 +690,10 @@ TEST_F(CliEndToEnd, HangUpEndsTheReadAtOnce) {
 // device, as a re-plugged adapter gets another ttyUSB number: the next run on that name
 // opens the new device and finishes the write, with nothing left of the old one.
 TEST_F(CliEndToEnd, AReplugUnderTheSameNameFinishesTheWrite) {
-    // The probe and CV 0 to 56 (three commands each) are answered, and CV 57's number;
-    // its "d" hangs the line up, so CV 57 is the one whose state nobody saw.
-    EmulatorProcess pulled({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=173",
+    // The probe, CV 1 and 2 looked up, and CV 0 to 56 (three commands each) are answered,
+    // and CV 57's number; its "d" hangs the line up, so CV 57 is the one whose state nobody
+    // saw.
+    EmulatorProcess pulled({"--cvs", ControllerList(controllerCvs), "--fault", "hangup-after=175",
                             "--save", File("pulled.txt")});
     ASSERT_FALSE(pulled.path.empty());
     const std::string stable = File("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");

@@ -500,12 +500,51 @@ TEST_F(CliUsage, SheetIsWrittenBesideTheListWithoutADisplay) {
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.out + quiet.err, "");
     EXPECT_NE(PdfWords(named.string())
-                  .find("Historie: Stand vor dem Schreiben am 16.12.2026 09:10:58 "
+                  .find("Verlauf: Stand vor dem Schreiben am 16.12.2026 09:10:58 "
                         "(2026-12-16_09-10-58.123_lok47_before-write.txt)"),
               std::string::npos);
     // Written whole: no temporary file is left beside them.
     entries.insert({pdf.filename().string(), snapshot.filename().string(), "vorher.pdf"});
     EXPECT_EQ(Entries(folder.path), entries);
+}
+
+// The history's kinds stand in the window's words; JSON keeps its English keys.
+TEST_F(CliUsage, HistorySaysTheKindsAsTheWindowDoes) {
+    const fs::path history = folder.path / "state" / "ravelta" / "history";
+    fs::create_directories(history);
+    const std::pair<const char*, const char*> kinds[] = {
+        {"read", "gelesen"},
+        {"before-write", "vor dem Schreiben"},
+        {"written", "geschrieben"},
+        {"window", "Fenster"},
+    };
+    int second = 10;
+    for (const auto& kind : kinds)
+        WriteBytes(history / ("2026-12-16_09-10-" + std::to_string(second++) + ".123_lok23_" +
+                              kind.first + ".txt"),
+                   " 1 , 3 \r\n 2 , 2 \r\n");
+    setenv("XDG_STATE_HOME", (folder.path / "state").c_str(), 1);
+    unsetenv("RAVELTA_HISTORY");
+    const CliResult listed = RunCli({"history"});
+    const CliResult json = RunCli({"history", "--json"});
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    std::string expected;
+    for (int i = 3; i >= 0; --i) {
+        std::string kind = kinds[i].second;
+        kind.resize(17, ' ');
+        expected += "2026-12-16 09:10:" + std::to_string(10 + i) + "  " + kind +
+                    "  Lok 23     2 CVs  " +
+                    (history / ("2026-12-16_09-10-" + std::to_string(10 + i) + ".123_lok23_" +
+                                kinds[i].first + ".txt"))
+                        .string() +
+                    "\n";
+    }
+    EXPECT_EQ(listed.out, expected);
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array();
+    ASSERT_EQ(entries.size(), 4) << json.out;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(entries[i].toObject()["kind"].toString().toStdString(), kinds[3 - i].first);
 }
 
 TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {

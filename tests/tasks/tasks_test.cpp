@@ -214,26 +214,57 @@ class OtherLoco : public Tasks {
     std::vector<Snapshot> kept;
 };
 
-TEST_F(OtherLoco, SnapshotsAreNamedForTheLocoWhoseValuesTheyHold) {
+// A write is filed under the loco it was written onto, the number it put there noted; so
+// is its undo, onto what the controller then held.
+TEST_F(OtherLoco, AWriteIsFiledUnderTheLocoOnTheLineWithTheNewNumberNoted) {
     const WriteAllOutcome outcome = WriteAll(session, options, AllCvs(), window);
     EXPECT_EQ(outcome.locoBefore, 47);
     ASSERT_NE(Kind(SnapshotKind::BeforeWrite), nullptr);
-    EXPECT_EQ(Kind(SnapshotKind::BeforeWrite)->locoNumber, 47);
     EXPECT_NE(Kind(SnapshotKind::BeforeWrite)->path.find("_lok47_before-write.txt"),
               std::string::npos);
-    EXPECT_EQ(Kind(SnapshotKind::Written)->locoNumber, 12);
     EXPECT_EQ(Kind(SnapshotKind::BeforeWrite)->cvs, 128);
+    EXPECT_EQ(Kind(SnapshotKind::BeforeWrite)->locoAfter, std::nullopt);
+    EXPECT_NE(Kind(SnapshotKind::Written)->path.find("_lok47_written.txt"), std::string::npos);
+    EXPECT_EQ(Kind(SnapshotKind::Written)->locoAfter, 12);
 
-    // Undo's own: before it the controller held loco 12, after it loco 47 again.
     const UndoPlan plan = FindUndo(options.historyFolder);
     Undo(session, options, plan, {}, {});
     const std::vector<Snapshot> all = Snapshots();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].kind, SnapshotKind::Written);
-    EXPECT_EQ(all[0].locoNumber, 47);
+    EXPECT_EQ(all[0].locoNumber, 12);
+    EXPECT_EQ(all[0].locoAfter, 47);
     EXPECT_EQ(all[1].kind, SnapshotKind::BeforeWrite);
     EXPECT_EQ(all[1].locoNumber, 12);
     EXPECT_EQ(controller.Cv(Cv::LocoUnits), 7);
+}
+
+// Loco 47's list, CV 6 to 9 of it, onto loco 23: the write learns the loco from CV 1 and 2
+// first, and neither it nor its undo, which names no loco number, is filed as another.
+TEST_F(Tasks, AWriteOfSomeCvsIsFiledUnderTheLocoOnTheLine) {
+    controller.SetCv(Cv::LocoUnits, 3);
+    controller.SetCv(Cv::LocoTens, 2);
+    window.Store(Cv::LocoUnits, 7);
+    window.Store(Cv::LocoTens, 4);
+    Differ({6, 7, 8, 9});
+    const std::vector<int> cvs = {6, 7, 8, 9};
+    WriteAll(session, options, cvs, window);
+    ASSERT_GE(serial.written.size(), 3u);
+    EXPECT_EQ(serial.written[1], "001\r");
+    EXPECT_EQ(serial.written[2], "002\r");
+    EXPECT_EQ(serial.written.size(), 3u + 3u * 4u);
+    UndoPlan plan = FindUndo(options.historyFolder);
+    ASSERT_EQ(plan.finding, UndoFinding::Found);
+    const UndoOutcome undo = Undo(session, options, plan, {}, {});
+    EXPECT_EQ(undo.writtenCvs, cvs);
+    const std::vector<Snapshot> all = Snapshots();
+    ASSERT_EQ(all.size(), 4u);
+    for (const Snapshot& s : all) {
+        EXPECT_EQ(s.locoNumber, 23) << s.path;
+        EXPECT_EQ(s.locoAfter, std::nullopt) << s.path;
+        EXPECT_EQ(s.cvs, 4) << s.path;
+    }
+    EXPECT_EQ(controller.Cv(Cv::LocoUnits), 3);
 }
 
 TEST_F(OtherLoco, TheLocoCheckReadsCv1And2AndNoWritesNothing) {
@@ -267,8 +298,8 @@ TEST_F(OtherLoco, AStoppedWriteKeepsWhatItWroteAndUndoPutsBackExactlyThat) {
     std::stop_source stop;
     int exchanges = 0;
     override = [&](const std::string&, ScriptedReply&) {
-        // The probe, then CV 0 to 9 with three exchanges each.
-        if (++exchanges == 1 + 3 * 10) stop.request_stop();
+        // The probe, CV 1 and 2 looked up, then CV 0 to 9 with three exchanges each.
+        if (++exchanges == 3 + 3 * 10) stop.request_stop();
     };
     const WriteAllOutcome outcome = WriteAll(session, options, AllCvs(), window, stop.get_token());
     override = nullptr;
