@@ -81,7 +81,9 @@ CompareOutcome Compare(TransferSession& session, const TaskOptions& options,
 // read before anything is written (Question::Changes); no writes nothing (refused).
 struct OnlyChangesOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
-    std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
+    // Chosen CVs whose read failed: written all the same, once the write's own selection
+    // shows them.
+    std::vector<int> unreadCvs;
     CvImage before;              // the controller's values as read
     std::vector<int> differing;  // with a `mustHold`: where the controller did not hold it
     // With a `mustHold`: the CVs it names that `chosen` does not. The record says they were
