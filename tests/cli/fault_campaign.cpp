@@ -241,7 +241,10 @@ class Run {
 
     ChildEnd Cli(const std::vector<std::string>& arguments) {
         // The program's folders are the run's own: its history, its settings, its data.
+        // A history turned off by the caller's environment would hide what the run keeps.
         std::vector<std::string> argv = {"/usr/bin/env",
+                                         "-u",
+                                         "RAVELTA_HISTORY",
                                          "XDG_STATE_HOME=" + File("state"),
                                          "XDG_CONFIG_HOME=" + File("config"),
                                          "XDG_DATA_HOME=" + File("data"),
@@ -462,7 +465,8 @@ int main(int argc, char** argv) {
             ++failedRuns;
             std::printf("FAILED seed %llu (%s, %s, CVs %s, %s):\n",
                         static_cast<unsigned long long>(seed), OpName(plan.op),
-                        plan.fast ? "fast" : "100 ms", CvsText(plan.cvs).c_str(),
+                        plan.fast ? "fast" : "100 ms",
+                        AllCvsAsked(plan) ? "all" : CvsText(plan.cvs).c_str(),
                         Joined(FaultOptions(plan.fault)).c_str());
             for (const std::string& what : outcome.broken) std::printf("  %s\n", what.c_str());
             std::printf(
