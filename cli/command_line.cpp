@@ -3,12 +3,16 @@
 // messages are German like the window's; every mistake is one line on stderr and exit 2.
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
+#include <bitset>
 
 #include "cli/commands.h"
 #include "cli/ports.h"
 #include "cli/terminal.h"
 #include "core/controller_geometry.h"
+#include "core/settings.h"
 #include "core/text_ops.h"
+#include "tasks/cv_sets.h"
 
 namespace {
 
@@ -27,6 +31,8 @@ enum class Opt {
     Retries,
     Fast,
     Cvs,
+    Section,
+    CvsEach,
     Loco,
     Force,
     Names,
@@ -77,6 +83,15 @@ const std::vector<OptionRow>& OptionTable() {
          "schneller Takt: jeder Befehl endet, sobald seine Antwort vollständig ist, statt nach " +
              Pause + "; bei allem Unerwarteten geht es mit " + Pause + " weiter"},
         {Opt::Cvs, {"cvs"}, "LISTE", "nur diese CVs, etwa 1,2,64-114"},
+        {Opt::Section,
+         {"section"},
+         "NAME[,NAME]",
+         "nur die CVs dieser Bereiche, durch Kommas getrennt: " + SectionNamesText() +
+             " (Groß- und Kleinschreibung egal); nicht zusammen mit --cvs"},
+        {Opt::CvsEach,
+         {"cvs-each"},
+         nullptr,
+         "jeden Unterschied als eigene Zeile je CV statt in Worten zusammengefasst"},
         {Opt::Loco, {"loco"}, "N", "nur die Einträge der Lok mit der Loknummer N"},
         {Opt::Force,
          {"force"},
@@ -134,37 +149,42 @@ const std::vector<CommandRow>& CommandTable() {
          "read -p PORT -o DATEI",
          0,
          0,
-         {Opt::Port, Opt::Output, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Output, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast, Opt::Report,
+          Opt::Quiet},
          true,
          "alle CVs lesen und als CV-Liste speichern",
          "Liest CV 0 bis " + LastCvText + " und speichert sie als CV-Liste (" + CvCountText +
              " Zeilen \" i , v \"). Die Datei wird\n" +
              "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. " +
-             "Mit --cvs\n" + "werden nur diese CVs gelesen, und die Liste nennt nur sie.\n" +
+             "Mit --cvs\n" +
+             "oder --section werden nur diese CVs gelesen, und die Liste nennt nur " + "sie.\n" +
              "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei)."},
         {"write",
          WriteCommand,
          "write [--only-changed] -p PORT DATEI",
          1,
          1,
-         {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast, Opt::Report,
+          Opt::Quiet},
          true,
          "die CVs einer CV-Liste schreiben und jede prüfen",
          "Schreibt alle " + CvCountText +
              " CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n" +
              "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen " +
-             "(nur CVs, die\n" + "die Datei nennt). Mit --cvs nur diese CVs der Datei.\n" +
+             "(nur CVs, die\n" +
+             "die Datei nennt). Mit --cvs oder --section nur diese CVs der Datei.\n" +
              "Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen."},
         {"verify",
          VerifyCommand,
          "verify -p PORT DATEI",
          1,
          1,
-         {Opt::Port, Opt::Json, Opt::Cvs, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Json, Opt::CvsEach, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast,
+          Opt::Report, Opt::Quiet},
          true,
          "den Lokfahrtregler mit einer CV-Liste vergleichen",
-         "Liest alle CVs (mit --cvs nur diese) und vergleicht sie mit den CVs, die die Datei\n"
-         "nennt.\n"
+         "Liest alle CVs (mit --cvs oder --section nur diese) und vergleicht sie mit den CVs,\n"
+         "die die Datei nennt.\n"
          "Exit-Code 0: gleich, 1: Unterschiede oder CVs nicht lesbar."},
         {"history",
          HistoryCommand,
@@ -188,18 +208,18 @@ const std::vector<CommandRow>& CommandTable() {
          {Opt::Port, Opt::Force, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
          true,
          "das letzte Schreiben rückgängig machen",
-         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
-         "Verlauf überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
-         "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
-         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: "
-         "kein\n"
-         "Verlauf."},
+         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben der\n"
+         "Lok an der Leitung (CV 1 und 2) laut Verlauf überschrieben hat (nur die abweichenden,\n"
+         "jede mit Prüfung); hat es ein abgebrochenes Schreiben dieser Lok zu Ende geführt, den\n"
+         "Stand vor jenem. Hält der Regler nicht mehr, was damals geschrieben wurde, wird nichts\n"
+         "geschrieben (außer mit --force). Exit-Code 0: zurückgeschrieben, 1: Regler hält\n"
+         "anderes, kein Schreiben dieser Lok oder CVs fehlgeschlagen, 2: kein Verlauf."},
         {"diff",
          DiffCommand,
          "diff A B",
          2,
          2,
-         {Opt::Json, Opt::Quiet},
+         {Opt::Json, Opt::CvsEach, Opt::Quiet},
          false,
          "zwei CV-Listen vergleichen",
          "Vergleicht zwei CV-Listen ohne Lokfahrtregler. Exit-Code 0: gleich, 1: verschieden."},
@@ -306,6 +326,21 @@ const CommandRow* FindCommand(const std::string& name) {
     for (const CommandRow& c : CommandTable())
         if (name == c.name) return &c;
     return nullptr;
+}
+
+// The CVs of the sections named in "licht,Funktionen", ascending; nothing when a name
+// names no section.
+std::optional<std::vector<int>> SectionsCvs(const std::string& text) {
+    std::bitset<CvCount> set;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const Section section = SectionNamed(text.substr(start, comma - start));
+        if (section == Section::None) return std::nullopt;
+        set |= SetOf(SectionCvs(section));
+        start = comma + 1;
+    }
+    return CvsOf(set);
 }
 
 int Usage(const std::string& problem) {
@@ -432,7 +467,22 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
             return Usage(where + "--cvs braucht CVs von 0 bis " + LastCvText +
                          ", etwa 1,2,64-114 (nicht " + Shown(text) + ")");
         call.cvs = *cvs;
+        call.cvsFrom = "--cvs";
     }
+    if (has(Opt::Section)) {
+        if (has(Opt::Cvs))
+            return Usage(where +
+                         "--cvs und --section zusammen geht nicht: entweder CVs oder "
+                         "Bereiche");
+        const std::string text = value(Opt::Section);
+        const std::optional<std::vector<int>> cvs = SectionsCvs(text);
+        if (!cvs)
+            return Usage(where + "--section kennt die Bereiche " + SectionNamesText() + " (nicht " +
+                         Shown(text) + ")");
+        call.cvs = *cvs;
+        call.cvsFrom = "--section";
+    }
+    call.cvsEach = has(Opt::CvsEach);
     if (has(Opt::Loco)) {
         const std::string text = value(Opt::Loco);
         const bool digits = !text.empty() && text.size() <= 4 &&

@@ -15,7 +15,9 @@ struct Invocation {
     bool onlyChanged = false;
     int retries = 2;       // --retries: further passes over the failed CVs
     bool fast = false;     // --fast: the fast pace
-    std::vector<int> cvs;  // --cvs, ascending; empty: all CVs
+    std::vector<int> cvs;  // --cvs or --section, ascending; empty: all CVs
+    std::string cvsFrom;   // which of the two chose them, for messages
+    bool cvsEach = false;  // --cvs-each: one line per CV instead of the grouped words
     int loco = -1;         // --loco; -1: every loco
     bool force = false;
     bool names = false;  // ports --names

@@ -20,7 +20,9 @@ std::string Json(const QJsonObject& object) {
 
 QJsonValue ValueOrNull(const std::optional<int>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
 
-std::string ValueText(const std::optional<int>& v) { return v ? NumberText(*v) : "fehlt"; }
+QJsonValue SectionValue(Section section) {
+    return section == Section::None ? QJsonValue() : QJsonValue(Text(SectionName(section)));
+}
 
 std::string PwmWords(int index) {
     const std::string& text = PwmText(index);
@@ -29,28 +31,37 @@ std::string PwmWords(int index) {
 
 }  // namespace
 
-std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
-                           const std::string& secondLabel) {
-    return "CV " + NumberText(d.cv) + " (" + CvMeaningName(d.cv) + "): " + firstLabel + " " +
-           ValueText(d.first) + ", " + secondLabel + " " + ValueText(d.second);
+std::vector<std::string> DifferenceReportLines(const std::vector<CvDifference>& differences,
+                                               const DifferenceSides& sides, bool cvsEach) {
+    return cvsEach ? CvDifferenceLines(differences, sides)
+                   : GroupedDifferenceLines(differences, sides);
 }
 
 std::string DifferencesJson(const std::vector<CvDifference>& differences,
                             const std::string& firstKey, const std::string& secondKey,
-                            const std::vector<int>& failed) {
+                            const std::vector<int>& failed, const DifferenceSides& sides) {
     QJsonArray list;
     for (const CvDifference& d : differences) {
         QJsonObject entry;
         entry["cv"] = d.cv;
         entry["meaning"] = Text(CvMeaningName(d.cv));
+        entry["section"] = SectionValue(MeaningOfCv(d.cv).section);
         entry[QString::fromStdString(firstKey)] = ValueOrNull(d.first);
         entry[QString::fromStdString(secondKey)] = ValueOrNull(d.second);
         list.append(entry);
+    }
+    QJsonArray grouped;
+    for (const DifferenceGroup& g : GroupedDifferences(differences, sides)) {
+        QJsonArray cvs;
+        for (const int cv : g.cvs) cvs.append(cv);
+        grouped.append(QJsonObject{
+            {"section", SectionValue(g.section)}, {"text", Text(g.text)}, {"cvs", cvs}});
     }
     QJsonArray failedList;
     for (const int cv : failed) failedList.append(cv);
     QJsonObject root;
     root["differences"] = list;
+    root["grouped"] = grouped;
     root["failed"] = failedList;
     return Json(root);
 }

@@ -8,17 +8,20 @@
 #include <vector>
 
 #include "core/cv_image.h"
+#include "tasks/difference_words.h"
 #include "tasks/differences.h"
 
-// "CV 17 (Loknummer, Einer): Datei 5, Lokfahrtregler 7"; the labels name the two sides.
-std::string DifferenceLine(const CvDifference& d, const std::string& firstLabel,
-                           const std::string& secondLabel);
+// The differences as the command prints them: in words, one line per setting and the
+// curve in one (tasks/difference_words.h), or with `cvsEach` one line per CV.
+std::vector<std::string> DifferenceReportLines(const std::vector<CvDifference>& differences,
+                                               const DifferenceSides& sides, bool cvsEach);
 
-// {"differences": [{"cv": 17, "meaning": "...", KEY1: 5, KEY2: 7}], "failed": [20]} with
-// null for a side without a value.
+// {"differences": [{"cv": 17, "meaning": "...", "section": "Loknummer", KEY1: 5, KEY2: 7}],
+//  "grouped": [{"section": "Loknummer", "text": "...", "cvs": [17]}], "failed": [20]} with
+// null for a side without a value and for a CV in no section.
 std::string DifferencesJson(const std::vector<CvDifference>& differences,
                             const std::string& firstKey, const std::string& secondKey,
-                            const std::vector<int>& failed);
+                            const std::vector<int>& failed, const DifferenceSides& sides);
 
 // A CV list in words, and the same as JSON with "cvs", "loco_number", "inertia", "pwm",
 // "start_light_mode", "light_modes", "function_times_ms" and "curve".

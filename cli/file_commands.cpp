@@ -16,11 +16,12 @@ int DiffCommand(const Invocation& call) {
     if (!b) return kExitTrouble;
     const std::vector<CvDifference> differences =
         Differences(a->image, a->named, b->image, b->named);
+    const DifferenceSides sides{Shown(call.files[0]), Shown(call.files[1])};
     if (call.json) {
-        std::printf("%s", DifferencesJson(differences, "a", "b", {}).c_str());
+        std::printf("%s", DifferencesJson(differences, "a", "b", {}, sides).c_str());
     } else if (!call.quiet) {
-        for (const CvDifference& d : differences)
-            PrintLine(DifferenceLine(d, Shown(call.files[0]), Shown(call.files[1])));
+        for (const std::string& line : DifferenceReportLines(differences, sides, call.cvsEach))
+            PrintLine(line);
         PrintLine(differences.empty()
                       ? "Keine Unterschiede."
                       : NumberText(static_cast<int>(differences.size())) +

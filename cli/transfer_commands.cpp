@@ -146,7 +146,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
         PrintError(Shown(call.files[0]) +
                    (call.cvs.empty()
                         ? ": nennt nicht alle " + NumberText(CvCount) + " CVs (es fehlen "
-                        : ": nennt nicht alle CVs von --cvs (es fehlen ") +
+                        : ": nennt nicht alle CVs von " + call.cvsFrom + " (es fehlen ") +
                    CvCountWords(static_cast<int>(missing.size())) + ": " + RangesText(missing) +
                    "); --only-changed schreibt nur die genannten");
         return kExitTrouble;
@@ -225,12 +225,14 @@ int VerifyCommand(const Invocation& call) {
     // A CV that could not be read is listed as failed, not as a difference.
     const std::bitset<CvCount> compared = list->named & AskedSet(call);
     const std::vector<CvDifference>& differences = outcome.differences;
+    const DifferenceSides sides{"Datei", "Lokfahrtregler"};
     if (call.json) {
-        std::printf("%s",
-                    DifferencesJson(differences, "file", "controller", result.failedCvs).c_str());
+        std::printf(
+            "%s",
+            DifferencesJson(differences, "file", "controller", result.failedCvs, sides).c_str());
     } else if (!call.quiet) {
-        for (const CvDifference& d : differences)
-            PrintLine(DifferenceLine(d, "Datei", "Lokfahrtregler"));
+        for (const std::string& text : DifferenceReportLines(differences, sides, call.cvsEach))
+            PrintLine(text);
         for (const int cv : result.failedCvs) PrintLine("CV " + NumberText(cv) + ": nicht lesbar");
         if (differences.empty() && result.failedCvs.empty())
             PrintLine("Gleich: der Lokfahrtregler hält die " +

@@ -15,44 +15,50 @@ struct MeaningRow {
     int firstCv;
     int lastCv;
     CvUnit unit;
+    Section section;
     int min, max;
     std::string (*name)(int offset);  // offset = cv - firstCv
 };
 
 const MeaningRow kMeaningRows[] = {
-    {Cv::LocoUnits, Cv::LocoUnits, CvUnit::Digit, 0, 9,
+    {Cv::LocoUnits, Cv::LocoUnits, CvUnit::Digit, Section::LocoNumber, 0, 9,
      [](int) { return std::string("Loknummer, Einer"); }},
-    {Cv::LocoTens, Cv::LocoTens, CvUnit::Digit, 0, 9,
+    {Cv::LocoTens, Cv::LocoTens, CvUnit::Digit, Section::LocoNumber, 0, 9,
      [](int) { return std::string("Loknummer, Zehner"); }},
-    {Cv::Inertia, Cv::Inertia, CvUnit::Plain, 5, 50, [](int) { return std::string("Trägheit"); }},
-    {Cv::Pwm, Cv::Pwm, CvUnit::PwmStep, 1, 4, [](int) { return std::string("PWM-Frequenz"); }},
-    {Cv::StartLightMode, Cv::StartLightMode, CvUnit::Plain, 1, 4,
+    {Cv::Inertia, Cv::Inertia, CvUnit::Plain, Section::Driving, 5, 50,
+     [](int) { return std::string("Trägheit"); }},
+    {Cv::Pwm, Cv::Pwm, CvUnit::PwmStep, Section::Driving, 1, 4,
+     [](int) { return std::string("PWM-Frequenz"); }},
+    {Cv::StartLightMode, Cv::StartLightMode, CvUnit::Plain, Section::Light, 1, 4,
      [](int) { return std::string("Start mit Lichtmodus"); }},
-    {Cv::FirstLightMode, Cv::FirstLightMode + LightModeCount - 1, CvUnit::LampBits, 0, 255,
-     [](int g) { return "Lichtmodus " + N(g + 1); }},
-    {Cv::FirstFunctionTime, Cv::FirstFunctionTime + FunctionTimeCount - 1, CvUnit::TenMs, 0, 255,
-     [](int i) {
-         return "Funktion " + N(i / 2 + 1) + (i % 2 == 0 ? ", Aus" : ", Ein") + " (x 10 ms)";
-     }},
-    {Cv::CurveCopyLow, Cv::CurveCopyLow, CvUnit::Copy, 0, 255,
+    {Cv::FirstLightMode, Cv::FirstLightMode + LightModeCount - 1, CvUnit::LampBits, Section::Light,
+     0, 255, [](int g) { return "Lichtmodus " + N(g + 1); }},
+    {Cv::FirstFunctionTime, Cv::FirstFunctionTime + FunctionTimeCount - 1, CvUnit::TenMs,
+     Section::Functions, 0, 255, [](int i) { return FunctionTimeTitle(i) + " (x 10 ms)"; }},
+    {Cv::CurveCopyLow, Cv::CurveCopyLow, CvUnit::Copy, Section::Driving, 0, 255,
      [](int) { return std::string("Kopie von CV 64"); }},
-    {Cv::CurveFirst, Cv::CurveLast, CvUnit::SpeedValue, 0, 255,
+    {Cv::CurveFirst, Cv::CurveLast, CvUnit::SpeedValue, Section::Driving, 0, 255,
      [](int s) { return "Motorkennlinie, Fahrstufe " + N(s); }},
-    {Cv::CurveEnd, Cv::CurveCopyLast, CvUnit::Copy, 0, 255,
+    {Cv::CurveEnd, Cv::CurveCopyLast, CvUnit::Copy, Section::Driving, 0, 255,
      [](int) { return std::string("Kopie von CV 114"); }},
 };
 
 const std::vector<CvMeaning>& Meanings() {
     static const std::vector<CvMeaning> meanings = [] {
-        std::vector<CvMeaning> all(CvCount, CvMeaning{"nicht ausgewertet", CvUnit::Unused, 0, 255});
+        std::vector<CvMeaning> all(
+            CvCount, CvMeaning{"nicht ausgewertet", CvUnit::Unused, Section::None, 0, 255});
         for (const MeaningRow& row : kMeaningRows)
             for (int cv = row.firstCv; cv <= row.lastCv; ++cv)
-                all[static_cast<std::size_t>(cv)] = {row.name(cv - row.firstCv), row.unit, row.min,
-                                                     row.max};
+                all[static_cast<std::size_t>(cv)] = {row.name(cv - row.firstCv), row.unit,
+                                                     row.section, row.min, row.max};
         return all;
     }();
     return meanings;
 }
+
+// In the order of kSections, after the empty name of Section::None.
+const std::array<std::string, SectionCount + 1> kSectionNames = {"", "Loknummer", "Fahrverhalten",
+                                                                 "Licht", "Funktionen"};
 
 struct PwmStep {
     std::string text;
@@ -83,11 +89,42 @@ const std::string& TextEntry(const std::array<std::string, N>& table, int index)
 }  // namespace
 
 const CvMeaning& MeaningOfCv(int cv) {
-    static const CvMeaning outside{"nicht ausgewertet", CvUnit::Unused, 0, 255};
+    static const CvMeaning outside{"nicht ausgewertet", CvUnit::Unused, Section::None, 0, 255};
     return CvImage::InRange(cv) ? Meanings()[static_cast<std::size_t>(cv)] : outside;
 }
 
 const std::string& CvMeaningName(int cv) { return MeaningOfCv(cv).name; }
+
+const std::string& SectionName(Section section) {
+    return kSectionNames[static_cast<std::size_t>(section)];
+}
+
+Section SectionNamed(const std::string& name) {
+    // The names are ASCII, so folding ASCII letters is all a case-blind match needs.
+    const auto folded = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    for (const Section section : kSections)
+        if (folded(SectionName(section)) == folded(name)) return section;
+    return Section::None;
+}
+
+std::string SectionNamesText() {
+    std::string text;
+    for (const Section section : kSections)
+        text += (text.empty() ? "" : ", ") + SectionName(section);
+    return text;
+}
+
+std::vector<int> SectionCvs(Section section) {
+    std::vector<int> cvs;
+    if (section == Section::None) return cvs;
+    for (int cv = 0; cv < CvCount; ++cv)
+        if (MeaningOfCv(cv).section == section) cvs.push_back(cv);
+    return cvs;
+}
 
 const std::string& PwmText(int step) {
     const PwmStep* entry = Entry(kPwmSteps, step);
@@ -112,6 +149,10 @@ std::string LitLampsText(int bits) {
         text += std::string(text.empty() ? "" : ", ") + (lamp.white ? "W " : "R ") +
                 LightPlaceName(lamp.place);
     return text.empty() ? "keine Lampe" : text;
+}
+
+std::string FunctionTimeTitle(int i) {
+    return "Funktion " + N(i / 2 + 1) + (i % 2 == 0 ? ", Aus" : ", Ein");
 }
 
 const std::string& LightModeTitle(int g) { return TextEntry(kLightModeTitles, g); }

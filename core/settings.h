@@ -50,9 +50,17 @@ enum class CvUnit {
     Copy,        // the controller keeps a copy of another CV here
 };
 
+// The groups a user moves and compares settings by: every CV with a meaning belongs to
+// exactly one of them, CVs without one to none.
+enum class Section { None, LocoNumber, Driving, Light, Functions };
+constexpr int SectionCount = 4;
+constexpr std::array<Section, SectionCount> kSections = {Section::LocoNumber, Section::Driving,
+                                                         Section::Light, Section::Functions};
+
 struct CvMeaning {
     std::string name;  // "Trägheit", "Motorkennlinie, Fahrstufe 7"
     CvUnit unit = CvUnit::Unused;
+    Section section = Section::None;
     int min = 0;  // the range a user may set, in the CV's own counting
     int max = 255;
 };
@@ -62,6 +70,15 @@ struct CvMeaning {
 const CvMeaning& MeaningOfCv(int cv);
 // Its name alone.
 const std::string& CvMeaningName(int cv);
+
+// "Loknummer", "Fahrverhalten", "Licht", "Funktionen"; the empty text for Section::None.
+const std::string& SectionName(Section section);
+// The section of that name in any case ("licht", "FAHRVERHALTEN"), or Section::None.
+Section SectionNamed(const std::string& name);
+// "Loknummer, Fahrverhalten, Licht, Funktionen", for messages that list them.
+std::string SectionNamesText();
+// The CVs of a section, ascending, as the table of meanings gives them.
+std::vector<int> SectionCvs(Section section);
 
 // The PWM frequency of steps 1..4 as the window shows it ("28,8 kHz"); the empty text for
 // any other step, so no caller can ever read a text from outside the table.
@@ -89,6 +106,8 @@ std::vector<LightLamp> LitLamps(int bits);
 std::string LitLampsText(int bits);
 // "Lichtmodus 1 (Taste 8, Schalter nach vorn)" for g = 0.
 const std::string& LightModeTitle(int g);
+// "Funktion 1, Aus" for i = 0, "Funktion 3, Ein" for i = 5: a function time by its name.
+std::string FunctionTimeTitle(int i);
 // "links", "Mitte links", "Mitte rechts", "rechts": the ends of the two pictures in a row.
 const std::string& LightPlaceName(int place);
 

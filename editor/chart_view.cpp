@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/curve_deviation.h"
 #include "editor/curve.h"
 #include "editor/views.h"
 #include "render/charts.h"
@@ -23,9 +24,14 @@ void DrawCharts(EditorState& editor) {
 
     // A canvas that cannot be drawn on keeps its last picture; the other is still drawn.
     if (Surface* chart = editor.controls.BeginDrawing(Id::CurveCanvas)) {
-        DrawCurveChart(*chart, editor.cvImage, ReadSupportPoints(editor.controls));
+        DrawCurveChart(*chart, editor.cvImage, ReadSupportPoints(editor.controls),
+                       editor.reference ? &*editor.reference : nullptr);
         editor.controls.EndDrawing(Id::CurveCanvas);
     }
+    editor.controls.SetText(
+        Id::CurveDeviationText,
+        editor.reference ? CurveDeviationWords(CompareCurves(editor.cvImage, *editor.reference))
+                         : std::string());
     if (Surface* preview = editor.controls.BeginDrawing(Id::PreviewCanvas)) {
         DrawPreview(*preview, editor.cvImage);
         editor.controls.EndDrawing(Id::PreviewCanvas);

@@ -19,12 +19,27 @@ constexpr std::array<int, SupportPointCount> kDefaultSteps = kSupportPointSteps;
 void ComputeCurveTable(CvImage& image, const std::array<int, SupportPointCount>& steps,
                        const std::array<int, SupportPointCount>& values);
 
+// The support points' values with the four inner ones on the straight line from the point
+// on the lowest step to the one on the top step, each rounded to the nearest value.
+std::array<int, SupportPointCount> StraightValues(const std::array<int, SupportPointCount>& steps,
+                                                  const std::array<int, SupportPointCount>& values);
+// The values with `low` at the lowest step and `top` at the top step, the inner ones
+// scaled between them so the curve keeps its shape (moved with the lower end when the
+// old ends were equal), rounded and held within 0..255.
+std::array<int, SupportPointCount> MatchedEndValues(
+    const std::array<int, SupportPointCount>& steps,
+    const std::array<int, SupportPointCount>& values, int low, int top);
+
 struct EditorState;
 
 // Handlers of the motor page; a support point's boxes say which point they belong to.
 void StepSpinChanged(EditorState& editor, CurveSpin spin);
 void ValueSpinChanged(EditorState& editor, CurveSpin spin);
 void ComputeCurve(EditorState& editor);
+// "Gerade": the inner support points onto the straight line, then the curve computed.
+void StraightenCurve(EditorState& editor);
+// "Enden angleichen", once its dialog gave the two ends.
+void MatchCurveEnds(EditorState& editor, int low, int top);
 void LocoNumberChanged(EditorState& editor);
 void InertiaChanged(EditorState& editor);
 void PwmChanged(EditorState& editor);

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "gui/control_table.h"
 #include "gui/qt_controls.h"
@@ -218,15 +219,18 @@ class PortFieldAccessible : public QAccessibleWidget {
 };
 
 // The file status is empty until a list was loaded or failed to load.
-class FileStatusAccessible : public QAccessibleWidget {
+class StatusLineAccessible : public QAccessibleWidget {
   public:
-    explicit FileStatusAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText) {}
+    StatusLineAccessible(QLabel* label, QString whenEmpty)
+        : QAccessibleWidget(label, QAccessible::StaticText), whenEmpty_(std::move(whenEmpty)) {}
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         const QString shown = static_cast<QLabel*>(widget())->text();
-        return shown.isEmpty() ? QString("Keine Datei geladen") : shown;
+        return shown.isEmpty() ? whenEmpty_ : shown;
     }
+
+  private:
+    QString whenEmpty_;
 };
 
 QString CanvasDescription(const QWidget* w) {
@@ -279,9 +283,13 @@ QAccessibleInterface* WindowInterfaces(const QString& className, QObject* object
     if (className == QLatin1String("QComboBox") &&
         object->objectName() == QLatin1String("PortCombo"))
         return new PortFieldAccessible(static_cast<QComboBox*>(object));
+    // Status lines that stand empty at times say what the emptiness means.
     if (className == QLatin1String("QLabel") &&
         object->objectName() == QLatin1String("FileStatusText"))
-        return new FileStatusAccessible(static_cast<QLabel*>(object));
+        return new StatusLineAccessible(static_cast<QLabel*>(object), "Keine Datei geladen");
+    if (className == QLatin1String("QLabel") &&
+        object->objectName() == QLatin1String("CurveDeviationText"))
+        return new StatusLineAccessible(static_cast<QLabel*>(object), "Keine Vergleichskurve");
     return nullptr;
 }
 

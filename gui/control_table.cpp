@@ -44,6 +44,8 @@ std::vector<ControlRow> FilesPage() {
             {.text = "Datenblatt speichern",
              .keys = "Ctrl+P",
              .route = Route<SaveDataSheetClicked>}),
+        Row(Id::TakeOverButton, "TakeOverButton", Button, {510, 400, 180, 40},
+            {.text = "Übernehmen von...", .route = Route<TakeOverClicked>}),
         Row(Id::PreviewCanvas, "PreviewCanvas", ControlKind::Canvas, {521, 35, 157, 132},
             {.accessibleName = "Voransicht der Motorkennlinie", .describe = DescribePreview}),
         Row(Id::PreviewFrame, "PreviewFrame", Label, {510, 10, 180, 200},
@@ -122,6 +124,18 @@ std::vector<ControlRow> MotorPage() {
             {.accessibleName = "Motorkennlinie", .describe = DescribeCurve}),
     };
     AddSupportPoints(rows);
+    // The curve tools, in the free space between "Kurve berechnen" and "Loknummer"; made
+    // after the support points, so Tab reaches them on the way from those to the number.
+    const std::vector<ControlRow> tools = {
+        Row(Id::StraightCurveButton, "StraightCurveButton", Button, {535, 292, 150, 22},
+            {.text = "Gerade", .route = Route<StraightenCurve>}),
+        Row(Id::MatchEndsButton, "MatchEndsButton", Button, {535, 314, 150, 22},
+            {.text = "Enden angleichen", .route = Route<MatchEndsClicked>}),
+        Row(Id::ReferenceCurveButton, "ReferenceCurveButton", Button, {535, 336, 150, 22},
+            {.text = kReferenceCurveText, .route = Route<ReferenceCurveClicked>}),
+        Row(Id::CurveDeviationText, "CurveDeviationText", Label, {10, 535, 514, 20}),
+    };
+    rows.insert(rows.end(), tools.begin(), tools.end());
     const CvMeaning& digit = MeaningOfCv(Cv::LocoUnits);  // two of them make the loco number
     const CvMeaning& inertia = MeaningOfCv(Cv::Inertia);
     const CvMeaning& pwm = MeaningOfCv(Cv::Pwm);

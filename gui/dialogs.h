@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's modal dialogs, injected so tests can answer them.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/settings.h"
 
 class Dialogs {
   public:
@@ -17,6 +20,30 @@ class Dialogs {
     // A question with Yes and No; `yesIsDefault` says which one Enter takes. Closing the
     // box answers No.
     virtual bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) = 0;
+    // The same with `details` behind the box's "Details" button; without details it is Ask.
+    virtual bool AskWithDetails(const std::string& title, const std::string& text,
+                                const std::string& details, bool yesIsDefault) {
+        (void)details;
+        return Ask(title, text, yesIsDefault);
+    }
+
+    // "Enden angleichen": the drive values wanted at the lowest and at the top speed step,
+    // shown first with the curve's values there; nothing when cancelled.
+    struct CurveEnds {
+        int low = 0;
+        int top = 0;
+    };
+    virtual std::optional<CurveEnds> AskCurveEnds(int low, int top) = 0;
+
+    // "Übernehmen von...": the CV list chosen, the sections ticked, and where they go;
+    // nothing when cancelled. `folder` is where the file dialog starts.
+    struct TakeOver {
+        enum class Target { Window, Controller };
+        std::string path;
+        std::vector<Section> sections;
+        Target target = Target::Window;
+    };
+    virtual std::optional<TakeOver> ChooseTakeOver(const std::string& folder) = 0;
 
     // The "Verlauf" dialog: the snapshots as lines with the loco number of
     // each, for its filter. Gives the index of the entry to load into the window, or -1.

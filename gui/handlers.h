@@ -7,6 +7,8 @@
 #include "editor/light_modes.h"  // StartLightModeChanged, LightBoxChanged, FunctionTimeChanged
 #include "editor/views.h"        // RefreshCvList
 #include "gui/controller_handlers.h"
+#include "gui/curve_tool_handlers.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/sheet_handler.h"
+#include "gui/take_over_handler.h"
 #include "gui/task_handlers.h"

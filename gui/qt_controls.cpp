@@ -46,9 +46,14 @@ void QtControls::SetText(ControlId id, const std::string& text) {
             static_cast<QComboBox*>(e->widget)->setEditText(shown);
             break;
         case ControlKind::PushButton:
-        case ControlKind::CheckBox:
-            static_cast<QAbstractButton*>(e->widget)->setText(shown);
+        case ControlKind::CheckBox: {
+            auto* button = static_cast<QAbstractButton*>(e->widget);
+            // A button named by its text keeps being named by it.
+            const bool namedByText = button->accessibleName() == button->text();
+            button->setText(shown);
+            if (namedByText) button->setAccessibleName(shown);
             break;
+        }
         default:
             break;
     }

@@ -2,13 +2,18 @@
 #include "gui/qt_facilities.h"
 
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QUrl>
 
 #include "gui/history_dialog.h"
 #include "gui/qt_text.h"
+#include "gui/take_over_dialog.h"
 
 namespace {
 QString StartPath(const std::string& folder, const std::string& fileName) {
@@ -42,11 +47,47 @@ void QtDialogs::MessageBox(const std::string& title, const std::string& text) {
 }
 
 bool QtDialogs::Ask(const std::string& title, const std::string& text, bool yesIsDefault) {
+    return AskWithDetails(title, text, "", yesIsDefault);
+}
+
+bool QtDialogs::AskWithDetails(const std::string& title, const std::string& text,
+                               const std::string& details, bool yesIsDefault) {
     QMessageBox box(QMessageBox::Question, QtText(title), QtText(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
+    // Qt shows its "Details..." button only when there are details.
+    if (!details.empty()) box.setDetailedText(QtText(details));
     box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<Dialogs::CurveEnds> QtDialogs::AskCurveEnds(int low, int top) {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Enden angleichen"));
+    const auto spin = [&](int value, const char* name) {
+        auto* box = new QSpinBox(&dialog);
+        box->setRange(0, 255);
+        box->setValue(value);
+        box->setAccessibleName(QString::fromUtf8(name));
+        return box;
+    };
+    QSpinBox* lowBox = spin(low, "Fahrwert bei Fahrstufe 0");
+    QSpinBox* topBox = spin(top, "Fahrwert bei Fahrstufe 50");
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("Fahrwert bei Fahrstufe 0:"), lowBox);
+    form->addRow(QStringLiteral("Fahrwert bei Fahrstufe 50:"), topBox);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return CurveEnds{lowBox->value(), topBox->value()};
+}
+
+std::optional<Dialogs::TakeOver> QtDialogs::ChooseTakeOver(const std::string& folder) {
+    TakeOverDialog dialog(folder, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Choice();
 }
 
 int QtDialogs::ChooseFromHistory(const std::vector<HistoryEntry>& entries) {

@@ -15,6 +15,10 @@ class QtDialogs : public Dialogs {
                              const std::string& fileName, const std::string& filter) override;
     void MessageBox(const std::string& title, const std::string& text) override;
     bool Ask(const std::string& title, const std::string& text, bool yesIsDefault) override;
+    bool AskWithDetails(const std::string& title, const std::string& text,
+                        const std::string& details, bool yesIsDefault) override;
+    std::optional<CurveEnds> AskCurveEnds(int low, int top) override;
+    std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
     bool ShowInBrowser(const std::string& path) override;
 

@@ -12,6 +12,7 @@
 #include "gui/window_image.h"
 #include "gui/window_transfer.h"
 #include "sheet/sheet_source.h"
+#include "tasks/difference_words.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
@@ -26,15 +27,9 @@ constexpr std::size_t kChangesAsked = 20;
 
 std::bitset<CvCount> AllNamed() { return std::bitset<CvCount>().set(); }
 
-// "CV 5 (Trägheit): Fenster 30, Lokfahrtregler 35"; a CV without a meaning goes without
-// the brackets.
-std::string DifferenceLine(const CvDifference& d) {
-    const std::string side = d.second ? NumberText(*d.second) : "nicht lesbar";
-    const std::string meaning =
-        MeaningOfCv(d.cv).unit == CvUnit::Unused ? std::string() : " (" + CvMeaningName(d.cv) + ")";
-    return "CV " + NumberText(d.cv) + meaning + ": Fenster " + NumberText(d.first.value_or(0)) +
-           ", Lokfahrtregler " + side;
-}
+// The window's side may not know a CV it never read or loaded; the controller's is one
+// that could not be read.
+const DifferenceSides kWindowSides{"Fenster", "Lokfahrtregler", "unbekannt", "nicht lesbar"};
 
 std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differences) {
     std::vector<std::string> lines;
@@ -44,20 +39,29 @@ std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differ
     }
     lines.push_back("Unterschiede zwischen Fenster und Lokfahrtregler: " +
                     CvCountWords(static_cast<int>(differences.size())));
-    for (const CvDifference& d : differences) lines.push_back(DifferenceLine(d));
+    for (const std::string& line : GroupedDifferenceLines(differences, kWindowSides))
+        lines.push_back(line);
     return lines;
 }
 
-// The question before a write of the changes: the changes, at most twenty of them.
-std::string ChangesQuestion(const std::vector<CvDifference>& changes) {
+// The question before a write of the changes: the changes in words, at most twenty lines
+// of them; each CV on its own line behind "Details".
+std::string ChangesQuestion(const std::vector<CvDifference>& changes,
+                            const DifferenceSides& sides) {
+    const std::vector<std::string> lines = GroupedDifferenceLines(changes, sides);
     std::string text;
-    for (std::size_t i = 0; i < changes.size() && i < kChangesAsked; ++i)
-        text += DifferenceLine(changes[i]) + "\n";
-    if (changes.size() > kChangesAsked)
-        text += "und " + NumberText(static_cast<std::int64_t>(changes.size() - kChangesAsked)) +
+    for (std::size_t i = 0; i < lines.size() && i < kChangesAsked; ++i) text += lines[i] + "\n";
+    if (lines.size() > kChangesAsked)
+        text += "und " + NumberText(static_cast<std::int64_t>(lines.size() - kChangesAsked)) +
                 " weitere\n";
     return text + "\nDiese " + CvCountWords(static_cast<int>(changes.size())) +
            " auf den Lokfahrtregler schreiben?";
+}
+
+std::string ChangesDetails(const std::vector<CvDifference>& changes, const DifferenceSides& sides) {
+    std::string text;
+    for (const std::string& line : CvDifferenceLines(changes, sides)) text += line + "\n";
+    return text;
 }
 
 // The chosen CVs that could not be read are written too: they count as changes with no
@@ -116,60 +120,89 @@ void CompareClicked(HandlerContext& window) {
         });
 }
 
-void WriteChangesClicked(HandlerContext& window) {
-    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
+namespace {
+
+// A write of the changes among `cvs` of `wanted`, after the question. Only a write of the
+// window's own image makes the window's values kept; a take-over's `done` goes into the
+// status line of "PC-Dateien" once something was written.
+void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
+                  const DifferenceSides& sides, bool windowImage, const std::string& done) {
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, image = window.editor.cvImage](TransferSession& session,
-                                                          std::stop_token stop) {
+        [&window, options, wanted, cvs, sides](TransferSession& session, std::stop_token stop) {
             const auto confirm = [&](const TaskQuestion& question) {
-                const auto& changes = std::get<Question::Changes>(question);
-                return AskFromJob(
-                    window, kWriteChangesTitle,
-                    ChangesQuestion(WithUnread(changes.changes, changes.unread, image)), true);
+                const auto& asked = std::get<Question::Changes>(question);
+                const std::vector<CvDifference> changes =
+                    WithUnread(asked.changes, asked.unread, wanted);
+                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(changes, sides), true,
+                                  ChangesDetails(changes, sides));
             };
-            return WriteOnlyChanges(session, options, image, AllCvs(), stop, confirm);
+            return WriteOnlyChanges(session, options, wanted, cvs, stop, confirm);
         },
-        [&window](const OnlyChangesOutcome& outcome) {
+        [&window, windowImage, done](const OnlyChangesOutcome& outcome) {
             const TransferResult& result = outcome.transfer;
-            MarkKeptWhenWritten(window, result, outcome.refused);
+            if (windowImage) MarkKeptWhenWritten(window, result, outcome.refused);
             std::vector<std::string> above =
                 outcome.refused
                     ? std::vector<std::string>{"Nichts geschrieben: die Änderungen "
                                                "wurden nicht bestätigt."}
                     : WrittenLines(result, outcome.writtenCvs, "Geschrieben und geprüft: CV ");
+            if (!done.empty() && !outcome.refused && result.status == TransferStatus::Done &&
+                result.failedCvs.empty())
+                window.editor.controls.SetText(Id::FileStatusText, done);
             FinishTransfer(window, result, TransferKind::Write, above);
         });
 }
 
+}  // namespace
+
+void WriteChangesClicked(HandlerContext& window) {
+    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
+    WriteChanges(window, window.editor.cvImage, AllCvs(), kWindowSides, true, "");
+}
+
+void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
+                    const std::string& wantedSide, const std::string& done) {
+    WriteChanges(window, wanted, cvs, {wantedSide, "Lokfahrtregler", "fehlt", "nicht lesbar"},
+                 false, done);
+}
+
 void UndoClicked(HandlerContext& window) {
-    const UndoPlan plan = FindUndo(WindowTaskOptions(window).historyFolder);
-    if (const std::string why = NothingToUndoWords(plan); !why.empty()) {
-        window.dialogs.MessageBox(kUndoTitle, why);
+    // Whether there is anything to undo at all is known before the port; whose write it is,
+    // only from the loco on the line.
+    if (const UndoPlan any = FindUndo(WindowTaskOptions(window).historyFolder);
+        !AnyWriteToUndo(any)) {
+        window.dialogs.MessageBox(kUndoTitle, NothingToUndoWords(any));
         return;
     }
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, plan](TransferSession& session, std::stop_token stop) {
+        [&window, options](TransferSession& session, std::stop_token stop) {
             const auto anyway = [&](const TaskQuestion& question) {
-                const auto& differing = std::get<Question::NotAsWritten>(question).differing;
-                return AskFromJob(window, kUndoTitle,
-                                  SentenceStart(NotAsWrittenWords(differing)) +
-                                      ".\n\nTrotzdem den alten Stand zurückschreiben?",
-                                  false);
+                const auto& notHeld = std::get<Question::NotAsWritten>(question);
+                return AskFromJob(
+                    window, kUndoTitle,
+                    SentenceStart(NotAsWrittenWords(notHeld.differing, notHeld.newestOtherLoco)) +
+                        ".\n\nTrotzdem den alten Stand zurückschreiben?",
+                    false);
             };
-            return Undo(session, options, plan, stop, anyway);
+            return Undo(session, options, stop, anyway);
         },
-        [&window, plan](const UndoOutcome& outcome) {
-            std::vector<std::string> above =
-                outcome.refused
-                    ? std::vector<std::string>{"Nichts geschrieben: " +
-                                               NotAsWrittenWords(outcome.differing) + "."}
-                    : WrittenLines(
-                          outcome.transfer, outcome.writtenCvs,
-                          "Zurückgeschrieben (" + StateBeforeWords(plan.written) + "): CV ");
+        [&window](const UndoOutcome& outcome) {
+            const UndoPlan& plan = outcome.plan;
+            std::vector<std::string> above;
+            const std::string nothing = NothingToUndoWords(plan);
+            if (outcome.transfer.Reached() && !outcome.transfer.Stopped() &&
+                !outcome.transfer.LineLost() && !nothing.empty())
+                above.push_back(nothing);
+            else if (outcome.refused)
+                above.push_back("Nichts geschrieben: " +
+                                NotAsWrittenWords(outcome.differing, NewestOtherLoco(plan)) + ".");
+            else if (plan.finding == UndoFinding::Found)
+                above = WrittenLines(outcome.transfer, outcome.writtenCvs,
+                                     "Zurückgeschrieben (" + StateBeforeWords(plan) + "): CV ");
             // What the history cannot tell was not put back: never "nothing differs".
             const bool unknown = !outcome.refused && !outcome.unknownCvs.empty() &&
                                  !above.empty() && outcome.transfer.Reached();
@@ -178,6 +211,8 @@ void UndoClicked(HandlerContext& window) {
                 above.push_back(UnknownOldWords(outcome.unknownCvs));
             }
             FinishTransfer(window, outcome.transfer, TransferKind::Write, above);
+            if (above.size() == 1 && above[0] == nothing)
+                window.dialogs.MessageBox(kUndoTitle, nothing);
             if (unknown) window.dialogs.MessageBox(kUndoTitle, UnknownOldWords(outcome.unknownCvs));
         });
 }

@@ -90,8 +90,9 @@ void FinishTransfer(HandlerContext& window, const TransferResult& result, Transf
 }
 
 bool AskFromJob(HandlerContext& window, const std::string& title, const std::string& text,
-                bool yesIsDefault) {
+                bool yesIsDefault, const std::string& details) {
     Dialogs& dialogs = window.dialogs;
-    return window.transfers.AskOnWindow(
-        [&dialogs, &title, &text, yesIsDefault] { return dialogs.Ask(title, text, yesIsDefault); });
+    return window.transfers.AskOnWindow([&dialogs, &title, &text, &details, yesIsDefault] {
+        return dialogs.AskWithDetails(title, text, details, yesIsDefault);
+    });
 }

@@ -55,4 +55,4 @@ void FinishTransfer(HandlerContext& window, const TransferResult& result, Transf
 
 // A question box from the job, on the window's thread; the worker waits for the answer.
 bool AskFromJob(HandlerContext& window, const std::string& title, const std::string& text,
-                bool yesIsDefault);
+                bool yesIsDefault, const std::string& details = "");

@@ -27,7 +27,22 @@ constexpr int CurveSteps = CurveStepCount;
 
 }  // namespace
 
-void DrawCurveChart(Surface& surface, const CvImage& cvImage, const SupportPoints& points) {
+namespace {
+
+// A curve table with a dot on each step, the last segment running to its first copy.
+void CurveLine(Painter& painter, const CvImage& cvImage, int radius, Rgb colour) {
+    for (int s = 0; s < CurveSteps; ++s) {
+        const int x = ChartX(s);
+        const int y = ChartY(cvImage.Read(CurveTableFirstCv + s));
+        painter.Line(x, y, ChartX(s + 1), ChartY(cvImage.Read(CurveTableFirstCv + s + 1)), colour);
+        painter.Circle(x, y, radius, colour);
+    }
+}
+
+}  // namespace
+
+void DrawCurveChart(Surface& surface, const CvImage& cvImage, const SupportPoints& points,
+                    const CvImage* reference) {
     Painter painter(surface);
     // Larger than the surface on purpose: the clip trims it.
     painter.Box(0, 0, 515, 520, ChartColour::Background);
@@ -45,14 +60,10 @@ void DrawCurveChart(Surface& surface, const CvImage& cvImage, const SupportPoint
         painter.Circle(x, y, 6, ChartColour::SupportDot);
     }
 
+    // The reference with larger dots, so that the green ones over them stay in sight.
+    if (reference) CurveLine(painter, *reference, 4, ChartColour::Reference);
     // The stored curve lies over the support points.
-    for (int s = 0; s < CurveSteps; ++s) {
-        const int x = ChartX(s);
-        const int y = ChartY(cvImage.Read(CurveTableFirstCv + s));
-        painter.Line(x, y, ChartX(s + 1), ChartY(cvImage.Read(CurveTableFirstCv + s + 1)),
-                     ChartColour::Curve);
-        painter.Circle(x, y, 3, ChartColour::Curve);
-    }
+    CurveLine(painter, cvImage, 3, ChartColour::Curve);
 }
 
 void DrawPreview(Surface& surface, const CvImage& cvImage) {

@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "core/encoding.h"
@@ -256,7 +258,7 @@ TEST_F(CliEndToEnd, WriteThenVerify) {
     for (const std::string& line : out)
         if (line.starts_with("CV ")) cvLines.push_back(line);
     ASSERT_EQ(cvLines.size(), 1u) << differs.out;
-    EXPECT_TRUE(cvLines[0].starts_with("CV 17 (")) << cvLines[0];
+    EXPECT_TRUE(cvLines[0].starts_with("CV 17: ")) << cvLines[0];
     EXPECT_TRUE(cvLines[0].ends_with("Datei " + inFile + ", Lokfahrtregler " + onController))
         << cvLines[0];
 
@@ -499,6 +501,42 @@ TEST_F(CliEndToEnd, AWriteAndItsUndoAreFiledUnderTheLocoOnTheLine) {
         EXPECT_NE(fs::path(file).filename().string().find("_lok23_"), std::string::npos) << file;
     }
     EXPECT_EQ(RunCli({"history", "--loco", "23", "--json"}).out, list.out);
+}
+
+// Loco 47's list onto loco 12, cut at CV 32 by a hang-up and finished with --only-changed
+// after a re-plug: the undo of that puts back what loco 12 held before the first write.
+TEST_F(CliEndToEnd, UndoOfAFinishedCutWriteGivesBackTheStateBeforeIt) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    CvImage loco12 = controllerCvs;
+    loco12.Store(Cv::LocoUnits, 2);
+    loco12.Store(Cv::LocoTens, 1);
+    WriteBytes(File("CV-Liste_12.txt"), CvListFileBytes(loco12));
+    CvImage loco47 = Pattern(-3, 255);  // differs from loco 12 in every CV
+    loco47.Store(Cv::LocoUnits, 7);
+    loco47.Store(Cv::LocoTens, 4);
+    WriteBytes(File("CV-Liste_47.txt"), CvListFileBytes(loco47));
+    // The probe, CV 1 and 2 looked up and CV 0 to 31 are answered; CV 32's number hangs up.
+    EmulatorProcess pulled({"--cvs", File("CV-Liste_12.txt"), "--fault", "hangup-after=99",
+                            "--save", File("pulled.txt")});
+    ASSERT_FALSE(pulled.path.empty());
+    const CliResult cut =
+        RunCli({"write", "--fast", "-p", pulled.path, File("CV-Liste_47.txt")}, kWriteMs);
+    EXPECT_EQ(cut.exitCode, 1) << cut.err;
+    EXPECT_NE(cut.err.find("Verbindung bei CV 32 verloren"), std::string::npos) << cut.err;
+    ASSERT_EQ(pulled.WaitForExit(5000), 0);
+
+    EmulatorProcess back({"--cvs", File("pulled.txt")});
+    ASSERT_FALSE(back.path.empty());
+    const CliResult finish = RunCli(
+        {"write", "--fast", "--only-changed", "-p", back.path, File("CV-Liste_47.txt")}, kWriteMs);
+    ASSERT_EQ(finish.exitCode, 0) << finish.err;
+    const CliResult undo = RunCli({"undo", "--fast", "-p", back.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_NE(undo.err.find(", das unterbrochen war und am "), std::string::npos) << undo.err;
+    const CliResult verify =
+        RunCli({"verify", "--fast", "-p", back.path, File("CV-Liste_12.txt")}, kReadMs);
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    ASSERT_EQ(back.StopByEof(), 0);
 }
 
 // The two ways a fault campaign lost data: a controller that does not answer the first
@@ -949,6 +987,110 @@ TEST_F(CliEndToEnd, FastPaceFallsBackOnAControllerThatMisbehavesAndSaysSoOnce) {
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
     EXPECT_NE(FileBytes(File("report.txt")).find("Schneller Takt aus: "), std::string::npos);
+}
+
+// A loco's CVs as a user's list holds them: its number in CV 1 and 2, and every setting
+// drawn from `seed`, so that two locos differ in each section. CVs without a meaning stay
+// 0, as they do on a controller that never had them set.
+CvImage Loco(int number, int seed) {
+    CvImage image;
+    image.Store(Cv::LocoUnits, number % 10);
+    image.Store(Cv::LocoTens, number / 10);
+    image.Store(Cv::Inertia, 5 + seed % 40);
+    image.Store(Cv::Pwm, 1 + seed % 4);
+    image.Store(Cv::StartLightMode, 1 + (seed + 1) % 4);
+    for (int g = 0; g < LightModeCount; ++g)
+        image.Store(Cv::FirstLightMode + g, (seed * 37 + g * 61) & 0xFF);
+    for (int i = 0; i < FunctionTimeCount; ++i)
+        image.Store(Cv::FirstFunctionTime + i, (seed * 11 + i * 29) & 0xFF);
+    for (int step = 0; step < CurveStepCount; ++step)
+        image.Store(Cv::CurveFirst + step, std::min(255, step * (4 + seed % 3) + seed % 7));
+    image.Store(Cv::CurveCopyLow, image.Read(Cv::CurveFirst));
+    for (int cv = Cv::CurveEnd; cv <= Cv::CurveCopyLast; ++cv)
+        image.Store(cv, image.Read(Cv::CurveLast));
+    return image;
+}
+
+bool InSections(int cv, std::initializer_list<Section> sections) {
+    for (const Section section : sections) {
+        const std::vector<int> cvs = SectionCvs(section);
+        if (std::find(cvs.begin(), cvs.end(), cv) != cvs.end()) return true;
+    }
+    return false;
+}
+
+// Loco 31 gets the driving behaviour of loco 47 and keeps its number, lights and function
+// times: afterwards the two differ only there, and nowhere else did the write touch.
+TEST_F(CliEndToEnd, SectionFahrverhaltenGivesOneLocoAnothersDriving) {
+    const CvImage loco31 = Loco(31, 5);
+    const CvImage loco47 = Loco(47, 22);
+    EmulatorProcess emulator({"--cvs", ControllerList(loco31), "--save", File("saved.txt")});
+    ASSERT_FALSE(emulator.path.empty());
+    WriteBytes(File("CV-Liste_47.txt"), CvListFileBytes(loco47));
+    const CliResult write = RunCli({"write", "--only-changed", "--fast", "--section",
+                                    "fahrverhalten", "-p", emulator.path, File("CV-Liste_47.txt")},
+                                   kReadMs);
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    const CliResult read =
+        RunCli({"read", "--fast", "-p", emulator.path, "-o", File("CV-Liste_31.txt")}, kReadMs);
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    ASSERT_EQ(emulator.StopByEof(), 0);
+
+    const CvImage saved = ValuesOf(FileBytes(File("saved.txt")));
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const bool driving = InSections(cv, {Section::Driving});
+        EXPECT_EQ(saved.Read(cv), (driving ? loco47 : loco31).Read(cv)) << "CV " << cv;
+    }
+    const CliResult diff =
+        RunCli({"diff", "--json", File("CV-Liste_31.txt"), File("CV-Liste_47.txt")}, kReadMs);
+    EXPECT_EQ(diff.exitCode, 1) << diff.err;
+    std::set<Section> named;
+    for (const QJsonValue& d : ParseObject(diff.out)["differences"].toArray()) {
+        const int cv = d.toObject()["cv"].toInt();
+        EXPECT_TRUE(InSections(cv, {Section::LocoNumber, Section::Light, Section::Functions}))
+            << "CV " << cv;
+        named.insert(MeaningOfCv(cv).section);
+    }
+    EXPECT_EQ(named, (std::set<Section>{Section::LocoNumber, Section::Light, Section::Functions}));
+    for (const QJsonValue& g : ParseObject(diff.out)["grouped"].toArray())
+        EXPECT_NE(g.toObject()["section"].toString(), "Fahrverhalten") << diff.out;
+    // In words: the number's digits, the light modes and the function times, nothing else.
+    const CliResult words =
+        RunCli({"diff", File("CV-Liste_31.txt"), File("CV-Liste_47.txt")}, kReadMs);
+    std::vector<std::string> lines;
+    std::istringstream text(words.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    // Each of these settings is one CV, so there are as many lines as CVs differ.
+    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " Unterschiede.");
+    lines.pop_back();
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("Loknummer, ") || line.starts_with("Start mit Lichtmodus: ") ||
+                    line.starts_with("Lichtmodus ") || line.starts_with("Funktion "))
+            << line;
+}
+
+// One light setup onto a few locos in turn: each ends with loco 47's CV 5 to 9 and keeps
+// everything else of its own.
+TEST_F(CliEndToEnd, SectionLichtGoesOntoEachControllerInALoop) {
+    const CvImage loco47 = Loco(47, 22);
+    WriteBytes(File("CV-Liste_47.txt"), CvListFileBytes(loco47));
+    for (int k = 0; k < 3; ++k) {
+        const CvImage own = Loco(60 + k, 3 + 7 * k);
+        const std::string saved = File("saved.txt") + std::to_string(k);
+        EmulatorProcess emulator({"--cvs", ControllerList(own), "--save", saved});
+        ASSERT_FALSE(emulator.path.empty());
+        const CliResult write = RunCli({"write", "--only-changed", "--fast", "--section", "licht",
+                                        "-p", emulator.path, File("CV-Liste_47.txt")},
+                                       kReadMs);
+        EXPECT_EQ(write.exitCode, 0) << write.err;
+        ASSERT_EQ(emulator.StopByEof(), 0);
+        const CvImage held = ValuesOf(FileBytes(saved));
+        for (int cv = 0; cv < CvCount; ++cv) {
+            const bool light = cv >= Cv::StartLightMode && cv < Cv::FirstFunctionTime;
+            EXPECT_EQ(held.Read(cv), (light ? loco47 : own).Read(cv)) << k << ", CV " << cv;
+        }
+    }
 }
 
 }  // namespace

@@ -244,6 +244,16 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"--cvs beyond 127",
          {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--cvs", "1,200"},
          {"read:", "--cvs braucht CVs von 0 bis 127", "(nicht 1,200)"}},
+        {"--section with a name that is no section",
+         {"write", "--only-changed", "-p", "$NOPORT", "--section", "licht,motor", "$LIST"},
+         {"write:", "--section kennt die Bereiche Loknummer, Fahrverhalten, Licht, Funktionen",
+          "(nicht licht,motor)"}},
+        {"--section with an empty name",
+         {"verify", "-p", "$NOPORT", "--section", "licht,", "$LIST"},
+         {"verify:", "--section kennt die Bereiche"}},
+        {"--section and --cvs together",
+         {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--section", "Licht", "--cvs", "5-9"},
+         {"read:", "--cvs und --section zusammen geht nicht"}},
         {"--retries not a number",
          {"verify", "-p", "$NOPORT", "--retries", "x", "$LIST"},
          {"verify:", "--retries braucht eine Zahl von 0 bis 99"}},
@@ -567,7 +577,7 @@ TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {
     EXPECT_EQ(one.exitCode, 1) << one.err;
     const std::string a = std::to_string(VariedCvs().Read(17));
     const std::string b = std::to_string(changed.Read(17));
-    EXPECT_TRUE(one.out.starts_with("CV 17 (")) << one.out;
+    EXPECT_TRUE(one.out.starts_with("CV 17: ")) << one.out;
     EXPECT_NE(one.out.find(list + " " + a + ", " + other + " " + b), std::string::npos) << one.out;
     EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 2) << one.out;
 
@@ -593,6 +603,45 @@ TEST_F(CliUsage, DiffTellsWhichCvsDiffer) {
         }
     }
     EXPECT_EQ(lacking, (std::set<int>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29}));
+}
+
+// Two locos with other curves, lights and function times: diff says it in words, the curve
+// in one line; --cvs-each gives a line per CV; the JSON has both.
+TEST_F(CliUsage, DiffOfTwoLocosInWords) {
+    const std::string example = std::string(RAVELTA_SOURCE_DIR) + "/docs/beispiel-cv-liste.txt";
+    CvImage other = ValuesOf(FileBytes(example));
+    other.Store(Cv::Inertia, 35);
+    other.Store(Cv::FirstLightMode + 1, 0x80);
+    other.Store(Cv::FirstFunctionTime, 150);
+    for (int step = 20; step <= 50; ++step)
+        other.Store(Cv::CurveFirst + step,
+                    other.Read(Cv::CurveFirst + step) - (step == 35 ? 12 : 3));
+    const std::string b = (folder.path / "CV-Liste_31.txt").string();
+    WriteBytes(b, CvListFileBytes(other));
+
+    const CliResult words = RunCli({"diff", example, b});
+    EXPECT_EQ(words.exitCode, 1) << words.err;
+    EXPECT_EQ(
+        words.out,
+        "Trägheit: " + example + " 20, " + b + " 35\n" + "Lichtmodus 2: " + example +
+            " hinten weiß, rückwärts vorn weiß; " + b + " vorn weiß\n" +
+            "Funktion 1, Aus: " + example + " 500 ms, " + b + " 1500 ms\n" +
+            "Motorkennlinie: 31 Fahrstufen weichen ab, größte Abweichung 12 bei Fahrstufe 35\n" +
+            "34 Unterschiede.\n");
+
+    const CliResult each = RunCli({"diff", "--cvs-each", example, b});
+    EXPECT_EQ(std::count(each.out.begin(), each.out.end(), '\n'), 34 + 1) << each.out;
+    EXPECT_NE(
+        each.out.find("CV 99 (Motorkennlinie, Fahrstufe 35): " + example + " 150, " + b + " 138\n"),
+        std::string::npos)
+        << each.out;
+
+    const QJsonObject json = ParseObject(RunCli({"diff", "--json", example, b}).out);
+    EXPECT_EQ(json["differences"].toArray().size(), 34);
+    const QJsonArray grouped = json["grouped"].toArray();
+    ASSERT_EQ(grouped.size(), 4);
+    EXPECT_EQ(grouped[1].toObject()["section"].toString(), "Licht");
+    EXPECT_EQ(grouped[3].toObject()["cvs"].toArray().size(), 31);
 }
 
 TEST_F(CliUsage, ShowJsonDescribesTheList) {

@@ -53,18 +53,32 @@ TEST(CliDifferences, ComparesWhatEitherSideNames) {
     EXPECT_FALSE(diffs[2].first.has_value());
     EXPECT_EQ(diffs[2].second, 0);
 
-    EXPECT_EQ(DifferenceLine(diffs[0], "Datei", "Lokfahrtregler"),
-              "CV 1 (Loknummer, Einer): Datei 5, Lokfahrtregler 7");
-    EXPECT_EQ(DifferenceLine(diffs[1], "a.txt", "b.txt"),
-              "CV 64 (Motorkennlinie, Fahrstufe 0): a.txt 9, b.txt fehlt");
+    const DifferenceSides sides{"Datei", "Lokfahrtregler"};
+    EXPECT_EQ(DifferenceReportLines(diffs, sides, true),
+              (std::vector<std::string>{"CV 1 (Loknummer, Einer): Datei 5, Lokfahrtregler 7",
+                                        "CV 64 (Motorkennlinie, Fahrstufe 0): Datei 9, "
+                                        "Lokfahrtregler fehlt",
+                                        "CV 100 (Motorkennlinie, Fahrstufe 36): Datei fehlt, "
+                                        "Lokfahrtregler 0"}));
+    EXPECT_EQ(DifferenceReportLines(diffs, sides, false),
+              (std::vector<std::string>{"Loknummer, Einer: Datei 5, Lokfahrtregler 7",
+                                        "Motorkennlinie: 2 Fahrstufen weichen ab, Lokfahrtregler "
+                                        "fehlt"}));
 
-    const QJsonObject json = Parsed(DifferencesJson(diffs, "file", "controller", {20, 21}));
+    const QJsonObject json = Parsed(DifferencesJson(diffs, "file", "controller", {20, 21}, sides));
+    const QJsonArray grouped = json["grouped"].toArray();
+    ASSERT_EQ(grouped.size(), 2);
+    EXPECT_EQ(grouped[1].toObject()["section"].toString(), "Fahrverhalten");
+    EXPECT_EQ(grouped[1].toObject()["text"].toString().toStdString(),
+              DifferenceReportLines(diffs, sides, false)[1]);
+    EXPECT_EQ(grouped[1].toObject()["cvs"].toArray(), QJsonArray({64, 100}));
     const QJsonArray list = json["differences"].toArray();
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0].toObject()["cv"].toInt(), 1);
     EXPECT_EQ(list[0].toObject()["file"].toInt(), 5);
     EXPECT_EQ(list[0].toObject()["controller"].toInt(), 7);
     EXPECT_EQ(list[0].toObject()["meaning"].toString(), "Loknummer, Einer");
+    EXPECT_EQ(list[0].toObject()["section"].toString(), "Loknummer");
     EXPECT_TRUE(list[1].toObject()["controller"].isNull());
     EXPECT_EQ(json["failed"].toArray(), QJsonArray({20, 21}));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -54,6 +55,45 @@ TEST(Meanings, NamesAsTheWindowAndTheReportsShowThem) {
         EXPECT_EQ(MeaningOfCv(cv).name, name) << cv;
         EXPECT_EQ(CvMeaningName(cv), name) << cv;
     }
+}
+
+// Every CV with a meaning lies in exactly one section and every CV without one in none;
+// the sections are the ranges a user names them by, and their names match in any case.
+TEST(Sections, EachCvWithAMeaningIsInExactlyOne) {
+    std::vector<int> expected(CvCount, -1);
+    const auto range = [&](int first, int last, int section) {
+        for (int cv = first; cv <= last; ++cv) expected[static_cast<std::size_t>(cv)] = section;
+    };
+    range(1, 2, 0);
+    range(3, 4, 1);
+    range(63, 118, 1);
+    range(5, 9, 2);
+    range(10, 15, 3);
+    for (int cv = 0; cv < CvCount; ++cv) {
+        int inSections = 0;
+        int found = -1;
+        for (int k = 0; k < SectionCount; ++k) {
+            const std::vector<int> cvs = SectionCvs(kSections[static_cast<std::size_t>(k)]);
+            if (std::find(cvs.begin(), cvs.end(), cv) != cvs.end()) {
+                ++inSections;
+                found = k;
+            }
+        }
+        const bool meaningful = MeaningOfCv(cv).unit != CvUnit::Unused;
+        EXPECT_EQ(inSections, meaningful ? 1 : 0) << "CV " << cv;
+        EXPECT_EQ(found, expected[static_cast<std::size_t>(cv)]) << "CV " << cv;
+    }
+    EXPECT_TRUE(SectionCvs(Section::None).empty());
+
+    const std::pair<const char*, Section> names[] = {
+        {"Loknummer", Section::LocoNumber},  {"loknummer", Section::LocoNumber},
+        {"Fahrverhalten", Section::Driving}, {"FAHRVERHALTEN", Section::Driving},
+        {"licht", Section::Light},           {"Funktionen", Section::Functions},
+        {"funktion", Section::None},         {"", Section::None},
+        {"Licht ", Section::None},
+    };
+    for (const auto& [name, section] : names) EXPECT_EQ(SectionNamed(name), section) << name;
+    EXPECT_EQ(SectionNamesText(), "Loknummer, Fahrverhalten, Licht, Funktionen");
 }
 
 // The unit a CV has in the typed view: which field its value lands in, and as what. A CV

@@ -105,3 +105,51 @@ TEST(ComputeCurveTable, StepsBeyondTheTableWriteOnlyInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using Points = std::array<int, SupportPointCount>;
+
+// "Gerade": the inner points on the line through the ends, worked out by hand; the ends and
+// the steps stay.
+TEST(CurveTools, StraightPutsTheInnerPointsOnTheLineBetweenTheEnds) {
+    struct Case {
+        Points steps, values, straight;
+    };
+    const Case cases[] = {
+        // 0 at step 0, 255 at step 50: 5.1 per step; 42 * 5.1 = 214.2, 35 * 5.1 = 178.5
+        // (rounded up), 28 * 5.1 = 142.8, 20 * 5.1 = 102.
+        {{50, 42, 35, 28, 20, 0}, {255, 3, 99, 0, 250, 0}, {255, 214, 179, 143, 102, 0}},
+        // Falling from 200 to 100: 2 per step down from 200 at step 50.
+        {{50, 40, 30, 20, 10, 0}, {100, 0, 0, 0, 0, 200}, {100, 120, 140, 160, 180, 200}},
+        // Points off their usual steps, one on an end's step.
+        {{50, 50, 25, 1, 0, 0}, {60, 1, 2, 3, 4, 10}, {60, 60, 35, 11, 10, 10}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StraightValues(c.steps, c.values), c.straight);
+}
+
+// "Enden angleichen": new ends, the inner points where they stood between the old ones.
+TEST(CurveTools, MatchedEndsScaleTheInnerPoints) {
+    struct Case {
+        Points values;
+        int low, top;
+        Points matched;
+    };
+    const Points steps = {50, 42, 35, 28, 20, 0};
+    const Case cases[] = {
+        // Twice the span from the same low end: each inner point twice as high.
+        {{100, 80, 60, 40, 20, 0}, 0, 200, {200, 160, 120, 80, 40, 0}},
+        // From 10..210 to 30..130: half the span, 30 up: (v - 10) / 2 + 30.
+        {{210, 150, 111, 50, 10, 10}, 30, 130, {130, 100, 81, 50, 30, 30}},
+        // A curve falling towards the top keeps falling.
+        {{0, 25, 50, 75, 100, 100}, 50, 0, {0, 13, 25, 38, 50, 50}},
+        // Equal old ends: the shape rides on the new line (0 at step 0 to 100 at step 50).
+        {{40, 60, 40, 20, 40, 40}, 0, 100, {100, 104, 70, 36, 40, 0}},
+        // Never beyond 0..255.
+        {{100, 250, 50, 0, 10, 50}, 50, 255, {255, 255, 50, 0, 0, 50}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchedEndValues(steps, c.values, c.low, c.top), c.matched) << c.low << c.top;
+}
+
+}  // namespace

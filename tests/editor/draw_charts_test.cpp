@@ -150,3 +150,35 @@ TEST_F(DrawChartsTest, SupportPointsComeFromTheSpinBoxesAsTheyStand) {
 }
 
 }  // namespace
+
+namespace {
+
+long CountColour(const Surface& s, Rgb colour) {
+    return std::count(s.Pixels().begin(), s.Pixels().end(), colour);
+}
+
+// Another loco's curve lies in its own colour beside the green one, and the green dots stay
+// on top where the two meet; without a reference the chart holds no pixel of that colour.
+TEST(ReferenceCurve, DrawnInItsOwnColourUnderTheGreenDots) {
+    CvImage own, other;
+    for (int s = 0; s <= CurveStepCount; ++s) {
+        own.Store(Cv::CurveFirst + s, 4 * s);
+        other.Store(Cv::CurveFirst + s, s < 25 ? 4 * s : 4 * s + 20);
+    }
+    const SupportPoints points{{{50, 200}, {42, 168}, {35, 140}, {28, 112}, {20, 80}, {0, 0}}};
+    Surface plain(510, 516), with(510, 516);
+    DrawCurveChart(plain, own, points);
+    DrawCurveChart(with, own, points, &other);
+    EXPECT_EQ(CountColour(plain, ChartColour::Reference), 0);
+    EXPECT_GT(CountColour(with, ChartColour::Reference), 0);
+    EXPECT_GT(CountColour(with, ChartColour::Curve), 0);
+    // Step 10 is on both curves: its green dot's centre is green, its ring beyond the green
+    // dot is the reference's.
+    const int x = 10 * 10 + 5, y = 511 - 2 * 40;
+    EXPECT_EQ(with.At(x, y - 3), ChartColour::Curve);
+    EXPECT_EQ(with.At(x, y - 4), ChartColour::Reference);
+    // Step 40 differs: the reference's dot stands 40 rows above the green one.
+    EXPECT_EQ(with.At(10 * 40 + 5, 511 - 2 * 180 - 4), ChartColour::Reference);
+}
+
+}  // namespace

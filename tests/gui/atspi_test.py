@@ -165,6 +165,11 @@ if check(progress is not None, "a progress bar named Fortschritt"):
     value = progress.queryValue()
     check((value.minimumValue, value.maximumValue, value.currentValue) == (0, 127, 0),
           "the progress bar: %g..%g at %g" % (value.minimumValue, value.maximumValue, value.currentValue))
+# The curve tools and the take-over, by the names a screen reader says.
+for name in ("Gerade", "Enden angleichen", "Vergleichskurve...", "Übernehmen von..."):
+    check(find("push button", name) is not None, "a button named %s" % name)
+check(find("label", "Keine Vergleichskurve") is not None,
+      "the line under the chart says that there is no reference curve")
 for o in objects:
     if o.getRoleName() == "image":
         check(bool(o.description), "the image '%s' has no description" % o.name)
@@ -245,6 +250,7 @@ expected = [("push button", "Kurve berechnen")]
 for k in range(1, 7):
     expected += [("spin button", "Motorkennlinie, Punkt %d, Fahrstufe" % k),
                  ("spin button", "Motorkennlinie, Punkt %d, Fahrwert" % k)]
+expected += [("push button", n) for n in ("Gerade", "Enden angleichen", "Vergleichskurve...")]
 expected += [("spin button", n) for n in ("Loknummer", "Trägheit", "PWM-Frequenz")]
 expected += [("page tab list", "Motor-Einstellungen")]
 del focused[:]
@@ -370,7 +376,7 @@ for row in range(1, 5):
 # Up in Loknummer and a typed number are announced as value changes of that spin button,
 # the typing as text changes of the spin button itself.
 to_page("Motor-Einstellungen")
-tab_to("spin button", "Loknummer", 14)
+tab_to("spin button", "Loknummer", 17)
 del values[:]
 del texts[:]
 key("Up")
@@ -448,7 +454,7 @@ def drive_the_tasks():
     question = dialog("Nur Änderungen schreiben", 60)
     if question is not None:
         texts = [o.name for o in walk(question) if o.getRoleName() == "label"]
-        check(any("CV 3 (Trägheit): Fenster %d, Lokfahrtregler %d" % (old + 1, old) in t for t in texts),
+        check(any("Trägheit: Fenster %d, Lokfahrtregler %d" % (old + 1, old) in t for t in texts),
               "the question lists the change: %s" % texts)
         press("push button", "Ja", question)
     first_line_is("Geschrieben und geprüft: CV 3", 60)

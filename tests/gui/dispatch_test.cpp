@@ -44,7 +44,7 @@ TEST(Dispatch, IdsWithoutAHandlerChangeNothing) {
     h.controls().SetText(63, "typed");
     const Snapshot before = Take(h);
     for (ControlId id :
-         {0,  1,  3,  4,   7,   8,   9,   23,  24,  26,  28,  40,  43,  50,  52,  59,  72,
+         {0,  1,  3,  4,   7,   8,   9,   23,  24,  26,  28,  40,  43,  50,  55,  59,  72,
           79, 83, 99, 101, 105, 110, 117, 119, 128, 129, 138, 158, 161, 169, 176, 999, -1})
         Dispatch(h, id);
     EXPECT_EQ(Take(h), before);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 
 #include "core/text_ops.h"
 #include "editor/curve.h"
 #include "editor/light_modes.h"
 #include "editor/views.h"
+#include "files/cv_list_format.h"
 #include "gui/dispatch.h"
 #include "gui/handlers.h"
 #include "gui/widgets.h"
@@ -266,6 +269,66 @@ TEST_F(EditorTest, UserInputOnTheWidgetsReachesTheHandlers) {
     EXPECT_EQ(cv().Read(6), 0x11);
     EXPECT_EQ(cv().Read(7), 0x22);
     EXPECT_EQ(cv().Read(9), 0x44);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> CurveOf(const CvImage& image) {
+    std::vector<int> curve;
+    for (int s = 0; s < CurveStepCount; ++s) curve.push_back(image.Read(Cv::CurveFirst + s));
+    return curve;
+}
+
+// The three curve tools through their buttons: each sets the support points and computes
+// the curve as "Kurve berechnen" does; the reference curve comes from a list and goes again.
+TEST_F(EditorTest, CurveToolsSetThePointsAndComputeTheCurve) {
+    const std::array<int, 6> values = {255, 3, 99, 0, 250, 0};
+    for (int k = 0; k < 6; ++k) Event(ValueSpinId(k), values[static_cast<std::size_t>(k)]);
+
+    DispatchControlEvent(h.window(), Id::StraightCurveButton);
+    const std::array<int, 6> straight = {255, 214, 179, 143, 102, 0};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(c().GetState(ValueSpinId(k)), straight[static_cast<std::size_t>(k)]) << k;
+    CvImage computed;
+    ComputeCurveTable(computed, {50, 42, 35, 28, 20, 0}, straight);
+    EXPECT_EQ(CurveOf(cv()), CurveOf(computed));
+    EXPECT_EQ(cv().Read(Cv::CurveEnd), 255);
+
+    // Cancelled: nothing changes; then 20 at the bottom and 220 at the top.
+    DispatchControlEvent(h.window(), Id::MatchEndsButton);
+    EXPECT_EQ(h.dialogs.calls.back().kind, "curve ends");
+    EXPECT_EQ(h.dialogs.calls.back().text, "0 255");
+    EXPECT_EQ(CurveOf(cv()), CurveOf(computed));
+    h.dialogs.curveEnds = {{20, 220}};
+    DispatchControlEvent(h.window(), Id::MatchEndsButton);
+    const std::array<int, 6> matched = MatchedEndValues({50, 42, 35, 28, 20, 0}, straight, 20, 220);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(c().GetState(ValueSpinId(k)), matched[static_cast<std::size_t>(k)]) << k;
+    EXPECT_EQ(cv().Read(Cv::CurveFirst), 20);
+    EXPECT_EQ(cv().Read(Cv::CurveLast), 220);
+
+    // Another loco's curve: 12 higher at step 35, a little higher elsewhere.
+    QTemporaryDir dir;
+    CvImage other = cv();
+    for (int s = 0; s < CurveStepCount; ++s)
+        other.Store(Cv::CurveFirst + s, std::min(255, other.Read(Cv::CurveFirst + s) + s % 5));
+    other.Store(Cv::CurveFirst + 35, cv().Read(Cv::CurveFirst + 35) + 12);
+    const std::string path = dir.filePath("CV-Liste_47.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << CvListFileBytes(other);
+    const CvImage before = cv();
+    h.dialogs.answers = {path};
+    DispatchControlEvent(h.window(), Id::ReferenceCurveButton);
+    EXPECT_EQ(c().GetText(Id::CurveDeviationText), "größte Abweichung 12 bei Fahrstufe 35");
+    EXPECT_EQ(c().GetText(Id::ReferenceCurveButton), "Keine Vergleichskurve");
+    EXPECT_EQ(h.Widget(Id::ReferenceCurveButton)->accessibleName(), "Keine Vergleichskurve");
+    for (int i = 0; i < CvCount; ++i) EXPECT_EQ(cv().Read(i), before.Read(i)) << "CV " << i;
+
+    DispatchControlEvent(h.window(), Id::ReferenceCurveButton);
+    EXPECT_EQ(c().GetText(Id::CurveDeviationText), "");
+    EXPECT_EQ(c().GetText(Id::ReferenceCurveButton), "Vergleichskurve...");
+    EXPECT_FALSE(h.editor().reference.has_value());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/settings.h"
+#include "files/cv_list_format.h"
 #include "files/history.h"
 #include "gui/handlers.h"
 #include "gui/program.h"
@@ -77,8 +78,8 @@ TEST_F(TaskButtons, CompareListsEachDifferingCvOnTopAndWritesNothing) {
     EXPECT_EQ(LogHead(5),
               std::vector<std::string>({
                   "Unterschiede zwischen Fenster und Lokfahrtregler: 3 CVs",
-                  "CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24",
-                  "CV 64 (Motorkennlinie, Fahrstufe 0): Fenster 196, Lokfahrtregler 195",
+                  "Trägheit: Fenster 25, Lokfahrtregler 24",
+                  "Motorkennlinie: 1 Fahrstufe weicht ab, größte Abweichung 1 bei Fahrstufe 0",
                   "CV 120: Fenster 76, Lokfahrtregler 75",
                   kSuccessRule,
               }));
@@ -96,9 +97,17 @@ TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
     h.dialogs.questionAnswers = {false};
     Click(WriteChangesClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    // The changes in words, the curve in one line; each CV behind "Details".
     const std::string question = h.dialogs.Questions()[0].text;
-    EXPECT_NE(question.find("CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24\n"), std::string::npos);
-    EXPECT_NE(question.find("Diese 5 CVs auf den Lokfahrtregler schreiben?"), std::string::npos);
+    EXPECT_EQ(question,
+              "Trägheit: Fenster 25, Lokfahrtregler 24\n"
+              "Start mit Lichtmodus: Fenster 39, Lokfahrtregler 38\n"
+              "Motorkennlinie: 3 Fahrstufen weichen ab, größte Abweichung 1 bei Fahrstufe 0\n"
+              "\nDiese 5 CVs auf den Lokfahrtregler schreiben?");
+    const std::string details = h.dialogs.Questions()[0].details;
+    EXPECT_EQ(std::count(details.begin(), details.end(), '\n'), 5) << details;
+    EXPECT_NE(details.find("CV 3 (Trägheit): Fenster 25, Lokfahrtregler 24\n"), std::string::npos);
+    EXPECT_NE(details.find("CV 66 (Motorkennlinie, Fahrstufe 2): Fenster "), std::string::npos);
     EXPECT_EQ(Edits(), 0);
     EXPECT_FALSE(ControllerHoldsTheWindow());
 
@@ -119,7 +128,8 @@ TEST_F(TaskButtons, WriteChangesAsksWithTheChangesThenWritesOnlyThem) {
 
 TEST_F(TaskButtons, TheQuestionListsTwentyChangesAndCountsTheRest) {
     std::vector<int> many;
-    for (int cv = 70; cv < 95; ++cv) many.push_back(cv);
+    // CVs without a meaning, a line each: the curve's would make one line.
+    for (int cv = 20; cv < 45; ++cv) many.push_back(cv);
     Differ(many);
     h.dialogs.questionAnswers = {false};
     Click(WriteChangesClicked);
@@ -174,6 +184,25 @@ TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
     Click(UndoClicked);
     EXPECT_EQ(Edits(), 2);  // CV 5 back, CV 40 to what the write found there
     EXPECT_EQ(controller.Cv(5), StartValue(5));
+}
+
+// Another loco on the line than the one written: no write of its own to undo, and the
+// box and the report's top say whose the newest write was.
+TEST_F(TaskButtons, UndoOnAnotherLocoNamesTheLocoOfTheNewestWrite) {
+    Differ({5});
+    Click(WriteClicked);
+    const int written = LocoNumber(controller.model.cvs);
+    controller.SetCv(Cv::LocoUnits, (controller.Cv(Cv::LocoUnits) + 1) % 10);
+    const int onLine = LocoNumber(controller.model.cvs);
+    Click(UndoClicked);
+    const std::string words = "Im Verlauf steht kein Schreiben von Lok " + std::to_string(onLine) +
+                              "; das letzte Schreiben galt Lok " + std::to_string(written) +
+                              ". Nichts geschrieben.";
+    EXPECT_EQ(Log().front(), words);
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_EQ(h.dialogs.Messages()[0].text, words);
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(controller.Cv(5), h.editor().cvImage.Read(5));
 }
 
 // The window's write passes over a CV whose selection the controller answers as another
@@ -399,6 +428,54 @@ TEST_F(TaskButtons, ASuspiciousListLoadsWithTheCliWarningsInOneMessage) {
               std::string::npos);
     EXPECT_NE(text.find("; die übrigen behalten ihren Wert"), std::string::npos);
     EXPECT_EQ(h.editor().cvImage.Read(3), 44);  // loaded all the same
+}
+
+// "Übernehmen von...": loco 47's driving straight onto the controller, after the question
+// and with nothing else touched; then its lights into the window as edits, which "Nur
+// Änderungen schreiben" puts on the controller with the rest of the window.
+TEST_F(TaskButtons, TakeOverMovesOnlyTheTickedSections) {
+    CvImage loco47;
+    for (int cv = 0; cv < CvCount; ++cv) loco47.Store(cv, (StartValue(cv) + 40) & 0xFF);
+    loco47.Store(Cv::LocoUnits, 7);
+    loco47.Store(Cv::LocoTens, 4);
+    loco47.Store(Cv::StartLightMode, 2);
+    const std::string path = state.filePath("CV-Liste_47.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << CvListFileBytes(loco47);
+    const CvImage window = h.editor().cvImage;
+    const auto inSection = [](int cv, Section section) {
+        return MeaningOfCv(cv).section == section;
+    };
+
+    h.dialogs.takeOvers = {{path, {Section::Driving}, Dialogs::TakeOver::Target::Controller}};
+    h.dialogs.questionAnswers = {true};
+    Click(TakeOverClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_TRUE(h.dialogs.Questions()[0].text.starts_with("Trägheit: CV-Liste_47.txt "))
+        << h.dialogs.Questions()[0].text;
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(controller.Cv(cv),
+                  inSection(cv, Section::Driving) ? loco47.Read(cv) : StartValue(cv))
+            << "CV " << cv;
+    EXPECT_EQ(Edits(), 2 + 56);
+    EXPECT_TRUE(Same(h.editor().cvImage, window));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Fahrverhalten von Lok 47 übernommen");
+
+    h.dialogs.takeOvers = {{path, {Section::Light}, Dialogs::TakeOver::Target::Window}};
+    Click(TakeOverClicked);
+    EXPECT_TRUE(serial.written.empty());
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(h.editor().cvImage.Read(cv),
+                  inSection(cv, Section::Light) ? loco47.Read(cv) : window.Read(cv))
+            << "CV " << cv;
+    EXPECT_EQ(h.controls().GetState(Id::StartLightModeSpin), loco47.Read(Cv::StartLightMode));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Licht von Lok 47 übernommen");
+    // The window still holds its own driving: the write of its changes puts that back too.
+    h.dialogs.questionAnswers = {true};
+    Click(WriteChangesClicked);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+    for (const int cv : SectionCvs(Section::Light)) EXPECT_EQ(controller.Cv(cv), loco47.Read(cv));
+    EXPECT_EQ(TakenOverWords({Section::LocoNumber, Section::Light, Section::Functions}, 31),
+              "Loknummer, Licht und Funktionen von Lok 31 übernommen");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class ScriptedDialogs : public Dialogs {
     struct Call {
         std::string kind;  // "open", "save", "message", "question" or "history"
         std::string title, folder, fileName, filter, text;
+        std::string details = {};  // a question's "Details"
     };
     std::deque<std::string> answers;         // paths for open/save; empty deque answers "" (cancel)
     std::deque<bool> questionAnswers;        // for Ask; an empty deque answers as Enter would
@@ -43,6 +45,33 @@ class ScriptedDialogs : public Dialogs {
         questionAnswers.pop_front();
         return answer;
     }
+    bool AskWithDetails(const std::string& title, const std::string& text,
+                        const std::string& details, bool yesIsDefault) override {
+        const bool answer = Ask(title, text, yesIsDefault);
+        calls.back().details = details;
+        return answer;
+    }
+    // Records a call of kind "curve ends" with the two values shown as its text; answers
+    // from `curveEnds`, an empty deque as Cancel.
+    std::optional<CurveEnds> AskCurveEnds(int low, int top) override {
+        calls.push_back({"curve ends", "Enden angleichen", "", "", "",
+                         std::to_string(low) + " " + std::to_string(top)});
+        if (curveEnds.empty()) return std::nullopt;
+        const CurveEnds answer = curveEnds.front();
+        curveEnds.pop_front();
+        return answer;
+    }
+    std::deque<CurveEnds> curveEnds;
+    // Records a call of kind "take over" with the folder; answers from `takeOvers`, an
+    // empty deque as Cancel.
+    std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override {
+        calls.push_back({"take over", "Übernehmen von...", folder, "", "", ""});
+        if (takeOvers.empty()) return std::nullopt;
+        const TakeOver answer = takeOvers.front();
+        takeOvers.pop_front();
+        return answer;
+    }
+    std::deque<TakeOver> takeOvers;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override {
         calls.push_back({"history", "Verlauf", "", "", "", ""});
         historyShown = entries;
