@@ -84,7 +84,7 @@ struct OnlyChangesOutcome : TaskOutcome {
     // Chosen CVs whose read failed: written all the same, once the write's own selection
     // shows them.
     std::vector<int> unreadCvs;
-    CvImage before;              // the controller's values as read
+    CvImage before;  // the controller's values as read
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
