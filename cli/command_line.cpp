@@ -36,6 +36,14 @@ enum class Opt {
     Loco,
     Force,
     Names,
+    Lok,
+    Before,
+    Yes,
+    Name,
+    Notes,
+    Installation,
+    Photo,
+    All,
     Help
 };
 
@@ -92,7 +100,10 @@ const std::vector<OptionRow>& OptionTable() {
          {"cvs-each"},
          nullptr,
          "jeden Unterschied als eigene Zeile je CV statt in Worten zusammengefasst"},
-        {Opt::Loco, {"loco"}, "N", "nur die Einträge der Lok mit der Loknummer N"},
+        {Opt::Loco,
+         {"loco"},
+         "N",
+         "nur die Einträge der Lok mit der Loknummer N oder dem Namen N aus der Lokliste"},
         {Opt::Force,
          {"force"},
          nullptr,
@@ -102,6 +113,38 @@ const std::vector<OptionRow>& OptionTable() {
          nullptr,
          "nur die Portnamen, die -p nimmt, einen je Zeile (COM1 bis COM4, dann die gefundenen "
          "Geräte); für Skripte und die Vervollständigung der Shell"},
+        {Opt::Lok,
+         {"lok"},
+         "NAME",
+         "der Eintrag der Lokliste, zu dem der Vorgang gehört, wenn mehrere Einträge die "
+         "Loknummer auf der Leitung tragen (Doppeltraktion)"},
+        {Opt::Before,
+         {"before"},
+         "\"JJJJ-MM-TT HH:MM\"",
+         "der Stand der Lok vor diesem Zeitpunkt: von jeder CV der neueste Wert, der damals "
+         "bekannt war"},
+        {Opt::Yes,
+         {"yes"},
+         nullptr,
+         "die Änderungen ohne Rückfrage schreiben (ohne --yes werden sie nur gezeigt)"},
+        {Opt::Name, {"name"}, "TEXT", "den Namen der Lok setzen"},
+        {Opt::Notes,
+         {"notes"},
+         "TEXT",
+         "die Notiz der Lok setzen; \\n beginnt eine neue Zeile, \"\" leert sie"},
+        {Opt::Installation,
+         {"installation"},
+         "TEXT",
+         "das Feld Einbau setzen: welcher Regler, wo er sitzt"},
+        {Opt::Photo,
+         {"photo"},
+         "DATEI",
+         "ein Foto der Lok (PNG oder JPEG); eine Kopie kommt neben den Eintrag"},
+        {Opt::All,
+         {"all"},
+         nullptr,
+         "die Datenblätter aller Loks der Lokliste in einer PDF-Datei, in der Reihenfolge der "
+         "Liste (ohne -o: Lokliste.pdf)"},
         {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe"},
     };
     return rows;
@@ -150,7 +193,7 @@ const std::vector<CommandRow>& CommandTable() {
          0,
          0,
          {Opt::Port, Opt::Output, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast, Opt::Report,
-          Opt::Quiet},
+          Opt::Lok, Opt::Quiet},
          true,
          "alle CVs lesen und als CV-Liste speichern",
          "Liest CV 0 bis " + LastCvText + " und speichert sie als CV-Liste (" + CvCountText +
@@ -165,7 +208,7 @@ const std::vector<CommandRow>& CommandTable() {
          1,
          1,
          {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast, Opt::Report,
-          Opt::Quiet},
+          Opt::Lok, Opt::Quiet},
          true,
          "die CVs einer CV-Liste schreiben und jede prüfen",
          "Schreibt alle " + CvCountText +
@@ -180,7 +223,7 @@ const std::vector<CommandRow>& CommandTable() {
          1,
          1,
          {Opt::Port, Opt::Json, Opt::CvsEach, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast,
-          Opt::Report, Opt::Quiet},
+          Opt::Report, Opt::Lok, Opt::Quiet},
          true,
          "den Lokfahrtregler mit einer CV-Liste vergleichen",
          "Liest alle CVs (mit --cvs oder --section nur diese) und vergleicht sie mit den CVs,\n"
@@ -188,7 +231,7 @@ const std::vector<CommandRow>& CommandTable() {
          "Exit-Code 0: gleich, 1: Unterschiede oder CVs nicht lesbar."},
         {"history",
          HistoryCommand,
-         "history [--loco N]",
+         "history [--loco N|NAME]",
          0,
          0,
          {Opt::Loco, Opt::Json, Opt::Quiet},
@@ -199,13 +242,53 @@ const std::vector<CommandRow>& CommandTable() {
          "im Fenster eingestellt war), Loknummer, Zahl der CVs und die Datei, eine gewöhnliche\n"
          "CV-Liste; mit --json die Art als read, before-write, written, window. Der Verlauf\n"
          "liegt in $XDG_STATE_HOME/ravelta/history (sonst ~/.local/state/ravelta/history);\n"
-         "RAVELTA_HISTORY=off schaltet ihn ab."},
+         "RAVELTA_HISTORY=off schaltet ihn ab. Mit --loco nur die einer Lok, nach Loknummer oder\n"
+         "nach ihrem Namen in der Lokliste."},
+        {"locos",
+         LocosCommand,
+         "locos [--json]",
+         0,
+         0,
+         {Opt::Json, Opt::Quiet},
+         false,
+         "die Lokliste zeigen",
+         "Zeigt jeden Eintrag der Lokliste in einer Zeile: Loknummer, Name, wann die Lok zuletzt\n"
+         "gelesen oder geschrieben wurde, und die Zahl ihrer Schnappschüsse. Die Lokliste liegt\n"
+         "in $XDG_DATA_HOME/ravelta/locos (sonst ~/.local/share/ravelta/locos), eine Textdatei\n"
+         "je Lok; jedes Lesen und Schreiben trägt die Lok auf der Leitung ein."},
+        {"loco",
+         LocoCommand,
+         "loco NUMMER|NAME [--json]",
+         1,
+         1,
+         {Opt::Json, Opt::Name, Opt::Notes, Opt::Installation, Opt::Photo, Opt::Quiet},
+         false,
+         "eine Lok der Lokliste zeigen oder ändern",
+         "Zeigt Name, Loknummer, Notiz, Einbau, Foto und den Verlauf der Lok, das Neueste\n"
+         "zuerst: jedes Lesen, Schreiben und jeden Fensterstand mit dem, was er änderte. Mit\n"
+         "--name, --notes, --installation und --photo werden diese Felder gesetzt.\n"
+         "Exit-Code 2: keine oder mehrere Loks dieses Namens oder dieser Nummer."},
+        {"restore",
+         RestoreCommand,
+         "restore NUMMER|NAME --before ZEIT",
+         1,
+         1,
+         {Opt::Before, Opt::Port, Opt::Yes, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
+         true,
+         "einen früheren Stand einer Lok wiederherstellen",
+         "Setzt den Stand der Lok vor ZEIT (\"JJJJ-MM-TT HH:MM\") aus ihren Schnappschüssen\n"
+         "zusammen, von jeder CV den neuesten damals bekannten Wert, liest den Lokfahrtregler\n"
+         "und schreibt nur die abweichenden CVs, jede mit Prüfung. Zuerst muss der Regler die\n"
+         "Loknummer dieser Lok halten; sonst wird nichts geschrieben. Ohne --yes zeigt der\n"
+         "Befehl die Änderungen nur.\n"
+         "Exit-Code 0: wiederhergestellt, 1: andere Lok auf der Leitung, Änderungen nicht\n"
+         "bestätigt oder CVs fehlgeschlagen, 2: keine solche Lok oder kein Stand bekannt."},
         {"undo",
          UndoCommand,
          "undo -p PORT",
          0,
          0,
-         {Opt::Port, Opt::Force, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
+         {Opt::Port, Opt::Force, Opt::Retries, Opt::Fast, Opt::Report, Opt::Lok, Opt::Quiet},
          true,
          "das letzte Schreiben rückgängig machen",
          "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben der\n"
@@ -235,10 +318,10 @@ const std::vector<CommandRow>& CommandTable() {
          "die Zeiten der Funktionen in ms und die 51 Werte der Motorkennlinie."},
         {"sheet",
          SheetCommand,
-         "sheet DATEI [-o DATEI.pdf]",
+         "sheet DATEI|--all [-o DATEI.pdf]",
+         0,
          1,
-         1,
-         {Opt::Output, Opt::Quiet},
+         {Opt::All, Opt::Output, Opt::Quiet},
          false,
          "ein Datenblatt der Lok als PDF schreiben",
          "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags des Verlaufs) als PDF, A4:\n"
@@ -247,7 +330,9 @@ const std::vector<CommandRow>& CommandTable() {
              CvCountText +
              " CVs als\n"
              "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
-             "CV-Liste. Braucht keine grafische Oberfläche."},
+             "CV-Liste. Mit --all die Datenblätter aller Loks der Lokliste, jedes mit Name, Notiz\n"
+             "und Foto der Lok und ihrem neuesten bekannten Stand, in einer Datei. Braucht keine\n"
+             "grafische Oberfläche."},
     };
     return rows;
 }
@@ -437,10 +522,25 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     call.onlyChanged = has(Opt::OnlyChanged);
     call.fast = has(Opt::Fast);
     call.names = has(Opt::Names);
+    call.lok = has(Opt::Lok) ? value(Opt::Lok) : "";
+    call.yes = has(Opt::Yes);
+    call.all = has(Opt::All);
+    if (std::string(c.name) == "sheet" && call.all == !parser.positionalArguments().isEmpty())
+        return Usage(where + (call.all ? "--all nimmt keine CV-Liste"
+                                       : "die CV-Liste fehlt (Aufruf: ravelta-cli " +
+                                             std::string(c.usage) + ")"));
+    if (has(Opt::Name)) call.setName = value(Opt::Name);
+    if (has(Opt::Notes)) call.setNotes = value(Opt::Notes);
+    if (has(Opt::Installation)) call.setInstallation = value(Opt::Installation);
+    if (has(Opt::Photo)) call.setPhoto = value(Opt::Photo);
 
     const int count = static_cast<int>(call.files.size());
+    const bool namesLoco = std::string(c.usage).find("NUMMER|NAME") != std::string::npos;
     if (count < c.minFiles)
-        return Usage(where + (c.minFiles == 2 ? "zwei CV-Listen fehlen" : "die CV-Liste fehlt") +
+        return Usage(where +
+                     (namesLoco         ? "die Lok fehlt (Loknummer oder Name)"
+                      : c.minFiles == 2 ? "zwei CV-Listen fehlen"
+                                        : "die CV-Liste fehlt") +
                      " (Aufruf: ravelta-cli " + c.usage + ")");
     if (count > c.maxFiles)
         return Usage(where + "zu viele Argumente: " +
@@ -487,9 +587,16 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         const std::string text = value(Opt::Loco);
         const bool digits = !text.empty() && text.size() <= 4 &&
                             text.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits)
-            return Usage(where + "--loco braucht eine Loknummer (nicht " + Shown(text) + ")");
-        call.loco = std::stoi(text);
+        if (text.empty()) return Usage(where + "--loco braucht eine Loknummer oder einen Namen");
+        if (digits)
+            call.loco = std::stoi(text);
+        else
+            call.locoName = text;
+    }
+    if (std::string(c.name) == "restore") {
+        if (!has(Opt::Before))
+            return Usage(where + "--before fehlt (Aufruf: ravelta-cli " + c.usage + ")");
+        call.before = value(Opt::Before);
     }
     call.force = has(Opt::Force);
     if (has(Opt::Report) && call.report.empty())
@@ -499,6 +606,8 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         if (!port) return kExitTrouble;
         call.port = *port;
     }
+    // Every transfer belongs to the entry of the loco on the line; restore files its own.
+    if (c.needsPort && std::string(c.name) != "restore") return RunAndFile(call, c.run);
     return c.run(call);
 }
 

@@ -57,10 +57,10 @@ expect() {
 
 cd "$work/files" || exit 1
 machine_ports=$(ravelta-cli ports --names | sort | paste -sd' ')
-expect "ravelta-cli " "--help --version diff help history ports probe read sheet show undo verify write"
+expect "ravelta-cli " "--help --version diff help history loco locos ports probe read restore sheet show undo verify write"
 expect "ravelta-cli ve" "verify"
 expect "ravelta-cli help w" "write"
-expect "ravelta-cli write --" "--cvs --fast --help --only-changed --port --quiet --report --retries --section"
+expect "ravelta-cli write --" "--cvs --fast --help --lok --only-changed --port --quiet --report --retries --section"
 expect "ravelta-cli write --section F" "Fahrverhalten Funktionen"
 expect "ravelta-cli read --section Licht,Lok" "Licht,Loknummer"
 expect "ravelta-cli ports " "--help --names -h"
@@ -87,7 +87,7 @@ first=$(ravelta-cli ports --names | head -n 4 | paste -sd' ')
 }
 
 # Each command completes the options its --help lists, no more and no fewer.
-for command in ports probe read write verify diff show sheet; do
+for command in ports probe read write verify diff show sheet history undo locos loco restore; do
     listed=$(ravelta-cli "$command" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' |
         sed 's/,//' | tr ' ' '\n' | sed '/^$/d' | sort | paste -sd' ')
     offered=$(completions "ravelta-cli $command -")
