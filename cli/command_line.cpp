@@ -159,6 +159,8 @@ struct CommandRow {
     bool needsPort;
     const char* summary;
     std::string description;
+    // What -o names where the command writes something else than a CV list.
+    const char* outputHelp = nullptr;
 };
 
 const std::vector<CommandRow>& CommandTable() {
@@ -332,7 +334,9 @@ const std::vector<CommandRow>& CommandTable() {
              "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
              "CV-Liste. Mit --all die Datenblätter aller Loks der Lokliste, jedes mit Name, Notiz\n"
              "und Foto der Lok und ihrem neuesten bekannten Stand, in einer Datei. Braucht keine\n"
-             "grafische Oberfläche."},
+             "grafische Oberfläche.",
+         "das Datenblatt (PDF), das geschrieben wird; ohne -o Datenblatt_Lok<n>.pdf neben der "
+         "CV-Liste; \"-\" schreibt es auf die Standardausgabe"},
     };
     return rows;
 }
@@ -403,7 +407,11 @@ void PrintCommandHelp(const CommandRow& c) {
     PrintLine(std::string("Aufruf: ravelta-cli ") + c.usage + " [Optionen]" + "\n\n" +
               c.description);
     PrintLine("\nOptionen:");
-    for (const Opt id : c.options) PrintLine(OptionHelp(RowOf(id)));
+    for (const Opt id : c.options) {
+        OptionRow row = RowOf(id);
+        if (id == Opt::Output && c.outputHelp) row.help = c.outputHelp;
+        PrintLine(OptionHelp(row));
+    }
     PrintLine(OptionHelp(RowOf(Opt::Help)));
 }
 
