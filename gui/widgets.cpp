@@ -235,9 +235,10 @@ void LineListView::ShowCutHeadOf(ByteLineModel* model) {
     head_ = new QLabel(this);
     head_->setTextFormat(Qt::PlainText);
     head_->setWordWrap(true);
-    head_->setAutoFillBackground(true);
-    head_->setBackgroundRole(QPalette::Base);
-    head_->setMargin(2);
+    // Set off from the rows under it, which hold the same lines cut.
+    head_->setStyleSheet(
+        "QLabel { background: palette(alternate-base); border-bottom: 1px solid palette(mid);"
+        " padding: 2px; }");
     head_->hide();
     // A transfer appends its lines one by one: only a line put on top is measured.
     connect(model, &QAbstractItemModel::rowsInserted, this,
@@ -396,7 +397,9 @@ QString ByteLineModel::CutHead() const {
         const QFontMetrics metrics(font_);
         for (int row = 0; row < headCount_; ++row) {
             const QString text = Shown(row);
-            if (metrics.horizontalAdvance(text) > width_) cut.push_back(text);
+            // "Schnittstelle testen" puts its summary over the last one's: said once.
+            if (metrics.horizontalAdvance(text) > width_ && !cut.contains(text))
+                cut.push_back(text);
         }
     }
     return cut.join(u'\n');

@@ -381,10 +381,13 @@ TEST(ReportList, ASummaryLineCutAtTheEdgeShowsWholeAboveTheRows) {
     EXPECT_GE(head->height(), head->heightForWidth(head->width()));
     EXPECT_GT(head->height(), 2 * view->fontMetrics().height());
     EXPECT_GE(view->viewport()->geometry().top(), head->geometry().bottom());
+    // A probe over it puts the same summary on top again: shown once.
+    h.controls().AddItem(Id::ReportList, busy, 0);
+    EXPECT_EQ(head->text().toStdString(), busy + "\n" + wide);
     // The report itself keeps its lines, in their order.
-    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 0), busy);
-    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 1), "Alle 128 CVs geschrieben und geprüft.");
-    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 2), wide);
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 1), busy);
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 2), "Alle 128 CVs geschrieben und geprüft.");
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 3), wide);
 
     h.controls().ClearItems(Id::ReportList);
     EXPECT_EQ(shownWhole(), nullptr);
