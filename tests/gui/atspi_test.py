@@ -27,70 +27,15 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_support import check, failures, is_one, key, pump, wait_for, walk
 
 CVLIST, EMULATOR, CLI, WORK = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message, flush=True)
-    return condition
-
-
-def pump(seconds):
-    """Lets AT-SPI events arrive for a while."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if not context.iteration(False):
-            time.sleep(0.01)
-
-
-def wait_for(predicate, seconds, what):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        try:
-            if predicate():
-                return True
-        except Exception:  # an object that went away while asked: ask again
-            pass
-        pump(0.05)
-    return check(False, "waited %g s in vain for %s" % (seconds, what))
-
-
-def key(*keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "--delay", "30"] + list(keys), check=True)
-    pump(0.15)
 
 
 def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
     pump(0.15)
-
-
-def walk(obj):
-    """Every object below obj; one that goes away while it is walked (a row of a list the
-    window refills, a closed dialog) is left out with its children, as a screen reader
-    would skip it, instead of ending the test."""
-    yield obj
-    try:
-        children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
-    except Exception:
-        return
-    for child in children:
-        if child is not None:
-            yield from walk(child)
-
-
-def is_one(obj, role, name):
-    """Whether obj has that role and name; an object gone meanwhile is none."""
-    try:
-        return obj.getRoleName() == role and obj.name == name
-    except Exception:
-        return False
 
 
 known = {}  # (role, name) -> object, from the walk below: the window's objects live as long as it
