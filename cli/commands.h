@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tasks/controller_tasks.h"
+
 struct Invocation {
     std::string command;
     std::vector<std::string> files;  // the positional arguments, as bytes
@@ -13,12 +15,12 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool onlyChanged = false;
-    int retries = 2;       // --retries: further passes over the failed CVs
-    bool fast = false;     // --fast: the fast pace
-    std::vector<int> cvs;  // --cvs or --section, ascending; empty: all CVs
-    std::string cvsFrom;   // which of the two chose them, for messages
-    bool cvsEach = false;  // --cvs-each: one line per CV instead of the grouped words
-    int loco = -1;         // --loco; -1: every loco
+    int retries = kDefaultRetries;  // --retries: further passes over the failed CVs
+    bool fast = false;              // --fast: the fast pace
+    std::vector<int> cvs;           // --cvs or --section, ascending; empty: all CVs
+    std::string cvsFrom;            // which of the two chose them, for messages
+    bool cvsEach = false;           // --cvs-each: one line per CV instead of the grouped words
+    int loco = -1;                  // --loco; -1: every loco
     bool force = false;
     bool names = false;  // ports --names
 };

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The commands of ravelta-cli and their options. Help and messages are German like the
+// window's.
+#include "cli/command_table.h"
+
+#include "core/controller_geometry.h"
+#include "core/settings.h"
+#include "core/text_ops.h"
+#include "tasks/controller_tasks.h"
+
+namespace {
+
+// The controller's numbers as the help texts say them.
+const std::string CvCountText = NumberText(CvCount);
+const std::string LastCvText = NumberText(LastCv);
+const std::string Pause = NumberText(ExchangePauseMs) + " ms";
+
+// The man page's sections of the commands' and the options' entries.
+constexpr const char* kCommands = "BEFEHLE";
+constexpr const char* kOptions = "OPTIONEN";
+
+}  // namespace
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> rows = {
+        {Opt::Port,
+         {"p", "port"},
+         "PORT",
+         "die Schnittstelle: COM1 bis COM4 (/dev/ttyS0 bis /dev/ttyS3), ein Name mit \"/\" als "
+         "Pfad (/dev/ttyUSB0) oder ein Name in /dev (ttyUSB0); ohne -p der einzige eingesteckte "
+         "USB-Seriell-Adapter",
+         Completes::Ports,
+         kOptions},
+        {Opt::Output,
+         {"o", "output"},
+         "DATEI",
+         "die CV-Liste, die geschrieben wird; \"-\" schreibt sie auf die Standardausgabe",
+         Completes::Files,
+         kOptions},
+        {Opt::Report,
+         {"report"},
+         "DATEI",
+         "den Dialog auf der Leitung als Reportdatei speichern, wie das Fenster sie schreibt",
+         Completes::Files,
+         kOptions},
+        {Opt::Json,
+         {"json"},
+         nullptr,
+         "das Ergebnis als JSON auf die Standardausgabe",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Quiet,
+         {"q", "quiet"},
+         nullptr,
+         "keine Fortschrittsanzeige, keine Meldungen und keine Auflistung der Unterschiede (der "
+         "Exit-Code sagt es); Fehler, JSON und angeforderte Daten kommen weiter",
+         Completes::Nothing,
+         kOptions},
+        {Opt::OnlyChanged,
+         {"only-changed"},
+         nullptr,
+         "erst alle CVs lesen, dann nur die abweichenden schreiben und prüfen",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Retries,
+         {"retries"},
+         "N",
+         "CVs, die fehlschlagen, bis zu N weitere Male abfragen, jede nach dem Leeren des "
+         "Eingangs (Vorgabe " +
+             NumberText(kDefaultRetries) + "; 0 schaltet die Wiederholungen ab)",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Fast,
+         {"fast"},
+         nullptr,
+         "schneller Takt: jeder Befehl endet, sobald seine Antwort vollständig ist, statt nach " +
+             Pause + "; bei allem Unerwarteten geht es mit " + Pause + " weiter",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Cvs,
+         {"cvs"},
+         "LISTE",
+         "nur diese CVs, etwa 1,2,64-114",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Section,
+         {"section"},
+         "NAME[,NAME]",
+         "nur die CVs dieser Bereiche, durch Kommas getrennt: " + SectionNamesText() +
+             " (Groß- und Kleinschreibung egal); nicht zusammen mit --cvs",
+         Completes::Sections,
+         kOptions},
+        {Opt::CvsEach,
+         {"cvs-each"},
+         nullptr,
+         "jeden Unterschied als eigene Zeile je CV statt in Worten zusammengefasst",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Loco,
+         {"loco"},
+         "N",
+         "nur die Einträge der Lok mit der Loknummer N",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Force,
+         {"force"},
+         nullptr,
+         "auch schreiben, wenn der Lokfahrtregler nicht mehr hält, was zuletzt geschrieben wurde",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Names,
+         {"names"},
+         nullptr,
+         "nur die Portnamen, die -p nimmt, einen je Zeile (COM1 bis COM4, dann die gefundenen "
+         "Geräte); für Skripte und die Vervollständigung der Shell",
+         Completes::Nothing,
+         kOptions},
+        {Opt::Help, {"h", "help"}, nullptr, "diese Hilfe", Completes::Nothing, kOptions},
+        {Opt::Version, {"version"}, nullptr, "die Version", Completes::Nothing, kOptions},
+    };
+    return rows;
+}
+
+const std::vector<CommandRow>& CommandTable() {
+    static const std::vector<CommandRow> rows = {
+        {"ports",
+         PortsCommand,
+         "ports [--names]",
+         0,
+         0,
+         {Opt::Names},
+         false,
+         "serielle Schnittstellen auflisten",
+         "Zeigt die seriellen Geräte (/dev/ttyUSB*, /dev/ttyACM*, eingebaute Schnittstellen mit\n"
+         "UART), zu jedem USB-Adapter Hersteller, Produkt, Seriennummer, den festen Namen in\n"
+         "/dev/serial/by-id, den Treiber und bei FTDI-Adaptern den Latenz-Timer, wohin COM1 bis\n"
+         "COM4 führen, einen Hinweis, wenn ein Gerät da ist, das dieser Benutzer nicht öffnen\n"
+         "darf (mit der Gruppe und dem Befehl, der hilft), und einen, wenn ein "
+         "USB-Seriell-Adapter\n"
+         "steckt, der kein Gerät in /dev hat (brltty, ModemManager).",
+         Completes::Nothing,
+         kCommands},
+        {"probe",
+         ProbeCommand,
+         "probe -p PORT",
+         0,
+         0,
+         {Opt::Port, Opt::Report, Opt::Quiet},
+         true,
+         "prüfen, ob an PORT ein Lokfahrtregler antwortet",
+         "Öffnet PORT und fragt CV 0 ab. Exit-Code 0: gefunden, 1: kein Lokfahrtregler.",
+         Completes::Nothing,
+         kCommands},
+        {"read",
+         ReadCommand,
+         "read -p PORT -o DATEI",
+         0,
+         0,
+         {Opt::Port, Opt::Output, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast, Opt::Report,
+          Opt::Quiet},
+         true,
+         "alle CVs lesen und als CV-Liste speichern",
+         "Liest CV 0 bis " + LastCvText + " und speichert sie als CV-Liste (" + CvCountText +
+             " Zeilen \" i , v \"). Die Datei wird\n" +
+             "nur geschrieben, wenn alle CVs gelesen wurden, und dann ganz oder gar nicht. " +
+             "Mit --cvs\n" +
+             "oder --section werden nur diese CVs gelesen, und die Liste nennt nur " + "sie.\n" +
+             "Exit-Code 0: gelesen, 1: CVs fehlgeschlagen (keine Datei).",
+         Completes::Nothing,
+         kCommands},
+        {"write",
+         WriteCommand,
+         "write [--only-changed] -p PORT DATEI",
+         1,
+         1,
+         {Opt::Port, Opt::OnlyChanged, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast, Opt::Report,
+          Opt::Quiet},
+         true,
+         "die CVs einer CV-Liste schreiben und jede prüfen",
+         "Schreibt alle " + CvCountText +
+             " CVs der Datei wie das Fenster, jede mit Prüfung. Mit --only-changed\n" +
+             "werden erst alle CVs gelesen und dann nur die geschrieben, die abweichen " +
+             "(nur CVs, die\n" +
+             "die Datei nennt). Mit --cvs oder --section nur diese CVs der Datei.\n" +
+             "Exit-Code 0: geschrieben, 1: CVs fehlgeschlagen.",
+         Completes::Files,
+         kCommands},
+        {"verify",
+         VerifyCommand,
+         "verify -p PORT DATEI",
+         1,
+         1,
+         {Opt::Port, Opt::Json, Opt::CvsEach, Opt::Cvs, Opt::Section, Opt::Retries, Opt::Fast,
+          Opt::Report, Opt::Quiet},
+         true,
+         "den Lokfahrtregler mit einer CV-Liste vergleichen",
+         "Liest alle CVs (mit --cvs oder --section nur diese) und vergleicht sie mit den CVs,\n"
+         "die die Datei nennt.\n"
+         "Exit-Code 0: gleich, 1: Unterschiede oder CVs nicht lesbar.",
+         Completes::Files,
+         kCommands},
+        {"history",
+         HistoryCommand,
+         "history [--loco N]",
+         0,
+         0,
+         {Opt::Loco, Opt::Json, Opt::Quiet},
+         false,
+         "den Verlauf der Lese- und Schreibvorgänge zeigen",
+         "Zeigt die Einträge des Verlaufs, die neuesten zuerst: Zeit, Art (gelesen; vor dem\n"
+         "Schreiben: was ein Schreiben überschrieb; geschrieben: was es schrieb; Fenster: was\n"
+         "im Fenster eingestellt war), Loknummer, Zahl der CVs und die Datei, eine gewöhnliche\n"
+         "CV-Liste; mit --json die Art als read, before-write, written, window. Der Verlauf\n"
+         "liegt in $XDG_STATE_HOME/ravelta/history (sonst ~/.local/state/ravelta/history);\n"
+         "RAVELTA_HISTORY=off schaltet ihn ab.",
+         Completes::Nothing,
+         kCommands},
+        {"undo",
+         UndoCommand,
+         "undo -p PORT",
+         0,
+         0,
+         {Opt::Port, Opt::Force, Opt::Retries, Opt::Fast, Opt::Report, Opt::Quiet},
+         true,
+         "das letzte Schreiben rückgängig machen",
+         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
+         "Verlauf überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
+         "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
+         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: "
+         "kein\n"
+         "Verlauf.",
+         Completes::Nothing,
+         kCommands},
+        {"diff",
+         DiffCommand,
+         "diff A B",
+         2,
+         2,
+         {Opt::Json, Opt::CvsEach, Opt::Quiet},
+         false,
+         "zwei CV-Listen vergleichen",
+         "Vergleicht zwei CV-Listen ohne Lokfahrtregler. Exit-Code 0: gleich, 1: verschieden.",
+         Completes::Files,
+         kCommands},
+        {"show",
+         ShowCommand,
+         "show DATEI",
+         1,
+         1,
+         {Opt::Json},
+         false,
+         "eine CV-Liste in Worten zeigen",
+         "Zeigt Loknummer, Trägheit, PWM-Frequenz, Start-Lichtmodus, die Lampen jedes Lichtmodus,\n"
+         "die Zeiten der Funktionen in ms und die 51 Werte der Motorkennlinie.",
+         Completes::Files,
+         kCommands},
+        {"sheet",
+         SheetCommand,
+         "sheet DATEI [-o DATEI.pdf]",
+         1,
+         1,
+         {Opt::Output, Opt::Quiet},
+         false,
+         "ein Datenblatt der Lok als PDF schreiben",
+         "Schreibt das Datenblatt einer CV-Liste (auch eines Eintrags des Verlaufs) als PDF, A4:\n"
+         "Seite 1 mit Loknummer, Herkunft der CVs, allen Einstellungen mit Wert und Einheit, der\n"
+         "Motorkennlinie und den Lampen der vier Lichtmodi, Seite 2 mit allen " +
+             CvCountText +
+             " CVs als\n"
+             "\"CV n = v\". Ohne -o heißt die Datei Datenblatt_Lok<n>.pdf und liegt neben der\n"
+             "CV-Liste. Braucht keine grafische Oberfläche.",
+         Completes::Files,
+         kCommands},
+    };
+    return rows;
+}
+
+const OptionRow& RowOf(Opt id) {
+    for (const OptionRow& row : OptionTable())
+        if (row.id == id) return row;
+    return OptionTable().back();
+}
+
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow& c : CommandTable())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+std::string Dashed(const std::string& name) { return (name.size() == 1 ? "-" : "--") + name; }

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What ravelta-cli knows of its commands, as data: each command's name, arguments,
+// options, help text and the places outside the program that must name it, the bash
+// completion and the man page. The parser, the help and the check of the completion and the
+// man page (tests/cli) all read this table, so a command or option lives here once.
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+enum class Opt {
+    Port,
+    Output,
+    Report,
+    Json,
+    Quiet,
+    OnlyChanged,
+    Retries,
+    Fast,
+    Cvs,
+    Section,
+    CvsEach,
+    Loco,
+    Force,
+    Names,
+    Help,    // every command's, and the program's before a command
+    Version  // the program's alone
+};
+
+// The word that asks for the help of the command after it, as --help does.
+constexpr const char* kHelpWord = "help";
+
+// What the bash completion offers after an option that takes a value, or for a command's
+// arguments.
+enum class Completes {
+    Nothing,   // free text, or a switch
+    Ports,     // the names of "ravelta-cli ports --names"
+    Files,     // file names
+    Sections,  // the sections' names (SectionName), one after each comma
+};
+
+struct OptionRow {
+    Opt id;
+    std::vector<std::string> names;  // "p", "port": one letter is a short option
+    const char* valueName;           // nullptr for a switch
+    std::string help;
+    Completes value;
+    const char* manSection;  // the man page's section that holds the option's entry
+};
+
+struct CommandRow {
+    const char* name;
+    int (*run)(const Invocation&);
+    const char* usage;  // after "ravelta-cli "
+    int minFiles, maxFiles;
+    std::vector<Opt> options;  // in the order --help lists them; -h/--help follows for all
+    bool needsPort;
+    const char* summary;
+    std::string description;
+    Completes arguments;     // what the completion offers for the positional arguments
+    const char* manSection;  // the man page's section that holds the command's entry
+};
+
+const std::vector<OptionRow>& OptionTable();
+const std::vector<CommandRow>& CommandTable();
+const OptionRow& RowOf(Opt id);
+// The command of that name; nullptr when there is none.
+const CommandRow* FindCommand(const std::string& name);
+// "-p" for the short name "p", "--port" for a long one.
+std::string Dashed(const std::string& name);
