@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bitset>
 #include <map>
+#include <variant>
 
 #include "cli/command_table.h"
 #include "cli/commands.h"
@@ -203,6 +204,13 @@ class LineReader {
     ParsedLine line_;
 };
 
+// "-o/--output"
+std::string AllNames(const OptionRow& row) {
+    std::string text;
+    for (const std::string& name : row.names) text += (text.empty() ? "" : "/") + Dashed(name);
+    return text;
+}
+
 std::string Mistake(const CommandRow& c, const ParsedLine& line) {
     const std::string help = std::string(" (ravelta-cli ") + c.name + " --help zeigt die Optionen)";
     if (line.anyUnknown) return "unbekannte Option " + Dashed(line.unknown) + help;
@@ -227,19 +235,16 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
     call.files = parsed.positional;
     const auto value = [&](Opt id) { return parsed.values.at(id); };
     const auto has = [&](Opt id) { return id != Opt::Help && parsed.Given(id); };
-    call.port = has(Opt::Port) ? value(Opt::Port) : "";
-    call.output = has(Opt::Output) ? value(Opt::Output) : "";
-    call.report = has(Opt::Report) ? value(Opt::Report) : "";
-    call.json = has(Opt::Json);
-    call.quiet = has(Opt::Quiet);
-    call.onlyChanged = has(Opt::OnlyChanged);
-    call.fast = has(Opt::Fast);
-    call.names = has(Opt::Names);
+    for (const auto& [id, text] : parsed.values) {
+        const Into& into = RowOf(id).into;
+        if (const auto* member = std::get_if<std::string Invocation::*>(&into))
+            call.*(*member) = text;
+        if (const auto* member = std::get_if<bool Invocation::*>(&into)) call.*(*member) = true;
+    }
 
     const int count = static_cast<int>(call.files.size());
     if (count < c.minFiles)
-        return Usage(where + (c.minFiles == 2 ? "zwei CV-Listen fehlen" : "die CV-Liste fehlt") +
-                     " (Aufruf: ravelta-cli " + c.usage + ")");
+        return Usage(where + c.missingArguments + " (Aufruf: ravelta-cli " + c.usage + ")");
     if (count > c.maxFiles)
         return Usage(where + "zu viele Argumente: " +
                      Shown(call.files[static_cast<std::size_t>(c.maxFiles)]));
@@ -247,8 +252,10 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         return Usage(where + "der Portname ist leer");
     if (has(Opt::Output) && call.output.empty())
         return Usage(where + "der Dateiname nach -o ist leer");
-    if (std::string(c.name) == "read" && !has(Opt::Output))
-        return Usage(where + "-o/--output fehlt (Aufruf: ravelta-cli " + c.usage + ")");
+    for (const Opt id : c.required)
+        if (!has(id))
+            return Usage(where + AllNames(RowOf(id)) + " fehlt (Aufruf: ravelta-cli " + c.usage +
+                         ")");
     if (has(Opt::Retries)) {
         const std::string text = value(Opt::Retries);
         const bool digits = !text.empty() && text.size() <= 2 &&
@@ -280,7 +287,6 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         call.cvs = *cvs;
         call.cvsFrom = "--section";
     }
-    call.cvsEach = has(Opt::CvsEach);
     if (has(Opt::Loco)) {
         const std::string text = value(Opt::Loco);
         const bool digits = !text.empty() && text.size() <= 4 &&
@@ -289,7 +295,6 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
             return Usage(where + "--loco braucht eine Loknummer (nicht " + Shown(text) + ")");
         call.loco = std::stoi(text);
     }
-    call.force = has(Opt::Force);
     if (has(Opt::Report) && call.report.empty())
         return Usage(where + "der Dateiname nach --report ist leer");
     if (c.needsPort && !has(Opt::Port)) {

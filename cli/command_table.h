@@ -5,6 +5,7 @@
 // completion and the man page. The parser, the help and the check of the completion and the
 // man page (tests/cli) all read this table, so a command or option lives here once.
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.h"
@@ -40,6 +41,10 @@ enum class Completes {
     Sections,  // the sections' names (SectionName), one after each comma
 };
 
+// Where an option goes in the Invocation: its value as given, or true for a switch. An
+// option whose value needs reading (a number, a set of CVs) is read in command_line.cpp.
+using Into = std::variant<std::monostate, std::string Invocation::*, bool Invocation::*>;
+
 struct OptionRow {
     Opt id;
     std::vector<std::string> names;  // "p", "port": one letter is a short option
@@ -47,6 +52,7 @@ struct OptionRow {
     std::string help;
     Completes value;
     const char* manSection;  // the man page's section that holds the option's entry
+    Into into;
 };
 
 struct CommandRow {
@@ -54,7 +60,9 @@ struct CommandRow {
     int (*run)(const Invocation&);
     const char* usage;  // after "ravelta-cli "
     int minFiles, maxFiles;
-    std::vector<Opt> options;  // in the order --help lists them; -h/--help follows for all
+    const char* missingArguments;  // "die CV-Liste fehlt", when fewer than minFiles are given
+    std::vector<Opt> options;      // in the order --help lists them; -h/--help follows for all
+    std::vector<Opt> required;     // options that must be given
     bool needsPort;
     const char* summary;
     std::string description;
