@@ -251,12 +251,12 @@ const std::vector<CommandRow>& CommandTable() {
          {},
          true,
          "das letzte Schreiben rückgängig machen",
-         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben laut\n"
-         "Verlauf überschrieben hat (nur die abweichenden, jede mit Prüfung). Hält der Regler\n"
-         "nicht mehr, was damals geschrieben wurde, wird nichts geschrieben (außer mit --force).\n"
-         "Exit-Code 0: zurückgeschrieben, 1: Regler hält anderes oder CVs fehlgeschlagen, 2: "
-         "kein\n"
-         "Verlauf.",
+         "Liest den Lokfahrtregler und schreibt die CVs zurück, die das letzte Schreiben der\n"
+         "Lok an der Leitung (CV 1 und 2) laut Verlauf überschrieben hat (nur die abweichenden,\n"
+         "jede mit Prüfung); hat es ein abgebrochenes Schreiben dieser Lok zu Ende geführt, den\n"
+         "Stand vor jenem. Hält der Regler nicht mehr, was damals geschrieben wurde, wird nichts\n"
+         "geschrieben (außer mit --force). Exit-Code 0: zurückgeschrieben, 1: Regler hält\n"
+         "anderes, kein Schreiben dieser Lok oder CVs fehlgeschlagen, 2: kein Verlauf.",
          Completes::Nothing,
          kCommands},
         {"diff",

@@ -76,23 +76,29 @@ int HistoryCommand(const Invocation& call) {
 }
 
 int UndoCommand(const Invocation& call) {
-    const UndoPlan plan = FindUndo(HistoryFolder());
-    if (const std::string why = NothingToUndoWords(plan); !why.empty()) {
-        PrintError(Shown(why));
+    // Whether there is anything to undo at all is known before the port; whose write it is,
+    // only from the loco on the line.
+    if (const UndoPlan any = FindUndo(HistoryFolder()); !AnyWriteToUndo(any)) {
+        PrintError(Shown(NothingToUndoWords(any)));
         return kExitTrouble;
     }
     if (!call.report.empty() && !WritableOrSay(call.report)) return kExitTrouble;
 
     TransferSetUp line(call);
-    const UndoOutcome undo = Undo(line.session, line.options, plan, line.events.StopToken(),
+    const UndoOutcome undo = Undo(line.session, line.options, line.events.StopToken(),
                                   [&](const TaskQuestion&) { return call.force; });
     EndTask(line, undo);
     const TransferResult& result = undo.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines()))
         return code;
+    // The loco on the line has no write to undo, or its snapshots cannot be read.
+    if (const std::string why = NothingToUndoWords(undo.plan); !why.empty()) {
+        PrintError(Shown(why));
+        return undo.plan.finding == UndoFinding::OtherLoco ? kExitFailed : kExitTrouble;
+    }
     if (undo.refused) {
-        PrintError(NotAsWrittenWords(undo.differing) +
+        PrintError(NotAsWrittenWords(undo.differing, NewestOtherLoco(undo.plan)) +
                    "; nichts geschrieben, --force schreibt trotzdem");
         return kExitFailed;
     }
@@ -102,7 +108,7 @@ int UndoCommand(const Invocation& call) {
             PrintNote(kNothingDiffers);
         else if (!undo.writtenCvs.empty())
             PrintNote(CvCountWords(static_cast<int>(undo.writtenCvs.size())) +
-                      " zurückgeschrieben (" + StateBeforeWords(plan.written) + "): CV " +
+                      " zurückgeschrieben (" + StateBeforeWords(undo.plan) + "): CV " +
                       RangesText(undo.writtenCvs));
     }
     for (const std::string& failure : failures) PrintError(failure);

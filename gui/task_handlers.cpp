@@ -169,32 +169,40 @@ void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::ve
 }
 
 void UndoClicked(HandlerContext& window) {
-    const UndoPlan plan = FindUndo(WindowTaskOptions(window).historyFolder);
-    if (const std::string why = NothingToUndoWords(plan); !why.empty()) {
-        window.dialogs.MessageBox(kUndoTitle, why);
+    // Whether there is anything to undo at all is known before the port; whose write it is,
+    // only from the loco on the line.
+    if (const UndoPlan any = FindUndo(WindowTaskOptions(window).historyFolder);
+        !AnyWriteToUndo(any)) {
+        window.dialogs.MessageBox(kUndoTitle, NothingToUndoWords(any));
         return;
     }
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, plan](TransferSession& session, std::stop_token stop) {
+        [&window, options](TransferSession& session, std::stop_token stop) {
             const auto anyway = [&](const TaskQuestion& question) {
-                const auto& differing = std::get<Question::NotAsWritten>(question).differing;
-                return AskFromJob(window, kUndoTitle,
-                                  SentenceStart(NotAsWrittenWords(differing)) +
-                                      ".\n\nTrotzdem den alten Stand zurückschreiben?",
-                                  false);
+                const auto& notHeld = std::get<Question::NotAsWritten>(question);
+                return AskFromJob(
+                    window, kUndoTitle,
+                    SentenceStart(NotAsWrittenWords(notHeld.differing, notHeld.newestOtherLoco)) +
+                        ".\n\nTrotzdem den alten Stand zurückschreiben?",
+                    false);
             };
-            return Undo(session, options, plan, stop, anyway);
+            return Undo(session, options, stop, anyway);
         },
-        [&window, plan](const UndoOutcome& outcome) {
-            std::vector<std::string> above =
-                outcome.refused
-                    ? std::vector<std::string>{"Nichts geschrieben: " +
-                                               NotAsWrittenWords(outcome.differing) + "."}
-                    : WrittenLines(
-                          outcome.transfer, outcome.writtenCvs,
-                          "Zurückgeschrieben (" + StateBeforeWords(plan.written) + "): CV ");
+        [&window](const UndoOutcome& outcome) {
+            const UndoPlan& plan = outcome.plan;
+            std::vector<std::string> above;
+            const std::string nothing = NothingToUndoWords(plan);
+            if (outcome.transfer.Reached() && !outcome.transfer.Stopped() &&
+                !outcome.transfer.LineLost() && !nothing.empty())
+                above.push_back(nothing);
+            else if (outcome.refused)
+                above.push_back("Nichts geschrieben: " +
+                                NotAsWrittenWords(outcome.differing, NewestOtherLoco(plan)) + ".");
+            else if (plan.finding == UndoFinding::Found)
+                above = WrittenLines(outcome.transfer, outcome.writtenCvs,
+                                     "Zurückgeschrieben (" + StateBeforeWords(plan) + "): CV ");
             // What the history cannot tell was not put back: never "nothing differs".
             const bool unknown = !outcome.refused && !outcome.unknownCvs.empty() &&
                                  !above.empty() && outcome.transfer.Reached();
@@ -203,6 +211,8 @@ void UndoClicked(HandlerContext& window) {
                 above.push_back(UnknownOldWords(outcome.unknownCvs));
             }
             FinishTransfer(window, outcome.transfer, TransferKind::Write, above);
+            if (above.size() == 1 && above[0] == nothing)
+                window.dialogs.MessageBox(kUndoTitle, nothing);
             if (unknown) window.dialogs.MessageBox(kUndoTitle, UnknownOldWords(outcome.unknownCvs));
         });
 }

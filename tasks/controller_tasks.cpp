@@ -60,17 +60,6 @@ Question::Changes ChangesOf(const ChangedWriteResult& read, const CvImage& wante
     return question;
 }
 
-// Where the controller does not hold what it must (or could not tell).
-std::vector<int> NotHeld(const ChangedWriteResult& read, const CvListContent& mustHold) {
-    std::vector<int> differing;
-    for (const int cv : CvsOf(mustHold.named)) {
-        const bool lost =
-            std::find(read.unread.begin(), read.unread.end(), cv) != read.unread.end();
-        if (lost || read.before.Read(cv) != mustHold.image.Read(cv)) differing.push_back(cv);
-    }
-    return differing;
-}
-
 // A write of the changes, with the one decision between its read and its write that the
 // task makes from what was read (true: write).
 template <typename Decide>
@@ -147,23 +136,6 @@ CompareOutcome Compare(TransferSession& session, const TaskOptions& options,
         if (CvImage::InRange(cv)) compared.reset(static_cast<std::size_t>(cv));
     if (outcome.transfer.Reached())
         outcome.differences = Differences(wanted, compared, outcome.controller, compared);
-    return outcome;
-}
-
-OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOptions& options,
-                                        const CvImage& wanted, const std::vector<int>& chosen,
-                                        const CvImage& recorded,
-                                        const std::bitset<CvCount>& recordedNamed,
-                                        const CvListContent& mustHold, std::stop_token stop,
-                                        const AskUser& ask) {
-    OnlyChangesOutcome outcome =
-        WriteChangesDeciding(session, options, wanted, chosen, recorded, recordedNamed, stop,
-                             [&](const ChangedWriteResult& read, OnlyChangesOutcome& decided) {
-                                 decided.differing = NotHeld(read, mustHold);
-                                 return decided.differing.empty() ||
-                                        (ask && ask(Question::NotAsWritten{decided.differing}));
-                             });
-    outcome.unknownCvs = CvsOf(mustHold.named & ~SetOf(chosen));
     return outcome;
 }
 

@@ -83,24 +83,8 @@ struct OnlyChangesOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
     std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
     CvImage before;              // the controller's values as read
-    std::vector<int> differing;  // with a `mustHold`: where the controller did not hold it
-    // With a `mustHold`: the CVs it names that `chosen` does not. The record says they were
-    // written, but no value is known to put back: they are never written, never counted as
-    // put back, and the front ends name them and fail.
-    std::vector<int> unknownCvs;
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,
                                     const CvImage& wanted, const std::vector<int>& chosen,
                                     std::stop_token stop = {}, const AskUser& ask = {});
-
-// The same with the history's "written" snapshot given (`recorded`, of the CVs named),
-// for undo: the controller must hold `mustHold` (the CVs it names) before anything is
-// written; where it does not, the user is asked (Question::NotAsWritten), and without
-// `ask` nothing is written.
-OnlyChangesOutcome WriteChangesRecorded(TransferSession& session, const TaskOptions& options,
-                                        const CvImage& wanted, const std::vector<int>& chosen,
-                                        const CvImage& recorded,
-                                        const std::bitset<CvCount>& recordedNamed,
-                                        const CvListContent& mustHold, std::stop_token stop,
-                                        const AskUser& ask);

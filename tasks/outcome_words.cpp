@@ -121,6 +121,10 @@ std::string NothingToUndoWords(const UndoPlan& plan) {
         case UndoFinding::NoWrite:
             return "Im Verlauf steht kein Schreiben des Lokfahrtreglers; es gibt nichts "
                    "rückgängig zu machen.";
+        case UndoFinding::OtherLoco:
+            return "Im Verlauf steht kein Schreiben von Lok " + NumberText(plan.loco.value_or(0)) +
+                   "; das letzte Schreiben galt Lok " + NumberText(plan.newestLoco) +
+                   ". Nichts geschrieben.";
         case UndoFinding::Unreadable:
             return "Der Verlauf lässt sich nicht lesen: " + plan.path + ": " +
                    FailureWords(plan.why);
@@ -130,13 +134,20 @@ std::string NothingToUndoWords(const UndoPlan& plan) {
     return "";
 }
 
-std::string NotAsWrittenWords(const std::vector<int>& differing) {
-    return "der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV " +
-           RangesText(differing) + ")";
+std::string NotAsWrittenWords(const std::vector<int>& differing, int newestOtherLoco) {
+    std::string words =
+        "der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV " +
+        RangesText(differing) + ")";
+    if (newestOtherLoco >= 0)
+        words += "; das letzte Schreiben überhaupt galt Lok " + NumberText(newestOtherLoco);
+    return words;
 }
 
-std::string StateBeforeWords(const Snapshot& written) {
-    return "Stand vor dem Schreiben am " + SnapshotWhen(written);
+std::string StateBeforeWords(const UndoPlan& plan) {
+    if (plan.finished.empty()) return "Stand vor dem Schreiben am " + SnapshotWhen(plan.written);
+    return "Stand vor dem Schreiben am " + SnapshotWhen(plan.finished.front()) +
+           ", das unterbrochen war und am " + SnapshotWhen(plan.written) +
+           " zu Ende geschrieben wurde";
 }
 
 std::string SentenceStart(std::string words) {

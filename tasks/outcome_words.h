@@ -53,9 +53,13 @@ std::string SnapshotKindWords(SnapshotKind kind);
 
 // Why there is nothing to undo ("Der Verlauf ist abgeschaltet ..."); empty when there is.
 std::string NothingToUndoWords(const UndoPlan& plan);
-// "der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV 3)"
-std::string NotAsWrittenWords(const std::vector<int>& differing);
+// "der Lokfahrtregler hält nicht, was zuletzt geschrieben wurde (abweichend: CV 3)", and
+// where the newest write of all was another loco's, "; das letzte Schreiben überhaupt galt
+// Lok 64".
+std::string NotAsWrittenWords(const std::vector<int>& differing, int newestOtherLoco = -1);
 // Words that begin a sentence of their own: the first letter capital ("der ..." into "Der ...").
 std::string SentenceStart(std::string words);
-// "Stand vor dem Schreiben am 2026-12-16 09:10:58": what an undo of that write puts back.
-std::string StateBeforeWords(const Snapshot& written);
+// "Stand vor dem Schreiben am 2026-12-16 09:10:58": what the undo puts back; where the
+// write finished one that was cut, "Stand vor dem Schreiben am ..., das unterbrochen war und
+// am ... zu Ende geschrieben wurde".
+std::string StateBeforeWords(const UndoPlan& plan);

@@ -25,6 +25,9 @@ struct Changes {
 // they could not be read).
 struct NotAsWritten {
     std::vector<int> differing;
+    // The loco the newest write of all belonged to, where it is another than the one on
+    // the line; -1 where it is the same.
+    int newestOtherLoco = -1;
 };
 }  // namespace Question
 

@@ -503,6 +503,42 @@ TEST_F(CliEndToEnd, AWriteAndItsUndoAreFiledUnderTheLocoOnTheLine) {
     EXPECT_EQ(RunCli({"history", "--loco", "23", "--json"}).out, list.out);
 }
 
+// Loco 47's list onto loco 12, cut at CV 32 by a hang-up and finished with --only-changed
+// after a re-plug: the undo of that puts back what loco 12 held before the first write.
+TEST_F(CliEndToEnd, UndoOfAFinishedCutWriteGivesBackTheStateBeforeIt) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    CvImage loco12 = controllerCvs;
+    loco12.Store(Cv::LocoUnits, 2);
+    loco12.Store(Cv::LocoTens, 1);
+    WriteBytes(File("CV-Liste_12.txt"), CvListFileBytes(loco12));
+    CvImage loco47 = Pattern(-3, 255);  // differs from loco 12 in every CV
+    loco47.Store(Cv::LocoUnits, 7);
+    loco47.Store(Cv::LocoTens, 4);
+    WriteBytes(File("CV-Liste_47.txt"), CvListFileBytes(loco47));
+    // The probe, CV 1 and 2 looked up and CV 0 to 31 are answered; CV 32's number hangs up.
+    EmulatorProcess pulled({"--cvs", File("CV-Liste_12.txt"), "--fault", "hangup-after=99",
+                            "--save", File("pulled.txt")});
+    ASSERT_FALSE(pulled.path.empty());
+    const CliResult cut =
+        RunCli({"write", "--fast", "-p", pulled.path, File("CV-Liste_47.txt")}, kWriteMs);
+    EXPECT_EQ(cut.exitCode, 1) << cut.err;
+    EXPECT_NE(cut.err.find("Verbindung bei CV 32 verloren"), std::string::npos) << cut.err;
+    ASSERT_EQ(pulled.WaitForExit(5000), 0);
+
+    EmulatorProcess back({"--cvs", File("pulled.txt")});
+    ASSERT_FALSE(back.path.empty());
+    const CliResult finish = RunCli(
+        {"write", "--fast", "--only-changed", "-p", back.path, File("CV-Liste_47.txt")}, kWriteMs);
+    ASSERT_EQ(finish.exitCode, 0) << finish.err;
+    const CliResult undo = RunCli({"undo", "--fast", "-p", back.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_NE(undo.err.find(", das unterbrochen war und am "), std::string::npos) << undo.err;
+    const CliResult verify =
+        RunCli({"verify", "--fast", "-p", back.path, File("CV-Liste_12.txt")}, kReadMs);
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    ASSERT_EQ(back.StopByEof(), 0);
+}
+
 // The two ways a fault campaign lost data: a controller that does not answer the first
 // selection of CV 38 (a flaky line), and one whose reply to it names CV 39. The write at
 // the 100 ms pace never overwrites CV 38 unseen: without a retry, or when it never shows,

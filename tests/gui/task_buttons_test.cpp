@@ -186,6 +186,25 @@ TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
     EXPECT_EQ(controller.Cv(5), StartValue(5));
 }
 
+// Another loco on the line than the one written: no write of its own to undo, and the
+// box and the report's top say whose the newest write was.
+TEST_F(TaskButtons, UndoOnAnotherLocoNamesTheLocoOfTheNewestWrite) {
+    Differ({5});
+    Click(WriteClicked);
+    const int written = LocoNumber(controller.model.cvs);
+    controller.SetCv(Cv::LocoUnits, (controller.Cv(Cv::LocoUnits) + 1) % 10);
+    const int onLine = LocoNumber(controller.model.cvs);
+    Click(UndoClicked);
+    const std::string words = "Im Verlauf steht kein Schreiben von Lok " + std::to_string(onLine) +
+                              "; das letzte Schreiben galt Lok " + std::to_string(written) +
+                              ". Nichts geschrieben.";
+    EXPECT_EQ(Log().front(), words);
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_EQ(h.dialogs.Messages()[0].text, words);
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(controller.Cv(5), h.editor().cvImage.Read(5));
+}
+
 // The window's write passes over a CV whose selection the controller answers as another
 // CV, says so in the report and counts it failed; its changes line names only what it
 // changed, and undo puts that back.

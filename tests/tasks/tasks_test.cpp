@@ -123,7 +123,7 @@ TEST_F(Tasks, UndoPutsBackWhatTheLastWriteChanged) {
     ASSERT_EQ(plan.finding, UndoFinding::Found);
     serial.written.clear();
     bool asked = false;
-    const UndoOutcome outcome = Undo(session, options, plan, {}, [&](const TaskQuestion&) {
+    const UndoOutcome outcome = Undo(session, options, {}, [&](const TaskQuestion&) {
         asked = true;
         return false;
     });
@@ -144,11 +144,10 @@ TEST_F(Tasks, UndoAsksWhenTheControllerWasChangedSinceAndNoWritesNothing) {
         SCOPED_TRACE(yes ? "anyway" : "no");
         serial.written.clear();
         std::vector<int> shown;
-        const UndoOutcome outcome =
-            Undo(session, options, plan, {}, [&](const TaskQuestion& question) {
-                shown = std::get<Question::NotAsWritten>(question).differing;
-                return yes;
-            });
+        const UndoOutcome outcome = Undo(session, options, {}, [&](const TaskQuestion& question) {
+            shown = std::get<Question::NotAsWritten>(question).differing;
+            return yes;
+        });
         EXPECT_EQ(shown, std::vector<int>({50}));
         EXPECT_EQ(outcome.differing, std::vector<int>({50}));
         EXPECT_EQ(outcome.refused, !yes);
@@ -163,6 +162,46 @@ TEST_F(Tasks, UndoFindsNothingWhereNothingWasWritten) {
     CvImage image;
     BackUp(session, options, AllCvs(), image);  // a read is no write
     EXPECT_EQ(FindUndo(options.historyFolder).finding, UndoFinding::NoWrite);
+}
+
+// Two locos on one line in turn: the undo takes the newest write of the loco that is on
+// the line, and where that loco has none, says whose the newest write was.
+TEST_F(Tasks, UndoTakesTheNewestWriteOfTheLocoOnTheLine) {
+    const auto putOn = [&](int loco, CvImage& image) {
+        controller.SetCv(Cv::LocoUnits, loco % 10);
+        controller.SetCv(Cv::LocoTens, loco / 10);
+        image = controller.model.cvs;
+    };
+    CvImage loco64;
+    putOn(64, loco64);
+    loco64.Store(6, (loco64.Read(6) + 1) & 0xFF);
+    WriteAll(session, options, AllCvs(), loco64);
+
+    CvImage loco23;
+    putOn(23, loco23);
+    serial.written.clear();
+    const UndoOutcome none = Undo(session, options, {}, {});
+    EXPECT_EQ(none.plan.finding, UndoFinding::OtherLoco);
+    EXPECT_EQ(NothingToUndoWords(none.plan),
+              "Im Verlauf steht kein Schreiben von Lok 23; das letzte Schreiben galt Lok 64. "
+              "Nichts geschrieben.");
+    EXPECT_EQ(Edits(), 0);
+    EXPECT_EQ(serial.written.size(), 1u + 128u);
+
+    const CvImage before23 = controller.model.cvs;
+    loco23.Store(5, (loco23.Read(5) + 1) & 0xFF);
+    WriteAll(session, options, AllCvs(), loco23);
+    const CvImage after23 = controller.model.cvs;
+    putOn(64, loco64);
+    loco64.Store(7, (loco64.Read(7) + 1) & 0xFF);
+    WriteAll(session, options, AllCvs(), loco64);
+
+    controller.model.cvs = after23;  // loco 23 back on the line
+    const UndoOutcome undo = Undo(session, options, {}, {});
+    EXPECT_EQ(undo.plan.finding, UndoFinding::Found);
+    EXPECT_EQ(undo.plan.loco, 23);
+    EXPECT_EQ(undo.writtenCvs, std::vector<int>({5}));
+    for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), before23.Read(cv)) << cv;
 }
 
 TEST_F(Tasks, EveryTaskEndsAtOnceOnALostLine) {
@@ -227,8 +266,7 @@ TEST_F(OtherLoco, AWriteIsFiledUnderTheLocoOnTheLineWithTheNewNumberNoted) {
     EXPECT_NE(Kind(SnapshotKind::Written)->path.find("_lok47_written.txt"), std::string::npos);
     EXPECT_EQ(Kind(SnapshotKind::Written)->locoAfter, 12);
 
-    const UndoPlan plan = FindUndo(options.historyFolder);
-    Undo(session, options, plan, {}, {});
+    Undo(session, options, {}, {});
     const std::vector<Snapshot> all = Snapshots();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].kind, SnapshotKind::Written);
@@ -253,9 +291,8 @@ TEST_F(Tasks, AWriteOfSomeCvsIsFiledUnderTheLocoOnTheLine) {
     EXPECT_EQ(serial.written[1], "001\r");
     EXPECT_EQ(serial.written[2], "002\r");
     EXPECT_EQ(serial.written.size(), 3u + 3u * 4u);
-    UndoPlan plan = FindUndo(options.historyFolder);
-    ASSERT_EQ(plan.finding, UndoFinding::Found);
-    const UndoOutcome undo = Undo(session, options, plan, {}, {});
+    ASSERT_EQ(FindUndo(options.historyFolder).finding, UndoFinding::Found);
+    const UndoOutcome undo = Undo(session, options, {}, {});
     EXPECT_EQ(undo.writtenCvs, cvs);
     const std::vector<Snapshot> all = Snapshots();
     ASSERT_EQ(all.size(), 4u);
@@ -311,11 +348,42 @@ TEST_F(OtherLoco, AStoppedWriteKeepsWhatItWroteAndUndoPutsBackExactlyThat) {
     ASSERT_EQ(plan.finding, UndoFinding::Found);
     bool asked = false;
     TransferSession again(serial, pause, nullptr);  // a session ends with its transfer
-    const UndoOutcome undo = Undo(again, options, plan, {}, [&](const TaskQuestion&) {
+    const UndoOutcome undo = Undo(again, options, {}, [&](const TaskQuestion&) {
         asked = true;
         return false;
     });
     EXPECT_FALSE(asked);  // no --force needed
+    EXPECT_FALSE(undo.refused);
+    for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
+}
+
+// Stopped after CV 9, then finished by a write of the changes: the undo of that puts back
+// what the controller held before the first, in one job, and says so.
+TEST_F(OtherLoco, UndoOfAWriteThatFinishedAStoppedOneGoesBackBeforeBoth) {
+    const CvImage old = controller.model.cvs;
+    Differ({5, 20, 64});
+    std::stop_source stop;
+    int exchanges = 0;
+    override = [&](const std::string&, ScriptedReply&) {
+        if (++exchanges == 3 + 3 * 10) stop.request_stop();
+    };
+    WriteAll(session, options, AllCvs(), window, stop.get_token());
+    override = nullptr;
+    ASSERT_EQ(controller.Cv(Cv::LocoUnits), 2);  // loco 12 now, half of it
+    TransferSession second(serial, pause, nullptr);
+    const OnlyChangesOutcome finish = WriteOnlyChanges(second, options, window, AllCvs());
+    ASSERT_EQ(finish.transfer.status, TransferStatus::Done);
+    ASSERT_FALSE(finish.writtenCvs.empty());
+    EXPECT_EQ(finish.writtenCvs, std::vector<int>({20, 64}));
+
+    TransferSession third(serial, pause, nullptr);
+    const UndoOutcome undo = Undo(third, options, {}, {});
+    ASSERT_EQ(undo.plan.finding, UndoFinding::Found);
+    EXPECT_EQ(undo.plan.loco, 12);
+    ASSERT_EQ(undo.plan.finished.size(), 1u);
+    EXPECT_TRUE(WriteEndedEarly(undo.plan.finished[0]));
+    EXPECT_NE(StateBeforeWords(undo.plan).find(", das unterbrochen war und am "),
+              std::string::npos);
     EXPECT_FALSE(undo.refused);
     for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
 }
