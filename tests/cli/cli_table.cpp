@@ -8,11 +8,14 @@
 //   option -x|--long MAN_SECTION           where the man page holds the option's entry
 //   first WORD ...                         what else may stand first: help, --help, --version
 //   sections NAME ...                      what --section completes
+//   default --retries N                    the default the help and the man page state
 #include <cstdio>
 #include <string>
 
 #include "cli/command_table.h"
 #include "core/settings.h"
+#include "core/text_ops.h"
+#include "tasks/controller_tasks.h"
 
 namespace {
 
@@ -54,5 +57,7 @@ int main() {
     std::string sections = "sections";
     for (const Section section : kSections) sections += " " + SectionName(section);
     Print(sections);
+    Print("default " + Dashed(RowOf(Opt::Retries).names.front()) + " " +
+          NumberText(kDefaultRetries));
     return 0;
 }

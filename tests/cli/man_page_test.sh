@@ -3,8 +3,9 @@
 # The man page of ravelta-cli against the program's table of commands (cli/command_table.h,
 # printed by cli_table): the synopsis and the section that the table names for each command
 # hold every command and no other; the section it names for each option holds an entry of
-# every option and of no other. A command or option added to the program without its man
-# page entry, or one the page still describes after it went, fails here.
+# every option and of no other; an option's entry states the default the program has. A
+# command or option added to the program without its man page entry, or one the page still
+# describes after it went, fails here.
 # Usage: man_page_test.sh MAN_PAGE CLI_TABLE
 set -u
 page=$1
@@ -58,4 +59,17 @@ while read -r man_section; do
     entries=$(tags "$man_section" | grep -oE '(^|[ "])--?[a-z][a-z-]*' | sed 's/^[ "]//' | sorted)
     compare "the options of $man_section" "$entries" "$wanted"
 done < <(sed -n 's/^option [^ ]* \(.*\)/\1/p' <<<"$table" | sort -u)
+# The defaults: "(Vorgabe 2" in the entry of --retries, from its tag to the next entry.
+while read -r option value; do
+    entry=$(section OPTIONEN | awk -v option="$option" '
+        /^\.T[PQ]$/ { tag = 1; next }
+        tag { inside = index($0, option " ") > 0 || $0 ~ (option "$"); tag = 0 }
+        inside')
+    if grep -q "Vorgabe $value\b" <<<"$entry"; then
+        echo "ok: the entry of $option says its default, $value"
+    else
+        echo "FAILED: the entry of $option does not say \"Vorgabe $value\": $entry"
+        failed=1
+    fi
+done < <(sed -n 's/^default //p' <<<"$table")
 exit "$failed"
