@@ -240,8 +240,15 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         if (const auto* member = std::get_if<std::string Invocation::*>(&into))
             call.*(*member) = text;
         if (const auto* member = std::get_if<bool Invocation::*>(&into)) call.*(*member) = true;
+        if (const auto* member = std::get_if<std::optional<std::string> Invocation::*>(&into))
+            call.*(*member) = text;
     }
 
+    if (const std::optional<Opt> instead = c.insteadOfArguments;
+        instead && has(*instead) == !call.files.empty())
+        return Usage(where + (has(*instead) ? AllNames(RowOf(*instead)) + " nimmt keine CV-Liste"
+                                            : std::string(c.missingArguments) +
+                                                  " (Aufruf: ravelta-cli " + c.usage + ")"));
     const int count = static_cast<int>(call.files.size());
     if (count < c.minFiles)
         return Usage(where + c.missingArguments + " (Aufruf: ravelta-cli " + c.usage + ")");
@@ -291,9 +298,11 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         const std::string text = value(Opt::Loco);
         const bool digits = !text.empty() && text.size() <= 4 &&
                             text.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits)
-            return Usage(where + "--loco braucht eine Loknummer (nicht " + Shown(text) + ")");
-        call.loco = std::stoi(text);
+        if (text.empty()) return Usage(where + "--loco braucht eine Loknummer oder einen Namen");
+        if (digits)
+            call.loco = std::stoi(text);
+        else
+            call.locoName = text;
     }
     if (has(Opt::Report) && call.report.empty())
         return Usage(where + "der Dateiname nach --report ist leer");
@@ -302,7 +311,8 @@ int RunCommand(const CommandRow& c, const std::vector<std::string>& arguments) {
         if (!port) return kExitTrouble;
         call.port = *port;
     }
-    return c.run(call);
+    // Every transfer belongs to the entry of the loco on the line; restore files its own.
+    return c.filed ? RunAndFile(call, c.run) : c.run(call);
 }
 
 // Whether the argument is one of the option's names with its dashes.

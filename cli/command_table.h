@@ -4,6 +4,7 @@
 // options, help text and the places outside the program that must name it, the bash
 // completion and the man page. The parser, the help and the check of the completion and the
 // man page (tests/cli) all read this table, so a command or option lives here once.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,6 +26,14 @@ enum class Opt {
     Loco,
     Force,
     Names,
+    Lok,
+    Before,
+    Yes,
+    Name,
+    Notes,
+    Installation,
+    Photo,
+    All,
     Help,    // every command's, and the program's before a command
     Version  // the program's alone
 };
@@ -43,7 +52,8 @@ enum class Completes {
 
 // Where an option goes in the Invocation: its value as given, or true for a switch. An
 // option whose value needs reading (a number, a set of CVs) is read in command_line.cpp.
-using Into = std::variant<std::monostate, std::string Invocation::*, bool Invocation::*>;
+using Into = std::variant<std::monostate, std::string Invocation::*, bool Invocation::*,
+                          std::optional<std::string> Invocation::*>;
 
 struct OptionRow {
     Opt id;
@@ -68,6 +78,11 @@ struct CommandRow {
     std::string description;
     Completes arguments;     // what the completion offers for the positional arguments
     const char* manSection;  // the man page's section that holds the command's entry
+    // An option given instead of the arguments (sheet --all), which then takes none.
+    std::optional<Opt> insteadOfArguments;
+    // Whether what the command leaves in the history is filed under the entry of the loco on
+    // the line (RunAndFile) once it has run.
+    bool filed;
 };
 
 const std::vector<OptionRow>& OptionTable();

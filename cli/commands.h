@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of ravelta-cli and what each is given from the command line.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct Invocation {
     std::string cvsFrom;            // which of the two chose them, for messages
     bool cvsEach = false;           // --cvs-each: one line per CV instead of the grouped words
     int loco = -1;                  // --loco; -1: every loco
+    std::string locoName;           // --loco with a loco's name instead of its number
+    std::string lok;                // --lok: the entry of a double-header a transfer belongs to
+    std::string before;             // restore --before "YYYY-MM-DD HH:MM"
+    bool yes = false;               // restore --yes: the review of the changes answered
+    bool all = false;               // sheet --all: every entry of the Lokliste
+    // loco --name, --notes, --installation, --photo: the fields to set.
+    std::optional<std::string> setName, setNotes, setInstallation, setPhoto;
     bool force = false;
     bool names = false;  // ports --names
 };
@@ -36,6 +44,14 @@ int ShowCommand(const Invocation& call);
 int HistoryCommand(const Invocation& call);
 int UndoCommand(const Invocation& call);
 int SheetCommand(const Invocation& call);
+int LocosCommand(const Invocation& call);
+int LocoCommand(const Invocation& call);
+int RestoreCommand(const Invocation& call);
+
+// Runs a command that talks to the controller, then files the snapshots it left under the
+// entry of the loco on the line (--lok chooses among a double-header; without it the
+// names sharing the number are said and the exit code is 2).
+int RunAndFile(const Invocation& call, int (*run)(const Invocation&));
 
 // Whether the command line asks for a command that draws (sheet): that needs the
 // application MakeSheetApplication gives, the others Qt Core alone.

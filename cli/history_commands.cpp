@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <set>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -13,6 +14,7 @@
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/history.h"
+#include "files/loco_store.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
@@ -32,9 +34,41 @@ constexpr std::size_t kKindWidth = 17;
 
 }  // namespace
 
+namespace {
+
+// The snapshots of the loco --loco names: by number those its file names give and those the
+// Lokliste filed under an entry of that number (adopted from before the list was kept); by
+// name those of that entry. Gives false, having said why, when no entry has the name.
+bool LocoSnapshots(const Invocation& call, const std::string& folder,
+                   std::vector<Snapshot>& snapshots) {
+    if (call.loco < 0 && call.locoName.empty()) {
+        snapshots = ListSnapshots(folder);
+        return true;
+    }
+    const LocoStore store = LocoStore::Open(LocoFolder(), folder);
+    const std::vector<LocoEntry> entries =
+        store.Find(call.locoName.empty() ? NumberText(call.loco) : call.locoName);
+    if (entries.empty() && !call.locoName.empty()) {
+        PrintError("history: keine Lok " + Shown(call.locoName) +
+                   " in der Lokliste (ravelta-cli locos zeigt sie)");
+        return false;
+    }
+    std::set<std::string> filed;
+    for (const LocoEntry& e : entries) filed.insert(e.snapshots.begin(), e.snapshots.end());
+    for (Snapshot& s : ListSnapshots(folder)) {
+        const std::string name = s.path.substr(s.path.rfind('/') + 1);
+        if (filed.count(name) != 0 || (call.locoName.empty() && s.locoNumber == call.loco))
+            snapshots.push_back(std::move(s));
+    }
+    return true;
+}
+
+}  // namespace
+
 int HistoryCommand(const Invocation& call) {
     const std::string folder = HistoryFolder();
-    const std::vector<Snapshot> snapshots = ListSnapshots(folder, call.loco);
+    std::vector<Snapshot> snapshots;
+    if (!LocoSnapshots(call, folder, snapshots)) return kExitTrouble;
     if (call.json) {
         QJsonArray list;
         for (const Snapshot& s : snapshots) {
@@ -57,7 +91,9 @@ int HistoryCommand(const Invocation& call) {
     if (snapshots.empty()) {
         if (!call.quiet)
             PrintNote("Keine Einträge" +
-                      (call.loco >= 0 ? " für Lok " + NumberText(call.loco) : std::string()) +
+                      (call.loco >= 0           ? " für Lok " + NumberText(call.loco)
+                       : !call.locoName.empty() ? " für " + call.locoName
+                                                : std::string()) +
                       " im Verlauf (" + Shown(folder) + ").");
         return kExitOk;
     }

@@ -10,7 +10,9 @@
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "files/history.h"
+#include "files/loco_store.h"
 #include "sheet/data_sheet.h"
+#include "tasks/loco_timeline.h"
 
 namespace {
 
@@ -18,7 +20,51 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
+namespace {
+
+// Every entry's sheet from its newest known state, in the order of the list.
+int AllSheets(const Invocation& call) {
+    const LocoStore store = LocoStore::Open();
+    for (const DamagedEntry& d : store.Damaged())
+        PrintError("Warnung: " + Shown(d.path) +
+                   ": beschädigt; dieser Eintrag fehlt in der Lokliste");
+    if (store.Entries().empty()) {
+        PrintError("sheet: die Lokliste ist leer (" + Shown(store.Folder()) + ")");
+        return kExitTrouble;
+    }
+    const std::string output = call.output.empty() ? "Lokliste.pdf" : call.output;
+    std::vector<SheetOfLoco> sheets;
+    for (const LocoEntry& e : store.Entries()) {
+        const Timeline timeline = LocoTimeline(store.History(), e);
+        SheetOfLoco sheet;
+        if (!timeline.events.empty()) {
+            sheet.image = timeline.events.front().state.image;
+            const Snapshot& newest = timeline.events.front().snapshots.front();
+            sheet.source.when = SourceOfList(newest.path).when;
+        } else if (!call.quiet) {
+            PrintNote("Hinweis: von " + e.name + " (Lok " + NumberText(e.number) +
+                      ") ist kein Stand bekannt; die CVs stehen auf dem Datenblatt als 0.");
+        }
+        sheet.source.kind = SheetSource::Kind::Lokliste;
+        sheet.loco = {e.name, e.notes, store.PhotoPath(e)};
+        sheets.push_back(std::move(sheet));
+    }
+    const std::string pdf = DataSheetsPdf(sheets, std::chrono::system_clock::now());
+    if (pdf.empty()) {
+        PrintError(Shown(output) + ": die Datenblätter ließen sich nicht zeichnen");
+        return kExitTrouble;
+    }
+    if (!SaveOrSay(output, pdf)) return kExitTrouble;
+    if (!call.quiet && output != "-")
+        PrintNote(NumberText(static_cast<int>(sheets.size())) +
+                  " Datenblätter gespeichert: " + Shown(output));
+    return kExitOk;
+}
+
+}  // namespace
+
 int SheetCommand(const Invocation& call) {
+    if (call.all) return AllSheets(call);
     const std::string& listPath = call.files[0];
     const auto list = LoadListOrSay(listPath, ListUse::Show);
     if (!list) return kExitTrouble;

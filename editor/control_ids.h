@@ -17,6 +17,7 @@ constexpr ControlId PreviewFrame = 8;
 constexpr ControlId LocoNumberLabel = 9;
 constexpr ControlId SheetButton = 10;
 constexpr ControlId TakeOverButton = 12;
+constexpr ControlId LocoListButton = 13;
 // ControllerPage
 constexpr ControlId TestPortButton = 20;
 constexpr ControlId ReadButton = 21;

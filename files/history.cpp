@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "core/failure.h"
@@ -142,13 +143,55 @@ std::optional<Snapshot> SnapshotOfFile(const std::string& path) {
 
 namespace {
 
+bool Digits(const std::string& s, std::size_t from, std::size_t count) {
+    if (from + count > s.size()) return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+bool EndsWithTxt(const std::string& s) {
+    return s.size() >= 4 && s.compare(s.size() - 4, 4, ".txt") == 0;
+}
+
+}  // namespace
+
+std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::string& name) {
+    // "2026-12-16_09-10-58.123_lok12_before-write.txt"
+    if (name.size() < 34 || !EndsWithTxt(name)) return std::nullopt;
+    static const char shape[] = "dddd-dd-dd_dd-dd-dd.ddd_lok";
+    for (std::size_t i = 0; i < 27; ++i) {
+        const char want = shape[i];
+        if (want == 'd' ? !Digits(name, i, 1) : name[i] != want) return std::nullopt;
+    }
+    std::size_t end = 27;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    if (end == 27 || end - 27 > 4 || end >= name.size() || name[end] != '_') return std::nullopt;
+    const std::string kind = name.substr(end + 1, name.size() - 4 - end - 1);
+    Snapshot s;
+    bool known = false;
+    for (const SnapshotKind k : {SnapshotKind::Read, SnapshotKind::BeforeWrite,
+                                 SnapshotKind::Written, SnapshotKind::Window})
+        if (kind == SnapshotKindName(k)) {
+            s.kind = k;
+            known = true;
+        }
+    if (!known) return std::nullopt;
+    s.path = folder.empty() ? name : folder + "/" + name;
+    s.stamp = name.substr(0, 23);
+    s.locoNumber = std::stoi(name.substr(27, end - 27));
+    return s;
+}
+
+namespace {
+
 // The snapshots by their names alone; `count` also reads each file for its number of CVs.
 std::vector<Snapshot> Snapshots(const std::string& folder, bool count) {
     std::vector<Snapshot> snapshots;
     std::error_code error;
     if (folder.empty()) return snapshots;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::optional<Snapshot> found = SnapshotOfFile(it->path().string());
+        std::optional<Snapshot> found = SnapshotOfName(folder, it->path().filename().string());
         if (!found) continue;
         Snapshot& s = *found;
         if (count)
@@ -200,8 +243,35 @@ std::string SnapshotTimeIso(const Snapshot& snapshot) {
     return iso;
 }
 
+std::vector<Snapshot> SnapshotsToThin(const std::vector<Snapshot>& snapshots,
+                                      std::chrono::system_clock::time_point now) {
+    // Stamps sort as their times do, and their first ten characters are the local day.
+    const std::string recent = HistoryStamp(now - std::chrono::hours(24 * kHistoryDaysKept));
+    struct Kept {
+        std::string first;                        // the loco's first transfer
+        std::map<std::string, std::string> days;  // the newest transfer of each day
+    };
+    std::map<int, Kept> locos;
+    for (const Snapshot& s : snapshots) {
+        Kept& kept = locos[s.locoNumber];
+        if (kept.first.empty() || s.stamp < kept.first) kept.first = s.stamp;
+        // The day the 90 days begin on keeps its newest older transfer too.
+        if (s.stamp >= recent) continue;
+        std::string& newest = kept.days[s.stamp.substr(0, 10)];
+        if (s.stamp > newest) newest = s.stamp;
+    }
+    std::vector<Snapshot> thinned;
+    for (const Snapshot& s : snapshots) {
+        if (s.stamp >= recent) continue;
+        const Kept& kept = locos[s.locoNumber];
+        if (s.stamp == kept.first || s.stamp == kept.days.at(s.stamp.substr(0, 10))) continue;
+        thinned.push_back(s);
+    }
+    return thinned;
+}
+
 HistoryWriter::HistoryWriter(std::string folder, std::chrono::system_clock::time_point when)
-    : folder_(std::move(folder)), stamp_(HistoryStamp(when)) {}
+    : folder_(std::move(folder)), when_(when), stamp_(HistoryStamp(when)) {}
 
 bool HistoryWriter::Ready() {
     if (Off() || Failed()) return false;
@@ -226,10 +296,11 @@ void HistoryWriter::Prune() {
     if (pruned_) return;
     pruned_ = true;
     // Names only: this may run between two CVs of a write.
-    std::vector<Snapshot> snapshots = Snapshots(folder_, false);
-    for (std::size_t i = kHistoryKept; i < snapshots.size(); ++i) {
+    for (const Snapshot& s : SnapshotsToThin(Snapshots(folder_, false), when_)) {
         std::error_code ignored;
-        fs::remove(snapshots[i].path, ignored);
+        fs::remove(s.path, ignored);
+        // A write's note of the CVs it did not reach goes with it.
+        if (s.kind == SnapshotKind::Written) fs::remove(UnfinishedPath(s), ignored);
     }
 }
 

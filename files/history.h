@@ -25,8 +25,11 @@ enum class SnapshotKind {
 // "read", "before-write", "written", "window"
 const char* SnapshotKindName(SnapshotKind kind);
 
-// Snapshots beyond this many, the oldest first, are removed.
-constexpr int kHistoryKept = 1000;
+// Thinning goes loco by loco, so a busy loco never costs a quiet one its snapshots: every
+// snapshot of the last this many days stays; of each older day only the newest transfer of
+// that loco (all its files); and the first transfer of every loco always. Nothing else
+// removes a snapshot.
+constexpr int kHistoryDaysKept = 90;
 
 // $XDG_STATE_HOME/ravelta/history, or ~/.local/state/ravelta/history when that is unset
 // or not an absolute path. Empty when RAVELTA_HISTORY=off or no home is known: no history.
@@ -54,12 +57,20 @@ bool WriteEndedEarly(const Snapshot& written);
 // A snapshot by its file name alone (the folder does not matter, the file is not read, cvs
 // stays 0); nothing for a name that is no snapshot's.
 std::optional<Snapshot> SnapshotOfFile(const std::string& path);
+// The same by the name alone, without a regular expression (the Lokliste and thinning
+// meet every name of the history each time), with the path `folder`/`name`.
+std::optional<Snapshot> SnapshotOfName(const std::string& folder, const std::string& name);
 // The time of a snapshot as ISO 8601 local time with its offset: "2026-12-16T09:10:58+01:00".
 std::string SnapshotTimeIso(const Snapshot& snapshot);
 // The file name of a snapshot: stamp, loco number, kind.
 std::string SnapshotFileName(const std::string& stamp, int locoNumber, SnapshotKind kind);
 // The stamp of a moment in local time, to the millisecond.
 std::string HistoryStamp(std::chrono::system_clock::time_point when);
+// Of these snapshots (any order), the ones thinning removes at `now`. The loco is the
+// number in the file name; the files of one transfer share its stamp and go or stay
+// together.
+std::vector<Snapshot> SnapshotsToThin(const std::vector<Snapshot>& snapshots,
+                                      std::chrono::system_clock::time_point now);
 
 // The snapshots of one transfer. All of them carry the time the writer was made.
 class HistoryWriter {
@@ -102,6 +113,7 @@ class HistoryWriter {
     void Prune();
 
     std::string folder_;
+    std::chrono::system_clock::time_point when_;
     std::string stamp_;
     std::optional<Failure> problem_;
     bool ready_ = false;

@@ -46,6 +46,8 @@ std::vector<ControlRow> FilesPage() {
              .route = Route<SaveDataSheetClicked>}),
         Row(Id::TakeOverButton, "TakeOverButton", Button, {510, 400, 180, 40},
             {.text = "Übernehmen von...", .route = Route<TakeOverClicked>}),
+        Row(Id::LocoListButton, "LocoListButton", Button, {510, 450, 180, 40},
+            {.text = "Lokliste...", .route = Route<LocoListClicked>}),
         Row(Id::PreviewCanvas, "PreviewCanvas", ControlKind::Canvas, {521, 35, 157, 132},
             {.accessibleName = "Voransicht der Motorkennlinie", .describe = DescribePreview}),
         Row(Id::PreviewFrame, "PreviewFrame", Label, {510, 10, 180, 200},

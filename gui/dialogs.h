@@ -52,6 +52,9 @@ class Dialogs {
         int locoNumber = 0;
     };
     virtual int ChooseFromHistory(const std::vector<HistoryEntry>& entries) = 0;
+    // One of `items` (a double-header's names): its index, or -1 when closed.
+    virtual int ChooseFromList(const std::string& title, const std::string& text,
+                               const std::vector<std::string>& items) = 0;
     // A local HTML file in the desktop's browser; false when none took it.
     virtual bool ShowInBrowser(const std::string& path) = 0;
 };

@@ -9,6 +9,7 @@
 #include "gui/controller_handlers.h"
 #include "gui/curve_tool_handlers.h"
 #include "gui/cv_list_handlers.h"
+#include "gui/loco_list_handlers.h"
 #include "gui/sheet_handler.h"
 #include "gui/take_over_handler.h"
 #include "gui/task_handlers.h"

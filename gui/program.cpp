@@ -11,6 +11,7 @@
 #include "gui/cv_list_handlers.h"
 #include "gui/dispatch.h"
 #include "gui/event_gate.h"
+#include "gui/loco_list_window.h"
 #include "gui/main_window.h"
 #include "gui/pace_setting.h"
 #include "gui/qt_controls.h"
@@ -56,6 +57,10 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
     context_ =
         std::make_unique<HandlerContext>(HandlerContext{*editor_, *dialogs, *transfers_, *gate_});
     context_->userGuide = UserGuidePath();
+    context_->showLocoList = [this] {
+        if (!locoList_) locoList_ = new LocoListWindow(*context_, window_.get());
+        locoList_->Open();
+    };
     window_->SetGate(gate_.get());
     window_->onFileDropped = [this](const std::string& path) {
         gate_->RaiseAction([this, path] { LoadCvListFrom(*context_, path); });
@@ -63,6 +68,8 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
 }
 
 Program::~Program() { CleanUp(); }
+
+LocoListWindow* Program::locoList() { return locoList_.data(); }
 
 bool Program::Start() {
     // The window opens before any control exists; the controls appear in it as they come.
@@ -103,6 +110,7 @@ void Program::ShowBusy(bool busy) {
             if (row.kind == ControlKind::PushButton)
                 if (QWidget* button = controls_->Widget(row.id)) button->setEnabled(!busy);
     if (QWidget* hint = controls_->Widget(Id::EscHint)) hint->setVisible(busy);
+    if (locoList_) locoList_->ShowBusy(busy);
     if (!busy && focusBeforeBusy_) focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
 }
 

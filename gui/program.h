@@ -12,6 +12,7 @@
 #include "link/serial_facility.h"
 
 class EventGate;
+class LocoListWindow;
 class MainWindow;
 class QtControls;
 
@@ -43,6 +44,8 @@ class Program {
     MainWindow* window() { return window_.get(); }
     EventGate& gate() { return *gate_; }
     TransferRunner& transfers() { return *transfers_; }
+    // The Lokliste's window once "Lokliste..." opened it, else nullptr.
+    LocoListWindow* locoList();
 
   private:
     // While a transfer runs the buttons look disabled and a line says that Esc stops it.
@@ -58,4 +61,6 @@ class Program {
     std::unique_ptr<EventGate> gate_;
     std::unique_ptr<HandlerContext> context_;
     QPointer<QWidget> focusBeforeBusy_;
+    // A child of the main window, gone with it.
+    QPointer<LocoListWindow> locoList_;
 };

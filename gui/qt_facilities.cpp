@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QUrl>
@@ -93,6 +94,22 @@ std::optional<Dialogs::TakeOver> QtDialogs::ChooseTakeOver(const std::string& fo
 int QtDialogs::ChooseFromHistory(const std::vector<HistoryEntry>& entries) {
     HistoryDialog dialog(entries, parent_);
     return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
+}
+
+int QtDialogs::ChooseFromList(const std::string& title, const std::string& text,
+                              const std::vector<std::string>& items) {
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QtText(title));
+    dialog.setLabelText(QtText(text));
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    QStringList shown;
+    for (const std::string& item : items) shown << QtText(item);
+    dialog.setComboBoxItems(shown);
+    dialog.setComboBoxEditable(false);
+    dialog.setAccessibleName(QtText(title));
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    // Two entries of one name are one loco to the user: the first of them stands for both.
+    return static_cast<int>(shown.indexOf(dialog.textValue()));
 }
 
 bool QtDialogs::ShowInBrowser(const std::string& path) {

@@ -20,6 +20,8 @@ class QtDialogs : public Dialogs {
     std::optional<CurveEnds> AskCurveEnds(int low, int top) override;
     std::optional<TakeOver> ChooseTakeOver(const std::string& folder) override;
     int ChooseFromHistory(const std::vector<HistoryEntry>& entries) override;
+    int ChooseFromList(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& items) override;
     bool ShowInBrowser(const std::string& path) override;
 
   private:

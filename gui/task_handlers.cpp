@@ -246,3 +246,18 @@ void HistoryClicked(HandlerContext& window) {
     MarkKept(editor);
     window.sheetSource = SourceOfList(snapshot.path);
 }
+
+bool AskChangesFromJob(HandlerContext& window, const std::string& title,
+                       const Question::Changes& asked, const CvImage& wanted,
+                       const std::string& wantedSide) {
+    const DifferenceSides sides{wantedSide, "Lokfahrtregler", "unbekannt", "nicht lesbar"};
+    const std::vector<CvDifference> changes = WithUnread(asked.changes, asked.unread, wanted);
+    return AskFromJob(window, title, ChangesQuestion(changes, sides), true,
+                      ChangesDetails(changes, sides));
+}
+
+std::vector<std::string> WrittenReportLines(const TransferResult& result,
+                                            const std::vector<int>& written,
+                                            const std::string& writtenWords) {
+    return WrittenLines(result, written, writtenWords);
+}

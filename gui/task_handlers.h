@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/cv_image.h"
+#include "link/transfer_session.h"
+#include "tasks/task_questions.h"
 
 struct HandlerContext;
 
@@ -22,3 +24,16 @@ void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::ve
 void UndoClicked(HandlerContext& window);
 // "Verlauf...": the snapshots, one of which can be loaded into the window.
 void HistoryClicked(HandlerContext& window);
+
+// What "Nur Änderungen schreiben" shares with the other writes of only the changes (the
+// restore of a loco's state in the Lokliste). The review of the changes from the job, as "Nur
+// Änderungen schreiben" asks it: the changes, the CVs that could not be read and will be written
+// too, Yes the default; the side of `wanted` is called `wantedSide`.
+bool AskChangesFromJob(HandlerContext& window, const std::string& title,
+                       const Question::Changes& changes, const CvImage& wanted,
+                       const std::string& wantedSide);
+// The line on top of the report of such a write: which CVs it wrote and verified, after
+// `writtenWords` ("Geschrieben und geprüft: CV "), and which failed.
+std::vector<std::string> WrittenReportLines(const TransferResult& result,
+                                            const std::vector<int>& written,
+                                            const std::string& writtenWords);

@@ -4,9 +4,11 @@
 #include "editor/views.h"
 #include "gui/event_gate.h"
 #include "gui/handler_context.h"
+#include "gui/loco_list_handlers.h"
 #include "gui/window_image.h"
 #include "gui/window_settings.h"
 #include "link/report_formatter.h"
+#include "tasks/loco_filing.h"
 #include "tasks/outcome_words.h"
 
 namespace {
@@ -35,6 +37,7 @@ TaskOptions OpenTransfer(HandlerContext& window) {
 
 TransferRunner& HoldForTransfer(HandlerContext& window) {
     window.gate.Hold();
+    window.historyBeforeTransfer = SnapshotNamesBefore(WindowTaskOptions(window).historyFolder);
     return window.transfers;
 }
 
@@ -49,7 +52,10 @@ void ControllerAnswered(HandlerContext& window, const TransferResult& result) {
     if (result.Reached()) RememberPort(result.probe.portName, window.roots);
 }
 
-void ReleaseAfterTransfer(HandlerContext& window) { window.gate.Release(); }
+void ReleaseAfterTransfer(HandlerContext& window) {
+    FileTransferInLokliste(window);
+    window.gate.Release();
+}
 
 void MarkKeptWhenWritten(HandlerContext& window, const TransferResult& result, bool refused) {
     if (result.status == TransferStatus::Done && result.failedCvs.empty() && !refused)

@@ -299,11 +299,62 @@ void AllCvs(QPainter& p, double y, const CvImage& image) {
 
 }  // namespace
 
-std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
-                         std::chrono::system_clock::time_point madeAt) {
+namespace {
+
+// Notes and photo under the CVs of page 2, from `y` to the footer.
+void LocoNotes(QPainter& p, double y, const SheetLoco& loco) {
+    QImage photo;
+    if (!loco.photoPath.empty()) photo.load(QString::fromStdString(loco.photoPath));
+    if (loco.notes.empty() && photo.isNull()) return;
+    const double bottom = kFooter - 40;
+    const double photoWidth = photo.isNull() ? 0 : kWidth / 2 - 20;
+    const double textWidth = kWidth - photoWidth - (photo.isNull() ? 0 : 40);
+    if (!loco.notes.empty()) {
+        p.setPen(Qt::black);
+        p.setFont(Font(10, true));
+        const double top = y + Write(p, QRectF(kLeft, y, textWidth, 0), "Notiz") + 15;
+        p.setFont(Font(9));
+        p.save();
+        p.setClipRect(QRectF(kLeft, top, textWidth, bottom - top));
+        Write(p, QRectF(kLeft, top, textWidth, 0), Text(loco.notes));
+        p.restore();
+    }
+    if (!photo.isNull()) {
+        // The photo as large as the room allows, its proportions kept.
+        const QSizeF room(photoWidth, bottom - y);
+        QSizeF size = QSizeF(photo.size()).scaled(room, Qt::KeepAspectRatio);
+        p.drawImage(QRectF(kRight - size.width(), y, size.width(), size.height()), photo);
+    }
+}
+
+// One loco's two pages onto the writer; `first` is whether they open the document.
+void DrawSheet(QPainter& p, QPdfWriter& writer, const CvImage& image, const SheetSource& source,
+               const std::string& madeOn, const SheetLoco& loco, bool first) {
     const Settings settings = DecodeSettings(image);
-    const int loco = settings.LocoNumber();
+    const int number = settings.LocoNumber();
     const std::string sourceLine = SourceLine(source);
+    const std::string title = "Lok " + NumberText(number);
+    // The loco's own name before its number, where it has one.
+    const std::string named =
+        !loco.name.empty() && loco.name != title ? loco.name + " \u00B7 " + title : title;
+    if (!first) writer.newPage();
+    double y = Heading(p, kTop, Text(named), sourceLine, madeOn);
+    y = SettingsTable(p, y, image);
+    y = CurveChart(p, y + 50, settings);
+    LightModes(p, y + 30, settings);
+    Footer(p, number, 1);
+
+    writer.newPage();
+    y = Heading(p, kTop, Text(named + ": alle " + NumberText(CvCount) + " CVs"), sourceLine,
+                madeOn);
+    AllCvs(p, y, image);
+    LocoNotes(p, y + 16 * 90 + 140, loco);
+    Footer(p, number, 2);
+}
+
+std::string SheetsPdf(const std::vector<SheetOfLoco>& sheets,
+                      std::chrono::system_clock::time_point madeAt) {
+    if (sheets.empty()) return {};
     const std::string madeOn = GermanDate(madeAt);
     QByteArray bytes;
     {
@@ -313,29 +364,35 @@ std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(kDotsPerInch);
-        writer.setTitle(Text("Datenblatt Lok " + NumberText(loco)));
+        writer.setTitle(sheets.size() == 1
+                            ? Text("Datenblatt Lok " + NumberText(LocoNumber(sheets.front().image)))
+                            : Text("Lokliste"));
         writer.setCreator("Ravelta");
         QPainter p;
         if (!p.begin(&writer)) return {};
         p.setRenderHint(QPainter::Antialiasing);
         // Qt would otherwise store the pictures as JPEG, which blurs their one-pixel lines.
         p.setRenderHint(QPainter::LosslessImageRendering);
-
-        double y = Heading(p, kTop, Text("Lok " + NumberText(loco)), sourceLine, madeOn);
-        y = SettingsTable(p, y, image);
-        y = CurveChart(p, y + 50, settings);
-        LightModes(p, y + 30, settings);
-        Footer(p, loco, 1);
-
-        writer.newPage();
-        y = Heading(p, kTop,
-                    Text("Lok " + NumberText(loco) + ": alle " + NumberText(CvCount) + " CVs"),
-                    sourceLine, madeOn);
-        AllCvs(p, y, image);
-        Footer(p, loco, 2);
+        bool first = true;
+        for (const SheetOfLoco& sheet : sheets) {
+            DrawSheet(p, writer, sheet.image, sheet.source, madeOn, sheet.loco, first);
+            first = false;
+        }
         p.end();
     }
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
+                         std::chrono::system_clock::time_point madeAt, const SheetLoco& loco) {
+    return SheetsPdf({SheetOfLoco{image, source, loco}}, madeAt);
+}
+
+std::string DataSheetsPdf(const std::vector<SheetOfLoco>& sheets,
+                          std::chrono::system_clock::time_point madeAt) {
+    return SheetsPdf(sheets, madeAt);
 }
 
 Status SaveDataSheet(const std::string& utf8Path, const CvImage& image, const SheetSource& source,

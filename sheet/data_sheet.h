@@ -8,14 +8,33 @@
 // print resolution. Needs a QGuiApplication (MakeSheetApplication without a display).
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "core/cv_image.h"
 #include "core/failure.h"
 #include "sheet/sheet_source.h"
 
+// A loco of the Lokliste on its sheet: its name in the heading, its notes and its photo
+// on page 2 below the CVs. Empty fields are left out.
+struct SheetLoco {
+    std::string name;       // shown when it is not the default "Lok N"
+    std::string notes;      // lines joined by "\n"
+    std::string photoPath;  // a PNG or JPEG; empty: none
+};
+
 // The PDF's bytes; empty when nothing could be drawn.
 std::string DataSheetPdf(const CvImage& image, const SheetSource& source,
-                         std::chrono::system_clock::time_point madeAt);
+                         std::chrono::system_clock::time_point madeAt, const SheetLoco& loco = {});
+
+// Several sheets in one PDF, each with its two pages, in the order given ("Alle
+// Datenblätter", `ravelta-cli sheet --all`).
+struct SheetOfLoco {
+    CvImage image;
+    SheetSource source;
+    SheetLoco loco;
+};
+std::string DataSheetsPdf(const std::vector<SheetOfLoco>& sheets,
+                          std::chrono::system_clock::time_point madeAt);
 
 // Draws the sheet and writes it whole or not at all; when not, no file is left behind.
 Status SaveDataSheet(const std::string& utf8Path, const CvImage& image, const SheetSource& source,

@@ -40,6 +40,9 @@ std::string SourceLine(const SheetSource& source) {
         case Kind::SnapshotWindow:
             return "Verlauf: im Fenster eingestellt, gesichert am " + source.when + " (" +
                    source.fileName + ")";
+        case Kind::Lokliste:
+            return source.when.empty() ? "Lokliste: kein Stand bekannt"
+                                       : "Lokliste: Stand vom " + source.when;
     }
     return {};
 }

@@ -14,6 +14,7 @@ struct SheetSource {
         SnapshotBeforeWrite,  // a history snapshot of what a write overwrote
         SnapshotWritten,      // a history snapshot of what a write wrote
         SnapshotWindow,       // a history snapshot of the window's own edits
+        Lokliste,             // the newest known state of a loco of the Lokliste
     };
     Kind kind = Kind::Window;
     std::string fileName;  // UTF-8, without its folder: the list or the snapshot

@@ -4,6 +4,7 @@
 // one callback: the front end words each (a question box, an option of the command line)
 // and gives the answer. A task without the callback asks nothing.
 #include <functional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -34,3 +35,15 @@ struct NotAsWritten {
 using TaskQuestion = std::variant<Question::OtherLoco, Question::Changes, Question::NotAsWritten>;
 // True goes on; false writes nothing.
 using AskUser = std::function<bool(const TaskQuestion& question)>;
+
+namespace Question {
+// A double-header: several entries of the Lokliste carry the loco number on the line, and
+// the transfer belongs to one of them.
+struct WhichLoco {
+    int number = 0;
+    std::vector<std::string> names;  // in the order of the list
+};
+}  // namespace Question
+// The question that is answered by a choice, not by yes or no: the index into the names,
+// or -1 when the user chose none.
+using ChooseLoco = std::function<int(const Question::WhichLoco& question)>;

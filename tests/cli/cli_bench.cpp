@@ -56,8 +56,9 @@ int main() {
     const std::string fullList = Save(folder.path / "full.txt", full);
     const std::string changedList = Save(folder.path / "changed.txt", fiveChanged);
     const std::string readList = (folder.path / "read.txt").string();
-    // The history of these runs stays in the temporary folder.
+    // The history and the Lokliste of these runs stay in the temporary folder.
     setenv("XDG_STATE_HOME", (folder.path / "state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder.path / "data").c_str(), 1);
 
     // What the program costs around a transfer: start, parse, end.
     const CliResult version = RunCli({"--version"});

@@ -116,7 +116,14 @@ QJsonObject ParseObject(const std::string& text) {
 
 class CliEndToEnd : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // The Lokliste each transfer files into is this run's, never the user's own, and
+    // apart from the files a test looks at.
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dataHome.isValid());
+        setenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit().constData(), 1);
+    }
+    QTemporaryDir dataHome;
     // A test that points the history elsewhere gives the next one the folder of this run
     // back, never the user's own.
     void TearDown() override {
@@ -855,6 +862,166 @@ TEST_F(CliEndToEnd, TheGuidesBackupScriptWorks) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_TRUE(both[1].starts_with("CV-Liste_21_")) << both[1];
     EXPECT_EQ(FileBytes(folder + "/" + both[1]), CvListFileBytes(second));
+}
+
+// Restore of loco 23 to its state before a write the history holds: onto loco 23's
+// controller the changed CVs go and verify says the state then; onto loco 47's nothing is
+// written and both numbers are named.
+TEST_F(CliEndToEnd, RestorePutsBackTheStateThenOnlyOntoThisLoco) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    const fs::path history = File("state") + "/ravelta/history";
+    fs::create_directories(history);
+    // Loco 23 read on the 1st (CV 1-12), a write of CV 3 and 7 on the 2nd.
+    CvImage then;
+    std::bitset<CvCount> read;
+    for (int cv = 0; cv <= 12; ++cv) {
+        then.Store(cv, 10 + cv);
+        read.set(static_cast<std::size_t>(cv));
+    }
+    then.Store(1, 3);
+    then.Store(2, 2);
+    WriteBytes(history / "2026-12-01_10-00-00.000_lok23_read.txt", CvListFileBytes(then, read));
+    CvImage later = then;
+    later.Store(3, 40);
+    later.Store(7, 41);
+    std::bitset<CvCount> wrote;
+    wrote.set(3).set(7);
+    WriteBytes(history / "2026-12-02_10-00-00.000_lok23_before-write.txt",
+               CvListFileBytes(then, wrote));
+    WriteBytes(history / "2026-12-02_10-00-00.000_lok23_written.txt",
+               CvListFileBytes(later, wrote));
+    WriteBytes(File("then.txt"), CvListFileBytes(then, read));
+
+    for (const int loco : {47, 23}) {
+        SCOPED_TRACE("Lok " + std::to_string(loco));
+        CvImage controller = Pattern(37, 11);
+        for (int cv = 0; cv <= 12; ++cv) controller.Store(cv, later.Read(cv));
+        controller.Store(1, loco % 10);
+        controller.Store(2, loco / 10);
+        EmulatorProcess emulator(
+            {"--cvs", ControllerList(controller), "--save", File("saved.txt")});
+        ASSERT_FALSE(emulator.path.empty());
+        // Without --yes the changes are shown and nothing is written.
+        const CliResult shown =
+            RunCli({"restore", "23", "--before", "2026-12-02 10:00", "--fast", "-p", emulator.path},
+                   kWriteMs);
+        EXPECT_EQ(shown.exitCode, 1) << shown.err;
+        const CliResult restore = RunCli({"restore", "23", "--before", "2026-12-02 10:00", "--yes",
+                                          "--fast", "-p", emulator.path},
+                                         kWriteMs);
+        EXPECT_EQ(restore.exitCode, loco == 23 ? 0 : 1) << restore.err;
+        const CliResult verify = RunCli(
+            {"verify", "--fast", "--cvs", "0-12", "-p", emulator.path, File("then.txt")}, kReadMs);
+        if (loco == 23) {
+            EXPECT_NE(shown.err.find("Trägheit: Stand 13, Lokfahrtregler 40"), std::string::npos)
+                << shown.err;
+            EXPECT_NE(restore.err.find("2 CVs geschrieben"), std::string::npos) << restore.err;
+            EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+        } else {
+            EXPECT_NE(restore.err.find("Lok 47, nicht Lok 23"), std::string::npos) << restore.err;
+            // Still loco 47 with the later values.
+            EXPECT_EQ(verify.exitCode, 1) << verify.out;
+            EXPECT_NE(verify.out.find("Trägheit: Datei 13, Lokfahrtregler 40"), std::string::npos)
+                << verify.out;
+        }
+    }
+    // The restore is in loco 23's timeline, with its reason.
+    const CliResult loco = RunCli({"loco", "23"});
+    EXPECT_NE(loco.out.find("Grund: Stand vor 2026-12-02 10:00 wiederhergestellt"),
+              std::string::npos)
+        << loco.out;
+}
+
+// A read belongs to the entry of the loco on the line, made silently the first time; two
+// entries of one number (a double-header) need --lok, and without it the names are said.
+TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    CvImage controller = Pattern(37, 11);
+    controller.Store(1, 3);
+    controller.Store(2, 2);
+    EmulatorProcess emulator({"--cvs", ControllerList(controller)});
+    ASSERT_FALSE(emulator.path.empty());
+    const auto read = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"read", "--fast",      "--cvs", "1-3",
+                                         "-p",   emulator.path, "-o",    File("out.txt")};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunCli(args, kReadMs);
+    };
+    const auto snapshots = [&](const std::string& name) {
+        const CliResult shown = RunCli({"loco", name, "--json"});
+        return ParseObject(shown.out)["snapshots"].toInt(-1);
+    };
+    const CliResult first = read({});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(snapshots("Lok 23"), 1);
+
+    const fs::path locos = dataHome.path().toStdString() + "/ravelta/locos";
+    WriteBytes((locos / "schublok.txt").string(), "Ravelta-Lok 1\nName: Schublok\nLok: 23\n");
+    const CliResult shared = read({});
+    EXPECT_EQ(shared.exitCode, 2);
+    EXPECT_NE(shared.err.find("\"Lok 23\", \"Schublok\""), std::string::npos) << shared.err;
+    EXPECT_NE(shared.err.find("--lok"), std::string::npos) << shared.err;
+    const CliResult chosen = read({"--lok", "Schublok"});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+    EXPECT_EQ(snapshots("Schublok"), 1);
+    // The unchosen read went to the entry made first.
+    EXPECT_EQ(snapshots("Lok 23"), 2);
+
+    // A write of that loco: its timeline says what it changed, newest first.
+    CvImage changed = controller;
+    changed.Store(3, controller.Read(3) ^ 0x0F);
+    WriteBytes(File("changed.txt"), CvListFileBytes(changed));
+    const CliResult write = RunCli({"write", "--fast", "--cvs", "3", "--lok", "Lok 23", "-p",
+                                    emulator.path, File("changed.txt")},
+                                   kWriteMs);
+    EXPECT_EQ(write.exitCode, 0) << write.err;
+    const CliResult timeline = RunCli({"loco", "Lok 23"});
+    const std::size_t wrote = timeline.out.find("Trägheit " + std::to_string(controller.Read(3)) +
+                                                " → " + std::to_string(changed.Read(3)));
+    EXPECT_NE(wrote, std::string::npos) << timeline.out;
+    EXPECT_LT(wrote, timeline.out.find("Lesen")) << timeline.out;
+    // Its undo is that loco's too, and says it was the undo.
+    const CliResult undo =
+        RunCli({"undo", "--fast", "--lok", "Lok 23", "-p", emulator.path}, kWriteMs);
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    const CliResult after = RunCli({"loco", "Lok 23"});
+    const std::size_t undone = after.out.find("Grund: Letztes Schreiben rückgängig gemacht");
+    EXPECT_NE(undone, std::string::npos) << after.out;
+    EXPECT_LT(undone, after.out.find("Trägheit " + std::to_string(controller.Read(3)) + " → "))
+        << after.out;
+    EXPECT_EQ(RunCli({"loco", "0"}).exitCode, 2) << "an undo filed as loco 0";
+    EXPECT_EQ(snapshots("Schublok"), 1);
+}
+
+// A fleet of twelve controllers, each read once: twelve entries with their numbers, and
+// a name and notes set from the command line are found again by name.
+TEST_F(CliEndToEnd, TwelveLocosReadOnceMakeTwelveEntries) {
+    setenv("XDG_STATE_HOME", File("state").c_str(), 1);
+    const std::vector<int> fleet = {3, 12, 18, 23, 31, 36, 47, 52, 64, 75, 81, 94};
+    for (const int loco : fleet) {
+        CvImage controller = Pattern(37, 11);
+        controller.Store(1, loco % 10);
+        controller.Store(2, loco / 10);
+        EmulatorProcess emulator({"--cvs", ControllerList(controller)});
+        ASSERT_FALSE(emulator.path.empty());
+        const CliResult read =
+            RunCli({"read", "--fast", "--cvs", "1-5", "-p", emulator.path, "-o", File("out.txt")},
+                   kReadMs);
+        ASSERT_EQ(read.exitCode, 0) << loco << ": " << read.err;
+    }
+    const CliResult list = RunCli({"locos", "--json"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).array();
+    std::vector<int> numbers;
+    for (const QJsonValue& e : entries) numbers.push_back(e["number"].toInt(-1));
+    EXPECT_EQ(numbers, fleet) << list.out;
+    ASSERT_EQ(
+        RunCli({"loco", "52", "--name", "V 200", "--notes", "rote Diesel, Motor im März"}).exitCode,
+        0);
+    const QJsonObject named = ParseObject(RunCli({"loco", "V 200", "--json"}).out);
+    EXPECT_EQ(named["number"].toInt(-1), 52);
+    EXPECT_EQ(named["notes"].toString(), QString::fromUtf8("rote Diesel, Motor im März"));
+    EXPECT_EQ(named["timeline"].toArray().size(), 1);
 }
 
 // The fast pace on a line metered like 9600 baud gives the lists, verifies and undo of the

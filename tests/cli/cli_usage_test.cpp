@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "cli/ports.h"
 #include "core/settings.h"
@@ -24,6 +25,7 @@
 #include "tests/link/pty_support.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/system_tree.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -276,9 +278,15 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"--fast with a value",
          {"read", "-p", "$NOPORT", "-o", "$DIR/out.txt", "--fast=ja"},
          {"read:", "--fast nimmt keinen Wert (--fast=ja)"}},
-        {"--loco not a number",
+        {"--loco of a name no entry has",
          {"history", "--loco", "x"},
-         {"history:", "--loco braucht eine Loknummer"}},
+         {"history:", "keine Lok x in der Lokliste"}},
+        {"restore without --before",
+         {"restore", "23", "-p", "$NOPORT"},
+         {"restore:", "--before fehlt"}},
+        {"restore with a time in another shape",
+         {"restore", "23", "-p", "$NOPORT", "--before", "16.12.2026"},
+         {"restore:", "--before braucht \"JJJJ-MM-TT HH:MM\"", "16.12.2026"}},
         {"write --cvs of CVs the list lacks",
          {"write", "-p", "$NOPORT", "--cvs", "19-21", "$PARTIAL"},
          {"$PARTIAL:", "nennt nicht alle CVs von --cvs", "2 CVs", "20-21"},
@@ -813,6 +821,121 @@ TEST_F(CliUsage, AByteOrderMarkIsSkipped) {
     EXPECT_EQ(json["cvs"].toArray()[5].toInt(-1), 9);
     EXPECT_EQ(json["cvs"].toArray()[0].toInt(-1), 0);
     EXPECT_EQ(json["named_cvs"].toInt(-1), 1);
+}
+
+// The Lokliste as a script meets it: three locos in the history before the list was kept
+// (adopted at the first call), one entry file damaged, names and notes set from the command line,
+// each loco found by number or name, and a double-header that must be named.
+TEST(CliLokliste, ListsEntriesSetsFieldsAndShowsTheTimeline) {
+    TempFolder folder;
+    const fs::path history = folder.path / "state/ravelta/history";
+    const fs::path locos = folder.path / "data/ravelta/locos";
+    setenv("XDG_STATE_HOME", (folder.path / "state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder.path / "data").c_str(), 1);
+    unsetenv("RAVELTA_HISTORY");
+    fs::create_directories(history);
+    const auto snapshot = [&](const char* name, int loco, int inertia) {
+        CvImage image;
+        image.Store(1, loco % 10);
+        image.Store(2, loco / 10);
+        image.Store(3, inertia);
+        std::bitset<CvCount> named;
+        named.set(1).set(2).set(3);
+        WriteBytes(history / name, CvListFileBytes(image, named));
+    };
+    snapshot("2026-12-14_10-00-00.000_lok3_read.txt", 3, 5);
+    snapshot("2026-12-14_11-00-00.000_lok12_read.txt", 12, 5);
+    snapshot("2026-12-15_11-00-00.000_lok12_written.txt", 12, 7);
+    snapshot("2026-12-15_11-00-00.000_lok12_before-write.txt", 12, 5);
+    snapshot("2026-12-14_12-00-00.000_lok47_read.txt", 47, 5);
+    fs::create_directories(locos);
+    WriteBytes(locos / "kaputt.txt", std::string("\x00\xff junk", 7));
+
+    const CliResult list = RunCli({"locos", "--json"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.err.find((locos / "kaputt.txt").string()), std::string::npos) << list.err;
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(list.out)).array();
+    ASSERT_EQ(entries.size(), 3) << list.out;
+    std::vector<int> numbers;
+    for (const QJsonValue& e : entries) numbers.push_back(e["number"].toInt(-1));
+    EXPECT_EQ(numbers, (std::vector<int>{3, 12, 47}));
+    EXPECT_EQ(entries[1]["name"].toString(), "Lok 12");
+    EXPECT_EQ(entries[1]["snapshots"].toInt(-1), 3);
+    EXPECT_TRUE(entries[1]["photo"].isNull());
+    EXPECT_TRUE(entries[1]["last_seen"].toString().startsWith("2026-12-15T11:00:00"));
+
+    const fs::path photo = folder.path / "lok.png";
+    WriteBytes(photo, std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
+    const CliResult set = RunCli({"loco", "12", "--name", "Rote Diesel", "--notes",
+                                  "Diesel\\nMotor im März", "--photo", photo.string()});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    const CliResult shown = RunCli({"loco", "rote diesel", "--json"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    const QJsonObject loco = ParseObject(shown.out);
+    EXPECT_EQ(loco["name"].toString(), "Rote Diesel");
+    EXPECT_EQ(loco["notes"].toString(), QString::fromUtf8("Diesel\nMotor im März"));
+    EXPECT_TRUE(fs::exists(loco["photo"].toString().toStdString()));
+    const QJsonArray timeline = loco["timeline"].toArray();
+    ASSERT_EQ(timeline.size(), 2);
+    EXPECT_EQ(timeline[0]["kind"].toString(), "write");
+    EXPECT_EQ(timeline[0]["changes"].toArray()[0].toString(), QString::fromUtf8("Trägheit 5 → 7"));
+    EXPECT_EQ(timeline[1]["kind"].toString(), "read");
+    // The text list says the name beside the number.
+    const CliResult text = RunCli({"locos"});
+    EXPECT_NE(text.out.find("  12  Rote Diesel"), std::string::npos) << text.out;
+    EXPECT_EQ(RunCli({"history", "--loco", "Rote Diesel", "--json"}).exitCode, 0);
+
+    // All sheets in one PDF, in the order of the list, the named one with its notes.
+    const fs::path pdf = folder.path / "Lokliste.pdf";
+    const CliResult sheets = RunCli({"sheet", "--all", "-o", pdf.string()});
+    EXPECT_EQ(sheets.exitCode, 0) << sheets.err;
+    const std::string words = PdfText(pdf.string(), false);
+    const std::size_t three = words.find("Lok 3\n");
+    const std::size_t twelve = words.find("Rote Diesel \u00B7 Lok 12");
+    const std::size_t fortySeven = words.find("Lok 47");
+    EXPECT_LT(three, twelve) << words;
+    EXPECT_LT(twelve, fortySeven) << words;
+    EXPECT_NE(fortySeven, std::string::npos) << words;
+    EXPECT_NE(words.find("Motor im März"), std::string::npos) << words;
+    EXPECT_NE(words.find("Lokliste: Stand vom 15.12.2026 11:00:00"), std::string::npos) << words;
+
+    // A double-header on address 12, and a loco nobody has.
+    WriteBytes(locos / "schublok.txt", "Ravelta-Lok 1\nName: Schublok\nLok: 12\n");
+    const CliResult shared = RunCli({"loco", "12"});
+    EXPECT_EQ(shared.exitCode, 2);
+    EXPECT_NE(shared.err.find("\"Rote Diesel\", \"Schublok\""), std::string::npos) << shared.err;
+    EXPECT_EQ(RunCli({"loco", "Schublok"}).exitCode, 0);
+    EXPECT_EQ(RunCli({"loco", "99"}).exitCode, 2);
+    setenv("RAVELTA_HISTORY", "off", 1);
+}
+
+// kill -9 while an entry is being saved leaves the old file or the new one, whole.
+TEST(CliLokliste, AKillWhileSavingLeavesTheOldEntryOrTheNew) {
+    TempFolder folder;
+    setenv("XDG_DATA_HOME", (folder.path / "data").c_str(), 1);
+    const fs::path entry = folder.path / "data/ravelta/locos/lok5.txt";
+    fs::create_directories(entry.parent_path());
+    const std::string old = "Ravelta-Lok 1\nName: alt\nLok: 5\n";
+    WriteBytes(entry, old);
+    // Long notes, so the write takes long enough for a kill to land in it now and then; the
+    // kills spread over the program's whole run (some 20 ms), before, during and after.
+    const std::string notes(120000, 'n');
+    std::set<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        WriteBytes(entry, old);
+        CliProcess process({"loco", "5", "--name", "neu", "--notes", notes});
+        std::this_thread::sleep_for(std::chrono::microseconds(600 * i));
+        process.Kill();
+        const std::string now = FileBytes(entry);
+        const bool whole =
+            now == old || now == "Ravelta-Lok 1\nName: neu\nLok: 5\nNotiz: " + notes + "\n";
+        EXPECT_TRUE(whole) << "after " << 600 * i << " µs: " << now.size() << " bytes";
+        seen.insert(now == old ? "old" : "new");
+        // No half-written temporary file stays among the entries.
+        for (const auto& f : fs::directory_iterator(entry.parent_path()))
+            EXPECT_TRUE(f.path().extension() != ".txt" || f.path() == entry) << f.path();
+    }
+    EXPECT_FALSE(seen.empty());
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "core/system_reason.h"
 #include "files/cv_list_file.h"
@@ -146,23 +150,84 @@ TEST_F(History, AReadThatGotNothingLeavesNothingAndOtherFilesAreLeftAlone) {
     EXPECT_TRUE(ListHistory((root / "missing").string()).empty());
 }
 
-TEST_F(History, KeepsTheNewestThousand) {
+// 1500 transfers of a busy loco, one every three hours back over half a year, after the
+// only snapshot of a quiet one: the quiet loco keeps it, the busy one keeps all of its
+// last 90 days, the newest of each older day and its first.
+TEST_F(History, ThinningGoesLocoByLocoAndNeverTakesALocosFirstSnapshot) {
     fs::create_directories(folder);
-    const auto start = Clock::now() - std::chrono::hours(1);
-    for (int i = 0; i < kHistoryKept + 4; ++i)
-        std::ofstream(
-            fs::path(folder) /
-            SnapshotFileName(HistoryStamp(start + std::chrono::seconds(i)), 3, SnapshotKind::Read))
-            << " 1 , 3 \r\n";
     const auto now = Clock::now();
+    const auto hours = [](int n) { return std::chrono::hours(n); };
+    const std::string quiet =
+        SnapshotFileName(HistoryStamp(now - hours(24 * 200)), 3, SnapshotKind::Read);
+    std::ofstream(fs::path(folder) / quiet) << " 1 , 3 \r\n";
+    std::vector<std::string> busy;
+    for (int i = 1500; i >= 1; --i) {
+        const std::string stamp = HistoryStamp(now - hours(3 * i) + std::chrono::seconds(1));
+        busy.push_back(stamp);
+        for (const SnapshotKind kind : {SnapshotKind::BeforeWrite, SnapshotKind::Written})
+            std::ofstream(fs::path(folder) / SnapshotFileName(stamp, 12, kind)) << " 3 , 9 \r\n";
+        // Each write also ended early: its note of the CVs it did not reach.
+        std::ofstream(fs::path(folder) / (stamp + "_lok12_unfinished.txt")) << " 4 , 0 \r\n";
+    }
     HistoryWriter read(folder, now);
-    read.ReadValue(1, 3);
+    read.ReadValue(1, 2);
+    read.ReadValue(2, 1);
     read.FinishRead();
-    const std::vector<Snapshot> list = ListHistory(folder);
-    ASSERT_EQ(list.size(), static_cast<std::size_t>(kHistoryKept));
-    // The new one is kept, and so are the newest before it; the five oldest are gone.
-    EXPECT_EQ(list.front().stamp, HistoryStamp(now));
-    EXPECT_EQ(list.back().stamp, HistoryStamp(start + std::chrono::seconds(5)));
+
+    EXPECT_TRUE(fs::exists(fs::path(folder) / quiet));
+    const std::string recent = HistoryStamp(now - hours(24 * kHistoryDaysKept));
+    std::map<std::string, std::vector<std::string>> olderDays;
+    for (const std::string& stamp : busy)
+        if (stamp < recent) olderDays[stamp.substr(0, 10)].push_back(stamp);
+    ASSERT_GT(olderDays.size(), 80u);
+    std::set<std::string> left;
+    for (const Snapshot& s : ListHistory(folder))
+        if (s.locoNumber == 12) left.insert(s.stamp);
+    for (const std::string& stamp : busy) {
+        const auto day = olderDays.find(stamp.substr(0, 10));
+        const bool kept = stamp >= recent || stamp == busy.front() ||
+                          (day != olderDays.end() && stamp == day->second.back());
+        EXPECT_EQ(left.count(stamp), kept ? 1u : 0u) << stamp;
+        // A write's files go or stay together, its note of an early end too.
+        EXPECT_EQ(
+            fs::exists(fs::path(folder) / SnapshotFileName(stamp, 12, SnapshotKind::Written)),
+            fs::exists(fs::path(folder) / SnapshotFileName(stamp, 12, SnapshotKind::BeforeWrite)));
+        EXPECT_EQ(fs::exists(fs::path(folder) / (stamp + "_lok12_unfinished.txt")), kept) << stamp;
+    }
+}
+
+TEST(Thinning, KeepsTheRecentTheNewestOfEachOlderDayAndEveryLocosFirst) {
+    // 2026-12-17 12:00 local; 90 days before it is 2026-09-18.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 11;
+    noon.tm_mday = 17;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const auto now = Clock::from_time_t(std::mktime(&noon));
+    const auto snapshot = [](const char* stamp, int loco) {
+        Snapshot s;
+        s.stamp = stamp;
+        s.locoNumber = loco;
+        s.path = SnapshotFileName(stamp, loco, SnapshotKind::Read);
+        return s;
+    };
+    const std::vector<Snapshot> all = {
+        snapshot("2026-05-01_08-00-00.000", 5),  // loco 5's first: kept
+        snapshot("2026-05-01_09-00-00.000", 5),  // the newest of that day: kept
+        snapshot("2026-05-02_08-00-00.000", 5),  // goes
+        snapshot("2026-05-02_08-30-00.000", 5),  // goes
+        snapshot("2026-05-02_18-00-00.000", 5),  // the newest of its day: kept
+        snapshot("2026-05-02_07-00-00.000", 7),  // loco 7's first, on loco 5's day: kept
+        snapshot("2026-05-02_07-30-00.000", 7),  // loco 7's newest of that day: kept
+        snapshot("2026-12-01_08-00-00.000", 5),  // recent: all kept
+        snapshot("2026-12-01_08-00-01.000", 5),
+    };
+    std::vector<std::string> gone;
+    for (const Snapshot& s : SnapshotsToThin(all, now)) gone.push_back(s.stamp);
+    std::sort(gone.begin(), gone.end());
+    EXPECT_EQ(gone,
+              (std::vector<std::string>{"2026-05-02_08-00-00.000", "2026-05-02_08-30-00.000"}));
 }
 
 TEST_F(History, AFolderThatCannotBeWrittenOnlyGivesAReason) {

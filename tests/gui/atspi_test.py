@@ -14,7 +14,8 @@ the CV image says; "Datenblatt speichern", pressed by its name, writes through t
 dialog a sheet whose text is the text ravelta-cli sheet writes of the list; Up in a spin
 button and a typed number are announced as value changes; after a read from the emulator,
 the buttons that compare, write only the changes, undo and load from the history, pressed
-by their names, do what they say.
+by their names, do what they say; "Lokliste..." opens a window whose every control is
+named, listing the loco read with the read in its timeline.
 
 Usage: atspi_test.py CVLIST EMULATOR CLI WORKDIR
 """
@@ -488,6 +489,47 @@ def drive_the_tasks():
         wait_for(lambda: image()[3] == old, 10, "CV 3 = %d again after loading the read" % old)
 
 
+def visit_the_lokliste():
+    """"Lokliste...", pressed by its name, opens the Lokliste's own window: every control
+    in it named, the loco read above listed, its timeline showing the read."""
+    press("push button", "Lokliste...")
+    lokliste = dialog("Lokliste")
+    if lokliste is None:
+        return
+    objects = list(walk(lokliste))
+    # A table's cells speak their text; an empty note is an empty cell, not a control.
+    cells = ("table cell", "table column header", "table row header", "list item")
+    for o in objects:
+        # Qt makes the first child of a table the corner where the row and column headers
+        # meet, a panel of its own that no widget of ours stands behind: it cannot be named.
+        corner = o.getRoleName() == "panel" and o.parent.getRoleName() == "table" and o.getIndexInParent() == 0
+        if o.getRoleName() not in cells and not corner:
+            check(bool(o.name), "in the Lokliste a %s without a name, below %s '%s'"
+                  % (o.getRoleName(), o.parent.getRoleName(), o.parent.name))
+    named = {(o.getRoleName(), o.name) for o in objects}
+    for role, name in (("text", "Suchen"), ("table", "Loks"), ("text", "Name"),
+                       ("spin button", "Loknummer"), ("text", "Notizen"), ("text", "Einbau"),
+                       ("label", "Foto"), ("push button", "Foto wählen..."),
+                       ("list", "Verlauf der Lok"), ("text", "Grund"),
+                       ("push button", "Diesen Stand wiederherstellen"),
+                       ("push button", "In das Fenster laden"),
+                       ("push button", "Datenblatt speichern"),
+                       ("push button", "Alle Datenblätter"), ("push button", "Schließen")):
+        check((role, name) in named, "the Lokliste has a %s named '%s'" % (role, name))
+    check(("table cell", "Lok 47") in named, "the Lokliste lists 'Lok 47' after its read")
+    # The search, typed into as a screen reader's user types: the loco read is found and
+    # chosen, its timeline shown.
+    search = [o for o in objects if o.getRoleName() == "text" and o.name == "Suchen"]
+    if search:
+        search[0].queryEditableText().setTextContents("47")
+        pump(0.5)
+    objects = list(walk(lokliste))
+    timeline = [o for o in objects if o.getRoleName() == "list" and o.name == "Verlauf der Lok"]
+    lines = [timeline[0].getChildAtIndex(i).name for i in range(timeline[0].childCount)] if timeline else []
+    check(any("Lesen  128 CVs" in line for line in lines), "loco 47's timeline shows its read: %s" % lines[:4])
+    press("push button", "Schließen", lokliste)
+
+
 # A read from the controller emulator (holding the example list): the progress bar moves
 # and says so, and afterwards the spin buttons hold the image read.
 emulator = subprocess.Popen([EMULATOR, "--cvs", CVLIST], stdout=subprocess.PIPE, text=True)
@@ -511,6 +553,7 @@ try:
     check_spins_hold_the_image("after the read")
     pump(1.0)
     drive_the_tasks()
+    visit_the_lokliste()
 finally:
     emulator.terminate()
     emulator.wait()

@@ -33,6 +33,8 @@ work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work
 # The program's history goes to this run's folder, never to the user's own.
 export XDG_STATE_HOME=$work/state
+# And the Lokliste, which every transfer files into.
+export XDG_DATA_HOME=$work/data
 # The window remembers where it found the controller: in this run's folder, not the user's.
 export XDG_CONFIG_HOME=$work/config
 pids=()

@@ -117,7 +117,7 @@ TEST(Focus, TabWalksTheVisiblePageInOrderOfCreationAndWraps) {
     };
     const PageCase pages[] = {
         {1, {20, 21, 22, 24, 25, 27, 28, 29, 30, 31, 32, 33}},
-        {0, {2, 4, 5, 6, Id::SheetButton, Id::TakeOverButton}},
+        {0, {2, 4, 5, 6, Id::SheetButton, Id::TakeOverButton, Id::LocoListButton}},
         {2, {51, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 52, 53, 54, 80, 81, 82}},
         {3, {100, 120, 121, 122, 123, 124, 125, 126, 127, 130, 131, 132, 133,
              134, 135, 136, 137, 140, 141, 142, 143, 144, 145, 146, 147, 150,

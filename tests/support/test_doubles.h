@@ -17,7 +17,7 @@
 class ScriptedDialogs : public Dialogs {
   public:
     struct Call {
-        std::string kind;  // "open", "save", "message", "question" or "history"
+        std::string kind;  // "open", "save", "message", "question", "history" or "choice"
         std::string title, folder, fileName, filter, text;
         std::string details = {};  // a question's "Details"
     };
@@ -25,6 +25,8 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> questionAnswers;        // for Ask; an empty deque answers as Enter would
     std::deque<int> historyChoices;          // for ChooseFromHistory; empty: -1 (closed)
     std::vector<HistoryEntry> historyShown;  // what the last history dialog listed
+    std::deque<int> listChoices;             // for ChooseFromList; empty: -1 (closed)
+    std::vector<std::string> listShown;      // what the last list to choose from held
     std::vector<Call> calls;
 
     std::string OpenFileName(const std::string& title, const std::string& folder,
@@ -78,6 +80,15 @@ class ScriptedDialogs : public Dialogs {
         if (historyChoices.empty()) return -1;
         const int choice = historyChoices.front();
         historyChoices.pop_front();
+        return choice;
+    }
+    int ChooseFromList(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& items) override {
+        calls.push_back({"choice", title, "", "", "", text});
+        listShown = items;
+        if (listChoices.empty()) return -1;
+        const int choice = listChoices.front();
+        listChoices.pop_front();
         return choice;
     }
     // Records the page as a call of kind "browser" (its path as fileName); answers
