@@ -67,7 +67,11 @@ void PrintCommandHelp(const CommandRow& c) {
     PrintLine(std::string("Aufruf: ravelta-cli ") + c.usage + " [Optionen]" + "\n\n" +
               c.description);
     PrintLine("\nOptionen:");
-    for (const Opt id : c.options) PrintLine(OptionHelp(RowOf(id)));
+    for (const Opt id : c.options) {
+        OptionRow row = RowOf(id);
+        if (id == Opt::Output && c.outputHelp) row.help = c.outputHelp;
+        PrintLine(OptionHelp(row));
+    }
     PrintLine(OptionHelp(RowOf(Opt::Help)));
 }
 

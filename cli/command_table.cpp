@@ -443,7 +443,9 @@ const std::vector<CommandRow>& CommandTable() {
          Completes::Files,
          kCommands,
          {Opt::All},
-         false},
+         false,
+         "das Datenblatt (PDF), das geschrieben wird; ohne -o Datenblatt_Lok<n>.pdf neben der "
+         "CV-Liste; \"-\" schreibt es auf die Standardausgabe"},
     };
     return rows;
 }

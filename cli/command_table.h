@@ -83,6 +83,8 @@ struct CommandRow {
     // Whether what the command leaves in the history is filed under the entry of the loco on
     // the line (RunAndFile) once it has run.
     bool filed;
+    // What -o names where the command writes something else than a CV list.
+    const char* outputHelp = nullptr;
 };
 
 const std::vector<OptionRow>& OptionTable();

@@ -76,7 +76,8 @@ int SheetCommand(const Invocation& call) {
     if (!call.quiet && !list->named.all())
         PrintNote("Hinweis: " + Shown(listPath) + " nennt nur " +
                   NumberText(static_cast<int>(list->named.count())) + " von " +
-                  NumberText(CvCount) + " CVs; die übrigen stehen auf dem Datenblatt als 0.");
+                  NumberText(CvCount) +
+                  " CVs; die übrigen stehen auf dem Datenblatt als unbekannt (–).");
     const std::string pdf =
         DataSheetPdf(list->image, SourceOfList(listPath), std::chrono::system_clock::now());
     if (pdf.empty()) {

@@ -142,8 +142,13 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
                                          line.events.Lines(), call.files[0]))
         return code;
     if (VerifyFailed(result)) return kExitFailed;
-    Note(call, CvCountWords(static_cast<int>(asked.size())) + " nach " + PortWords(call.port) +
-                   " geschrieben und geprüft.");
+    // As the window says it: a write that found every value in place changed nothing.
+    if (outcome.changedCvs.empty() && outcome.unknownCvs.empty())
+        Note(call, CvCountWords(static_cast<int>(asked.size())) + " nach " + PortWords(call.port) +
+                       " geschrieben und geprüft. " + kNothingChanged);
+    else
+        Note(call, CvCountWords(static_cast<int>(asked.size())) + " nach " + PortWords(call.port) +
+                       " geschrieben und geprüft.");
     return kExitOk;
 }
 

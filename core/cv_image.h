@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's copy of the controller's 128 configuration variables.
+// The program's copy of the controller's 128 configuration variables, and which of them
+// are known: a CV is known once a value was stored into it (read, loaded, taken from the
+// history, edited). The start image holds 0 everywhere and knows nothing, so whatever
+// writes, compares or prints an image can tell the 0 nobody chose from a real 0.
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "core/controller_geometry.h"
@@ -15,11 +19,17 @@ class CvImage {
     }
     // Keeps the low 8 bits, never clamps: a file or the controller may bring any value.
     void Store(int index, std::int64_t value) {
-        if (InRange(index))
-            values_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value & 0xFF);
+        if (!InRange(index)) return;
+        values_[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(value & 0xFF);
+        known_.set(static_cast<std::size_t>(index));
     }
+    bool Known(int index) const {
+        return InRange(index) && known_.test(static_cast<std::size_t>(index));
+    }
+    const std::bitset<CvCount>& KnownCvs() const { return known_; }
     static bool InRange(int index) { return index >= 0 && index < CvCount; }
 
   private:
     std::array<std::uint8_t, CvCount> values_{};
+    std::bitset<CvCount> known_;
 };

@@ -189,21 +189,30 @@ Settings DecodeSettings(const CvImage& image) {
     return s;
 }
 
+namespace {
+// An edit makes known only the CVs whose value it changes: encoding the whole settings
+// must not pass off the CVs nobody read as chosen ones.
+void Put(CvImage& image, int cv, std::int64_t value) {
+    if (!image.Known(cv) && image.Read(cv) == static_cast<std::uint8_t>(value & 0xFF)) return;
+    image.Store(cv, value);
+}
+}  // namespace
+
 void EncodeSettings(const Settings& s, CvImage& image, CurveCopies copies) {
-    image.Store(Cv::LocoUnits, s.locoUnits);
-    image.Store(Cv::LocoTens, s.locoTens);
-    image.Store(Cv::Inertia, s.inertia);
-    image.Store(Cv::Pwm, s.pwm);
-    image.Store(Cv::StartLightMode, s.startLightMode);
+    Put(image, Cv::LocoUnits, s.locoUnits);
+    Put(image, Cv::LocoTens, s.locoTens);
+    Put(image, Cv::Inertia, s.inertia);
+    Put(image, Cv::Pwm, s.pwm);
+    Put(image, Cv::StartLightMode, s.startLightMode);
     for (int g = 0; g < LightModeCount; ++g)
-        image.Store(Cv::FirstLightMode + g, s.lightModes[static_cast<std::size_t>(g)]);
+        Put(image, Cv::FirstLightMode + g, s.lightModes[static_cast<std::size_t>(g)]);
     for (int i = 0; i < FunctionTimeCount; ++i)
-        image.Store(Cv::FirstFunctionTime + i, s.FunctionTimeMs(i) / FunctionTimeUnitMs);
+        Put(image, Cv::FirstFunctionTime + i, s.FunctionTimeMs(i) / FunctionTimeUnitMs);
     for (int step = 0; step < CurveStepCount; ++step)
-        image.Store(Cv::CurveFirst + step, s.curve[static_cast<std::size_t>(step)]);
+        Put(image, Cv::CurveFirst + step, s.curve[static_cast<std::size_t>(step)]);
     if (copies == CurveCopies::Refresh) {
         // The controller reads one step beyond each end of the table.
-        image.Store(Cv::CurveCopyLow, s.curve.front());
-        for (int cv = Cv::CurveEnd; cv <= Cv::CurveCopyLast; ++cv) image.Store(cv, s.curve.back());
+        Put(image, Cv::CurveCopyLow, s.curve.front());
+        for (int cv = Cv::CurveEnd; cv <= Cv::CurveCopyLast; ++cv) Put(image, cv, s.curve.back());
     }
 }

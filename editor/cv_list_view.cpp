@@ -12,9 +12,12 @@
 void RefreshCvList(EditorState& editor) {
     Controls& controls = editor.controls;
     controls.ClearItems(Id::CvValueList);
+    // A CV the window does not know (neither read, loaded nor edited) shows its 0 with a
+    // "?": nobody is to take the start image's 0 for the controller's.
     for (int i = 0; i < CvCount; ++i)
-        controls.AddItem(Id::CvValueList,
-                         NumberText(i) + "  " + NumberText(editor.cvImage.Read(i)));
+        controls.AddItem(Id::CvValueList, NumberText(i) + "  " +
+                                              NumberText(editor.cvImage.Read(i)) +
+                                              (editor.cvImage.Known(i) ? "" : "?"));
     // From the raw digits: a file may bring tens and units far beyond the spin box's 99.
     controls.SetText(Id::LocoNumberLabel, "Loknummer " + NumberText(LocoNumber(editor.cvImage)));
 }

@@ -11,9 +11,6 @@ struct EditorState {
 
     CvImage cvImage;
     Controls& controls;
-    // Whether the image came from somewhere (a read, a list, a snapshot): until then it
-    // is the start image, all 0, that nobody chose.
-    bool cvsChosen = false;
     // The image as last read, loaded, written or saved: where the image differs from it,
     // it holds edits that nothing keeps yet.
     CvImage kept;

@@ -371,7 +371,8 @@ void HistoryWriter::FinishWrite(const std::bitset<CvCount>& written, bool endedE
 }
 
 void HistoryWriter::Window(const CvImage& image) {
-    Save(SnapshotKind::Window, LocoNumber(image), image, std::bitset<CvCount>().set());
+    // Only what the window knows: a CV it never read is no part of its edits.
+    Save(SnapshotKind::Window, LocoNumber(image), image, image.KnownCvs());
 }
 
 void HistoryWriter::Before(int cv, int value) {

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <memory>
 
@@ -107,6 +108,11 @@ QWidget* CreateListView(const ControlRow& row, const ControlPlace& place,
     entry.lines = new ByteLineModel(view);
     view->setModel(entry.lines);
     view->setUniformItemSizes(true);  // a million lines stay quick to scroll
+    // What the view cuts at its right edge, the tool tip shows whole (the frame and the
+    // vertical scroll bar take their share of the width).
+    entry.lines->FitWithin(view->font(),
+                           row.width - 2 * view->frameWidth() -
+                               view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -15,29 +15,39 @@
 #include "gui/window_transfer.h"
 #include "link/report_formatter.h"
 #include "sheet/sheet_source.h"
+#include "tasks/outcome_words.h"
 
 namespace {
 
 // After a read the whole image may be new: every view of it is rebuilt, also when
 // nothing could be read.
-void ShowReadImage(EditorState& editor) {
+void ShowReadImage(EditorState& editor, const std::string& status) {
     LoadControlsFromCvs(editor);
     DrawCharts(editor);
     editor.controls.ClearItems(Id::FileCvList);
+    // A CV the window does not know shows its 0 with a "?", so nobody takes it for read.
     for (int i = 0; i < CvCount; ++i)
-        editor.controls.AddItem(Id::FileCvList,
-                                NumberText(i) + "," + NumberText(editor.cvImage.Read(i)));
-    const std::string status = "Vom Lokfahrtregler eingelesene CVs";
+        editor.controls.AddItem(Id::FileCvList, NumberText(i) + "," +
+                                                    NumberText(editor.cvImage.Read(i)) +
+                                                    (editor.cvImage.Known(i) ? "" : "?"));
     editor.controls.SetText(Id::FileStatusText, status);
     editor.controls.SetToolTip(Id::FileCvList, status);
 }
 
 // Under the summary of a write of all: what it changed, from the values the controller
-// showed before each CV was written.
-std::string ChangedLine(const std::vector<int>& changed) {
-    if (changed.empty()) return "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.";
-    return "Geändert: CV " + RangesText(changed) +
-           " (rückgängig mit „Letztes Schreiben rückgängig“)";
+// showed before each CV was written and its verify after, and under that the CVs whose
+// verify failed. "Nothing changed" only where the controller showed every old value and
+// took every new one.
+std::vector<std::string> ChangedLines(const WriteAllOutcome& outcome) {
+    const std::vector<int>& failed = outcome.transfer.failedCvs;
+    std::vector<std::string> lines;
+    if (!outcome.changedCvs.empty())
+        lines.push_back("Geändert: CV " + RangesText(outcome.changedCvs) +
+                        " (rückgängig mit „Letztes Schreiben rückgängig“)");
+    else if (outcome.unknownCvs.empty() && failed.empty())
+        lines.push_back(kNothingChanged);
+    for (std::string& line : WriteFailureLines(outcome.transfer)) lines.push_back(std::move(line));
+    return lines;
 }
 
 // A read's outcome with the image it read into.
@@ -59,6 +69,15 @@ std::string OtherLocoRefusedLine(int controllerLoco, const CvImage& image) {
 }
 
 }  // namespace
+
+void ShowControllerImage(HandlerContext& window, const CvImage& image, const std::string& status) {
+    KeepEdits(window.editor);
+    window.editor.cvImage = image;
+    MarkKept(window.editor);
+    window.sheetSource = {SheetSource::Kind::ControllerRead, "",
+                          GermanDateTime(std::chrono::system_clock::now())};
+    ShowReadImage(window.editor, status);
+}
 
 void TestPortClicked(HandlerContext& window) {
     // The probe's lines go under what the report list holds.
@@ -82,20 +101,14 @@ void ReadClicked(HandlerContext& window) {
             return read;
         },
         [&window](const ReadIntoCopy& read) {
-            if (read.transfer.Reached()) {
-                KeepEdits(window.editor);
-                window.editor.cvImage = read.image;
-                MarkKept(window.editor);
-                window.sheetSource = {SheetSource::Kind::ControllerRead, "",
-                                      GermanDateTime(std::chrono::system_clock::now())};
-                ShowReadImage(window.editor);
-            }
+            if (read.transfer.Reached())
+                ShowControllerImage(window, read.image, "Vom Lokfahrtregler eingelesene CVs");
             FinishTransfer(window, read.transfer, TransferKind::Read);
         });
 }
 
 void WriteClicked(HandlerContext& window) {
-    if (!StartImageMayBeWritten(window, kWriteTitle)) return;
+    if (!AllMayBeWritten(window, kWriteTitle)) return;
     const TaskOptions options = OpenTransfer(window);
     const CvImage image = window.editor.cvImage;
     RunTransfer(
@@ -113,13 +126,10 @@ void WriteClicked(HandlerContext& window) {
             const TransferResult& result = outcome.transfer;
             std::vector<std::string> above;
             std::vector<std::string> below;
-            if (outcome.refused) above.push_back(OtherLocoRefusedLine(*outcome.locoBefore, image));
-            // "Nothing changed" only where the controller showed every old value and every
-            // CV was written.
-            else if (result.Reached() &&
-                     !(outcome.changedCvs.empty() &&
-                       (!outcome.unknownCvs.empty() || !result.UnwrittenCvs().empty())))
-                below.push_back(ChangedLine(outcome.changedCvs));
+            if (outcome.refused)
+                above.push_back(OtherLocoRefusedLine(*outcome.locoBefore, image));
+            else if (result.Reached())
+                below = ChangedLines(outcome);
             MarkKeptWhenWritten(window, result, outcome.refused);
             FinishTransfer(window, result, TransferKind::Write, above, below);
         });

@@ -4,7 +4,15 @@
 // and the report list's save and clear. A transfer runs on the runner's worker; its events
 // become the report list's lines and the progress bar's position as they arrive, and its
 // end the summary and a message box.
+#include <string>
+
+#include "core/cv_image.h"
+
 struct HandlerContext;
+
+// The window takes what the controller was seen to hold: edits nothing keeps go to the
+// history first, every view is rebuilt, and the status line says where the CVs came from.
+void ShowControllerImage(HandlerContext& window, const CvImage& image, const std::string& status);
 
 // "Schnittstelle testen": the probe alone, appended to the report list.
 void TestPortClicked(HandlerContext& window);

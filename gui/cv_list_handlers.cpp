@@ -9,6 +9,7 @@
 #include "core/system_reason.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
+#include "gui/box_text.h"
 #include "gui/handler_context.h"
 #include "gui/window_image.h"
 #include "gui/window_settings.h"
@@ -22,15 +23,14 @@ namespace {
 void WarnAboutList(HandlerContext& window, const std::string& path,
                    const std::vector<std::string>& lines) {
     const std::string name = QFileInfo(QString::fromUtf8(path.c_str())).fileName().toStdString();
-    std::string text;
-    for (const std::string& w : ListLineWarnings(lines)) text += "Warnung: " + name + w + "\n";
+    std::vector<std::string> warnings;
+    // What the list lacks first: with a wrong file it is the one warning that matters, and
+    // the box shows only the first of hundreds of line warnings.
     const std::string missing = MissingCvsWarning(ContentOfCvList(lines).named);
     if (!missing.empty())
-        text += "Warnung: " + name + missing + "; die übrigen behalten ihren Wert\n";
-    if (!text.empty()) {
-        text.pop_back();
-        window.dialogs.MessageBox(kLoadCvListTitle, text);
-    }
+        warnings.push_back("Warnung: " + name + missing + "; die übrigen behalten ihren Wert");
+    for (const std::string& w : ListLineWarnings(lines)) warnings.push_back("Warnung: " + name + w);
+    if (!warnings.empty()) window.dialogs.MessageBox(kLoadCvListTitle, BoxText(warnings));
 }
 
 }  // namespace
@@ -53,6 +53,8 @@ void SaveCvList(HandlerContext& window) {
     // the user is told, since nothing else would show that the file is not there.
     if (const Status saved = SaveCvListFile(path, editor.cvImage)) {
         MarkKept(editor);
+        // Else the status line would still name the list loaded before.
+        editor.controls.SetText(Id::FileStatusText, "CV-Liste gespeichert: " + path);
         RememberFolderOf(FileKind::CvList, path);
     } else {
         window.dialogs.MessageBox("Fehler beim Speichern der CV-Liste",

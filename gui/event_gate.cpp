@@ -51,14 +51,22 @@ void EventGate::Release() {
 }
 
 void EventGate::CloseIfPending() {
-    if (closePending_ && !Busy()) QCoreApplication::exit(0);
+    if (closePending_ && !Busy()) Close();
+}
+
+void EventGate::Close() {
+    closePending_ = false;
+    if (onClosing) onClosing();
+    QCoreApplication::exit(0);
 }
 
 void EventGate::RequestClose() {
-    if (Busy())
-        closePending_ = true;
-    else
-        QCoreApplication::exit(0);
+    if (!Busy()) {
+        Close();
+        return;
+    }
+    if (!closePending_ && onClosePending) onClosePending();
+    closePending_ = true;
 }
 
 namespace {

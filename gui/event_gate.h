@@ -35,6 +35,12 @@ class EventGate : public QObject {
     // the window can show that it is busy and that Esc stops it.
     std::function<void(bool held)> onHeld;
 
+    // Told when a close request has to wait for the end of a transfer, so the window can
+    // show at once that it was heard.
+    std::function<void()> onClosePending;
+    // Told right before the window closes: the last moment to keep what would be lost.
+    std::function<void()> onClosing;
+
     // Sees every control event that is taken, before its handler runs (tests).
     std::function<void(ControlId)> observer;
 
@@ -45,6 +51,7 @@ class EventGate : public QObject {
     void Take(const std::function<void()>& handle);
     bool Busy() const { return handling_ || held_; }
     void CloseIfPending();
+    void Close();
     std::function<void(ControlId)> dispatch_;
     QPointer<QWidget> window_;
     bool handling_ = false;

@@ -18,6 +18,7 @@
 #include "gui/qt_facilities.h"
 #include "gui/transfer_runner.h"
 #include "gui/user_guide.h"
+#include "gui/window_image.h"
 #include "gui/window_keys.h"
 #include "gui/window_settings.h"
 #include "link/posix_serial.h"
@@ -54,6 +55,14 @@ Program::Program(SerialFacility& serial, PauseFacility* pause, Dialogs* dialogs)
         window_.get(), [this](ControlId id) { DispatchControlEvent(*context_, id); });
     gate_->onEscape = [this] { transfers_->RequestStop(); };
     gate_->onHeld = [this](bool held) { ShowBusy(held); };
+    // Closing loses nothing: edits neither written nor saved wait in the history, as they
+    // do before a read or a load replaces them. Silent, as the history always is here.
+    gate_->onClosing = [this] { KeepEdits(*editor_); };
+    // A close during a transfer waits for its end; the user sees at once that it was heard.
+    gate_->onClosePending = [this] {
+        // Where the Esc hint stands, broken as it is to fit its two lines.
+        controls_->SetText(Id::EscHint, "Wird nach dem Zugriff\rgeschlossen...");
+    };
     context_ =
         std::make_unique<HandlerContext>(HandlerContext{*editor_, *dialogs, *transfers_, *gate_});
     context_->userGuide = UserGuidePath();

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
+#include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
 #include "gui/handler_context.h"
 #include "gui/window_image.h"
@@ -44,16 +45,23 @@ std::vector<std::string> DifferenceLines(const std::vector<CvDifference>& differ
     return lines;
 }
 
+// The CVs the window does not know stay off the controller: a write of the changes says so
+// in its question and on top of its report.
+std::string UnknownLeftOutLine(const std::vector<int>& unknown) {
+    return "CV " + RangesText(unknown) + " nicht geschrieben: das Fenster kennt sie nicht.";
+}
+
 // The question before a write of the changes: the changes in words, at most twenty lines
-// of them; each CV on its own line behind "Details".
-std::string ChangesQuestion(const std::vector<CvDifference>& changes,
-                            const DifferenceSides& sides) {
+// of them; each CV on its own line behind "Details"; then the CVs left out as unknown.
+std::string ChangesQuestion(const std::vector<CvDifference>& changes, const DifferenceSides& sides,
+                            const std::vector<int>& unknown = {}) {
     const std::vector<std::string> lines = GroupedDifferenceLines(changes, sides);
     std::string text;
     for (std::size_t i = 0; i < lines.size() && i < kChangesAsked; ++i) text += lines[i] + "\n";
     if (lines.size() > kChangesAsked)
         text += "und " + NumberText(static_cast<std::int64_t>(lines.size() - kChangesAsked)) +
                 " weitere\n";
+    if (!unknown.empty()) text += UnknownLeftOutLine(unknown) + "\n";
     return text + "\nDiese " + CvCountWords(static_cast<int>(changes.size())) +
            " auf den Lokfahrtregler schreiben?";
 }
@@ -125,22 +133,26 @@ namespace {
 // A write of the changes among `cvs` of `wanted`, after the question. Only a write of the
 // window's own image makes the window's values kept; a take-over's `done` goes into the
 // status line of "PC-Dateien" once something was written.
+// `unknown`: the window's CVs it leaves out as not known, said in the question and on top.
 void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
-                  const DifferenceSides& sides, bool windowImage, const std::string& done) {
+                  const DifferenceSides& sides, bool windowImage, const std::string& done,
+                  const std::vector<int>& unknown = {}) {
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(
         window,
-        [&window, options, wanted, cvs, sides](TransferSession& session, std::stop_token stop) {
+        [&window, options, wanted, cvs, sides, unknown](TransferSession& session,
+                                                        std::stop_token stop) {
             const auto confirm = [&](const TaskQuestion& question) {
                 const auto& asked = std::get<Question::Changes>(question);
                 const std::vector<CvDifference> changes =
                     WithUnread(asked.changes, asked.unread, wanted);
-                return AskFromJob(window, kWriteChangesTitle, ChangesQuestion(changes, sides), true,
+                return AskFromJob(window, kWriteChangesTitle,
+                                  ChangesQuestion(changes, sides, unknown), true,
                                   ChangesDetails(changes, sides));
             };
             return WriteOnlyChanges(session, options, wanted, cvs, stop, confirm);
         },
-        [&window, windowImage, done](const OnlyChangesOutcome& outcome) {
+        [&window, windowImage, done, unknown](const OnlyChangesOutcome& outcome) {
             const TransferResult& result = outcome.transfer;
             if (windowImage) MarkKeptWhenWritten(window, result, outcome.refused);
             std::vector<std::string> above =
@@ -151,6 +163,7 @@ void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vect
             if (!done.empty() && !outcome.refused && result.status == TransferStatus::Done &&
                 result.failedCvs.empty())
                 window.editor.controls.SetText(Id::FileStatusText, done);
+            if (!unknown.empty() && result.Reached()) above.push_back(UnknownLeftOutLine(unknown));
             FinishTransfer(window, result, TransferKind::Write, above);
         });
 }
@@ -158,8 +171,10 @@ void WriteChanges(HandlerContext& window, const CvImage& wanted, const std::vect
 }  // namespace
 
 void WriteChangesClicked(HandlerContext& window) {
-    if (!StartImageMayBeWritten(window, kWriteChangesTitle)) return;
-    WriteChanges(window, window.editor.cvImage, AllCvs(), kWindowSides, true, "");
+    const std::optional<std::vector<int>> chosen = ChangesMayBeWritten(window, kWriteChangesTitle);
+    if (!chosen) return;
+    WriteChanges(window, window.editor.cvImage, *chosen, kWindowSides, true, "",
+                 Succeeded(AllCvs(), *chosen));
 }
 
 void WriteChangesOf(HandlerContext& window, const CvImage& wanted, const std::vector<int>& cvs,
@@ -210,6 +225,12 @@ void UndoClicked(HandlerContext& window) {
                 std::erase(above, std::string(kNothingDiffers));
                 above.push_back(UnknownOldWords(outcome.unknownCvs));
             }
+            // The window shows what the controller now holds: else the next write would put
+            // the values just undone back without a word.
+            if (!outcome.refused && outcome.plan.finding == UndoFinding::Found &&
+                outcome.transfer.status == TransferStatus::Done)
+                ShowControllerImage(window, outcome.controller,
+                                    "Nach dem Rückgängigmachen: Stand des Lokfahrtreglers");
             FinishTransfer(window, outcome.transfer, TransferKind::Write, above);
             if (above.size() == 1 && above[0] == nothing)
                 window.dialogs.MessageBox(kUndoTitle, nothing);

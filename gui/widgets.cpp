@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -316,8 +317,23 @@ int ByteLineModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ByteLineModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count()) return {};
-    QString text = QtText(lines_[static_cast<std::size_t>(index.row())]);
+    if (!index.isValid() || index.row() >= Count()) return {};
+    if (role == Qt::DisplayRole) return Shown(index.row());
+    if (role == Qt::ToolTipRole && width_ > 0) {
+        // Measured only when asked: a read's thousand lines cost nothing until a hover.
+        const QString text = Shown(index.row());
+        if (QFontMetrics(font_).horizontalAdvance(text) > width_) return text;
+    }
+    return {};
+}
+
+void ByteLineModel::FitWithin(const QFont& font, int width) {
+    font_ = font;
+    width_ = width;
+}
+
+QString ByteLineModel::Shown(int row) const {
+    QString text = QtText(lines_[static_cast<std::size_t>(row)]);
     // Carriage returns and line feeds from the controller stay in the line's bytes; on
     // screen they show as arrows (other control bytes as a middle dot) so one line stays
     // one row. The default fonts have these glyphs, unlike the control pictures block.

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
@@ -179,9 +180,15 @@ class ByteLineModel : public QAbstractListModel {
     void Clear();
     int Count() const { return static_cast<int>(lines_.size()); }
     std::string Line(int index) const;
+    // A line wider than this, in this font, has its whole text as its tool tip: the view
+    // cuts it at its edge. 0: no tool tips.
+    void FitWithin(const QFont& font, int width);
 
   private:
+    QString Shown(int row) const;
     std::vector<std::string> lines_;
+    QFont font_;
+    int width_ = 0;
 };
 
 QImage ImageOf(const Surface& surface);

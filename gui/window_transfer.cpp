@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window_transfer.h"
 
+#include "core/system_reason.h"
+#include "core/text_ops.h"
 #include "editor/views.h"
+#include "gui/box_text.h"
 #include "gui/event_gate.h"
 #include "gui/handler_context.h"
 #include "gui/loco_list_handlers.h"
 #include "gui/window_image.h"
 #include "gui/window_settings.h"
+#include "link/port_diagnosis_text.h"
 #include "link/report_formatter.h"
 #include "tasks/loco_filing.h"
 #include "tasks/outcome_words.h"
@@ -19,6 +23,40 @@ void ShowEvent(Controls& controls, const SessionEvent& event) {
     for (const std::string& line : ReportLines(event)) controls.AddItem(Id::ReportList, line);
     if (const auto* starting = std::get_if<Event::CvStarting>(&event))
         controls.SetState(Id::ProgressBar, starting->cv);
+}
+
+// Why the controller was not reached and what helps, in the words the report has.
+std::vector<std::string> NotReachedLines(const ProbeResult& probe) {
+    if (probe.port == 0) {
+        std::vector<std::string> lines = {"Port " + probe.portName + " lässt sich nicht öffnen: " +
+                                          FailureWords(probe.openError)};
+        if (probe.diagnosis)
+            if (std::string why = DiagnosisSentence(*probe.diagnosis); !why.empty())
+                lines.push_back(std::move(why));
+        return lines;
+    }
+    return {"Lokfahrtregler nicht gefunden an " + probe.portName +
+                (probe.reply.empty() ? ": keine Antwort auf die Abfrage von CV 0"
+                                     : ": die Antwort enthält weder „CV:“ noch „Dez:“"),
+            "Bitte prüfen: der richtige Port gewählt, das Kabel eingesteckt, der "
+            "Lokfahrtregler eingeschaltet"};
+}
+
+// The message box after a transfer with failures: the count, then why, so the user need
+// not look for it among the report's lines: which CVs failed and, where a verify showed
+// it, what the controller holds instead; or why the controller was not reached.
+std::string FailureBoxText(const TransferResult& result, TransferKind kind) {
+    const std::string count = ErrorMessageText(result.ErrorCount());
+    std::vector<std::string> why;
+    if (!result.Reached()) {
+        why = NotReachedLines(result.probe);
+    } else if (kind == TransferKind::Write) {
+        why = WriteFailureLines(result);
+        for (std::string& line : NotTakenLines(result)) why.push_back(std::move(line));
+    } else {
+        why = UnreadLines(result);
+    }
+    return why.empty() ? count : count + "\n\n" + BoxText(why);
 }
 
 }  // namespace
@@ -92,7 +130,7 @@ void FinishTransfer(HandlerContext& window, const TransferResult& result, Transf
         window.dialogs.MessageBox(kErrorMessageTitle,
                                   cut.size() == 1 ? cut[0] : cut[0] + "\n\n" + cut[1]);
     else if (result.ErrorCount() != 0)
-        window.dialogs.MessageBox(kErrorMessageTitle, ErrorMessageText(result.ErrorCount()));
+        window.dialogs.MessageBox(kErrorMessageTitle, FailureBoxText(result, kind));
 }
 
 bool AskFromJob(HandlerContext& window, const std::string& title, const std::string& text,

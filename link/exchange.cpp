@@ -67,7 +67,8 @@ std::int32_t TakeWaiting(SerialFacility& serial, std::int32_t port, int waiting,
 }  // namespace
 
 FastReply FastExchange(SerialFacility& serial, PauseFacility& pause, std::int32_t port,
-                       const std::string& command, ReplyEnd end, const FastTiming& timing) {
+                       const std::string& command, ReplyEnd end, const FastTiming& timing,
+                       std::size_t learned) {
     FastReply fast;
     if (serial.SerialIsOpen(port) == 0) return fast;
     serial.SerialWrite(port, command);
@@ -82,6 +83,7 @@ FastReply FastExchange(SerialFacility& serial, PauseFacility& pause, std::int32_
             reply.received += TakeWaiting(serial, port, waiting, reply.text);
             lastByte = pause.Now();
             if (end == ReplyEnd::CvLine && CvLineComplete(reply.text)) break;
+            if (end == ReplyEnd::Learned && learned > 0 && reply.text.size() >= learned) break;
         } else if (end == ReplyEnd::Quiet && lastByte && pause.Now() - *lastByte >= timing.quiet) {
             break;
         }
@@ -89,6 +91,9 @@ FastReply FastExchange(SerialFacility& serial, PauseFacility& pause, std::int32_
         pause.Wait(timing.slice);
     }
     fast.outcome = FastOutcome::Complete;
+    // A reply longer than the one learned is not that reply: the pace falls back.
+    if (end == ReplyEnd::Learned && (reply.text.size() > learned || serial.SerialWaiting(port) > 0))
+        fast.outcome = FastOutcome::TrailingBytes;
     if (end != ReplyEnd::CvLine) return fast;
     // Never beyond the fixed pause: what comes later is found before the next command.
     const auto watchEnd = std::min(pause.Now() + timing.watch, deadline);

@@ -48,6 +48,10 @@ ExchangeReply Exchange(SerialFacility& serial, PauseFacility& pause, std::int32_
 enum class ReplyEnd {
     CvLine,  // a number command's reply: CvLineComplete
     Quiet,   // free text (the reply to "d"): the line quiet for a while after its first byte
+    // Free text known from before (the reply to "d" as the transfer's first "d" brought it at
+    // the fixed pause): complete once as many bytes have come again. No wait for a quiet
+    // line, which would cost five character times a CV; more bytes than that are trailing.
+    Learned,
 };
 // How a fast exchange ended.
 enum class FastOutcome {
@@ -74,5 +78,7 @@ struct FastReply {
 // until it is complete or kExchangePauseMs have passed. A complete number-command reply is
 // then watched for bytes behind it (left waiting for whoever drains them). On a port that
 // is not open nothing is sent and an incomplete empty reply comes back.
+// `learned` is the length of the reply a ReplyEnd::Learned exchange waits for.
 FastReply FastExchange(SerialFacility& serial, PauseFacility& pause, std::int32_t port,
-                       const std::string& command, ReplyEnd end, const FastTiming& timing);
+                       const std::string& command, ReplyEnd end, const FastTiming& timing,
+                       std::size_t learned = 0);

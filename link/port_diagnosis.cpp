@@ -94,10 +94,16 @@ std::vector<unsigned> LockingPids(const SystemRoots& roots, const std::string& d
     return pids;
 }
 
-std::vector<std::string> PresentAdapterPorts(const SystemRoots& roots) {
-    std::vector<std::string> ports;
-    for (const OfferedPort& port : OfferedPorts(ScanPorts(roots))) ports.push_back(port.device);
-    return ports;
+// The ports that are there, each with the adapter behind it where sysfs names one.
+void PresentAdapterPorts(const SystemRoots& roots, PortDiagnosis& d) {
+    const PortScan scan = ScanPorts(roots);
+    for (const OfferedPort& port : OfferedPorts(scan)) {
+        d.presentPorts.push_back(port.device);
+        std::optional<UsbAdapter> adapter;
+        for (const SerialDevice& device : scan.devices)
+            if (device.path == port.device) adapter = device.adapter;
+        d.presentAdapters.push_back(adapter);
+    }
 }
 
 }  // namespace
@@ -193,7 +199,7 @@ PortDiagnosis DiagnosePort(const std::string& portName, const Failure& error,
             d.adaptersWithoutTty = adapters.adaptersWithoutTty;
             d.brlttyRuns = adapters.brlttyRuns;
             d.modemManagerRuns = adapters.modemManagerRuns;
-            d.presentPorts = PresentAdapterPorts(roots);
+            PresentAdapterPorts(roots, d);
             d.cause = !d.adaptersWithoutTty.empty() ? PortCause::AdapterWithoutTty
                       : !d.presentPorts.empty()     ? PortCause::OtherPortsPresent
                                                     : PortCause::NoAdapter;

@@ -5,6 +5,7 @@
 // is plugged in whose tty never came (brltty and ModemManager are the usual takers). The
 // result is data; port_diagnosis_text.h puts it into words for both front ends.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct PortDiagnosis {
     bool brlttyRuns = false;
     bool modemManagerRuns = false;
     std::vector<std::string> presentPorts;  // /dev/ttyUSB* and /dev/ttyACM* that exist
+    // Beside each of them, the adapter as far as it names itself (none where sysfs shows
+    // nothing).
+    std::vector<std::optional<UsbAdapter>> presentAdapters;
 };
 
 // Looks into /dev, /sys and /proc for the cause of a failed open of portName (as the port

@@ -61,6 +61,29 @@ PortDiagnosisWords AdapterWithoutTtyWords(const PortDiagnosis& d) {
             "den Adapter neu einstecken; sudo dmesg zeigt, was das System dazu meldet"};
 }
 
+// "/dev/ttyUSB1 (FTDI FT232R USB UART, Seriennummer A10KZP3X)": a port that is there, as
+// the user finds the adapter on the desk.
+std::string PresentPortName(const PortDiagnosis& d, std::size_t i) {
+    const std::string& port = d.presentPorts[i];
+    if (i >= d.presentAdapters.size() || !d.presentAdapters[i]) return port;
+    const UsbAdapter& adapter = *d.presentAdapters[i];
+    std::vector<std::string> words;
+    if (!adapter.manufacturer.empty()) words.push_back(adapter.manufacturer);
+    if (!adapter.product.empty()) words.push_back(adapter.product);
+    std::string name = Joined(words, " ");
+    if (!adapter.serial.empty())
+        name += (name.empty() ? "" : ", ") + std::string("Seriennummer ") + adapter.serial;
+    return name.empty() ? port : port + " (" + name + ")";
+}
+
+PortDiagnosisWords OtherPortsWords(const PortDiagnosis& d) {
+    std::vector<std::string> ports;
+    for (std::size_t i = 0; i < d.presentPorts.size(); ++i) ports.push_back(PresentPortName(d, i));
+    return {d.device + " gibt es nicht; angeschlossen " +
+                std::string(ports.size() == 1 ? "ist " : "sind ") + Joined(ports, ", "),
+            ports.size() == 1 ? "diesen Port nehmen" : "einen davon als Port nehmen"};
+}
+
 }  // namespace
 
 PortDiagnosisWords WordsFor(const PortDiagnosis& d) {
@@ -87,12 +110,10 @@ PortDiagnosisWords WordsFor(const PortDiagnosis& d) {
         case PortCause::AdapterWithoutTty:
             return AdapterWithoutTtyWords(d);
         case PortCause::OtherPortsPresent:
-            return {
-                "vorhanden " + std::string(d.presentPorts.size() == 1 ? "ist " : "sind ") +
-                    Joined(d.presentPorts, ", "),
-                d.presentPorts.size() == 1 ? "diesen Port nehmen" : "einen davon als Port nehmen"};
+            return OtherPortsWords(d);
         case PortCause::NoAdapter:
-            return {"kein USB-Seriell-Adapter zu sehen", "den Adapter einstecken"};
+            return {d.device + " gibt es nicht; kein USB-Seriell-Adapter zu sehen",
+                    "den Adapter einstecken"};
         case PortCause::Unknown:
             break;
     }

@@ -72,9 +72,17 @@ ExchangeReply TransferSession::Send(const std::string& command) {
 
 FastReply TransferSession::SendPaced(const std::string& command, ReplyEnd end) {
     if (!fastNow_) return {Send(command), FastOutcome::Complete};
-    FastReply fast = FastExchange(serial_, pause_, port_, command, end, fastTiming_);
+    FastReply fast = FastExchange(serial_, pause_, port_, command, end, fastTiming_, editReply_);
     Emit(Event::Exchanged{command, fast.reply.received, fast.reply.text});
     return fast;
+}
+
+FastReply TransferSession::SendEdit() {
+    if (!fastNow_ || editReply_ > 0) return SendPaced("d", ReplyEnd::Learned);
+    // Learned at the safe pace: all the controller says to "d" is in after the 100 ms.
+    FastReply safe{Send("d"), FastOutcome::Complete};
+    editReply_ = safe.reply.text.size();
+    return safe;
 }
 
 bool TransferSession::WaitingBeforeCommand() {
@@ -99,6 +107,7 @@ const ProbeResult& TransferSession::Probe(const std::string& portName) {
         probe.openError = serial_.LastOpenError().value_or(Failure{});
         if (diagnoser_) diagnosis = diagnoser_(portName, probe.openError);
     }
+    probe.diagnosis = diagnosis;
     Emit(Event::PortOpened{portName, port_, probe.openError, std::move(diagnosis)});
     if (port_ == 0) return probe;
     probe.reply = Send(kProbeCommand).text;
@@ -110,6 +119,7 @@ const ProbeResult& TransferSession::Probe(const std::string& portName) {
 
 bool TransferSession::Begin(const std::string& portName, TransferKind kind) {
     fastNow_ = fast_;
+    editReply_ = 0;
     Probe(portName);
     Emit(Event::AccessBegins{kind, portName, result_.probe.port, port_ != 0});
     return result_.probe.found;
@@ -261,7 +271,7 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
             // Either way "d" and the value could destroy what nobody can put back.
             if (tried) {
                 // Written already, its old value known: the fast attempt's verify stands.
-                Emit(*tried);
+                EmitWritten(*tried);
                 if (!tried->verified) {
                     failed.push_back(cv);
                     Emit(Event::CvFailed{cv, LinkPass::Writing, triedWhy});
@@ -275,7 +285,7 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         // After "d" the controller takes the next number as the value, so the value always
         // follows; a "d" that went wrong only slows the rest down.
         std::optional<PaceFallbackReason> trouble;
-        if (SendPaced("d", ReplyEnd::Quiet).outcome != FastOutcome::Complete) {
+        if (SendEdit().outcome != FastOutcome::Complete) {
             trouble = PaceFallbackReason::Incomplete;
             FallBack(cv, *trouble);
         }
@@ -287,7 +297,7 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         if (fast && !trouble) trouble = FastTrouble(reply.outcome, verify.problem);
         if (fast && !trouble && !verify.ok) trouble = PaceFallbackReason::VerifyFailed;
         if (!fast || !trouble) {
-            Emit(written);
+            EmitWritten(written);
             if (!verify.ok) {
                 failed.push_back(cv);
                 Emit(
@@ -299,6 +309,16 @@ void TransferSession::WriteCv(int cv, const CvImage& image, std::vector<int>& fa
         triedWhy = FailureOf(reply.reply, verify.problem);
         FallBackAndDrain(cv, *trouble);
     }
+}
+
+void TransferSession::EmitWritten(const Event::CvWritten& written) {
+    Emit(written);
+    auto& notTaken = result_.notTaken;
+    std::erase_if(notTaken, [&](const TransferResult::NotTaken& n) { return n.cv == written.cv; });
+    // Only a verify that showed this CV with a byte tells what the controller holds.
+    if (!written.verified && written.shownCv == written.cv && written.shownValue >= 0 &&
+        written.shownValue <= 255)
+        notTaken.push_back({written.cv, written.value, written.shownValue});
 }
 
 TransferResult TransferSession::Finish() {

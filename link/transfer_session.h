@@ -29,6 +29,8 @@ struct ProbeResult {
     Failure openError;      // why, when port is 0
     bool found = false;     // the reply held both markers
     std::string reply;      // of the probe command, when the port opened; bytes as they came
+    // Why the port would not open and what helps, where the session could find out.
+    std::optional<PortDiagnosis> diagnosis;
 };
 
 enum class TransferStatus {
@@ -53,6 +55,15 @@ struct TransferResult {
     // Where a lost line ended a pass: that pass's CVs in order, and what the pass did.
     std::vector<int> cutPass;
     LinkPass cutPassKind = LinkPass::Reading;
+    // The CVs of a write whose verify showed that CV with another value than the one
+    // written: what the controller holds instead (its last verify; a later pass that gets
+    // the CV right takes it out).
+    struct NotTaken {
+        int cv = 0;
+        int written = 0;
+        int held = 0;
+    };
+    std::vector<NotTaken> notTaken;
 
     // The probe found the controller, so the CVs were gone through (maybe not all).
     bool Reached() const { return probe.found; }
@@ -157,11 +168,17 @@ class TransferSession {
     void FallBackAndDrain(int cv, PaceFallbackReason why);
     void ReadCv(int cv, CvImage& image, std::vector<int>& failed);
     void WriteCv(int cv, const CvImage& image, std::vector<int>& failed);
+    // Tells the CV written, and keeps what the controller showed where its verify found
+    // another value (notTaken).
+    void EmitWritten(const Event::CvWritten& written);
     // Reads and drops what waits in the input queue; gives how many bytes that was.
     int Drain();
     ExchangeReply Send(const std::string& command);
     // An exchange at the pace of the moment; at the fixed pause it is always complete.
     FastReply SendPaced(const std::string& command, ReplyEnd end);
+    // "d": the transfer's first at the fixed pause, to learn its reply; the later ones at
+    // the fast pace end when that many bytes have come again.
+    FastReply SendEdit();
     // In the fast pace: bytes wait before a CV's first command, which no reply of ours
     // can explain.
     bool WaitingBeforeCommand();
@@ -180,6 +197,7 @@ class TransferSession {
     bool fast_ = false;     // chosen for the transfer
     bool fastNow_ = false;  // still fast: no fallback yet
     FastTiming fastTiming_;
+    std::size_t editReply_ = 0;  // the length of the reply to "d", once learned
     PortDiagnoser diagnoser_;
     std::int32_t port_ = 0;
     TransferResult result_;

@@ -19,6 +19,12 @@
 
 namespace {
 
+std::string UnknownCvsNote(const std::string& ranges) {
+    return "CV " + ranges +
+           " sind unbekannt (weder gelesen noch geladen): ihr Wert steht als \u2013, die "
+           "Kurve hat an unbekannten Fahrstufen keinen Punkt.";
+}
+
 // The page is laid out in tenths of a millimetre: A4 is 2100 x 2970 of them.
 constexpr int kDotsPerInch = 254;
 constexpr double kLeft = 200, kRight = 1900, kTop = 180, kFooter = 2850;
@@ -121,7 +127,7 @@ double SettingsTable(QPainter& p, double y, const CvImage& image) {
 
 // ------------------------------------------------------------------ the motor curve
 
-double CurveChart(QPainter& p, double y, const Settings& settings) {
+double CurveChart(QPainter& p, double y, const Settings& settings, const CvImage& image) {
     p.setPen(Qt::black);
     p.setFont(Font(10, true));
     y += Write(p, QRectF(kLeft, y, kWidth, 0), "Motorkennlinie") + 20;
@@ -156,23 +162,33 @@ double CurveChart(QPainter& p, double y, const Settings& settings) {
     p.drawText(QRectF(-200, 0, 400, 40), Qt::AlignHCenter | Qt::AlignTop, "Fahrwert");
     p.restore();
 
-    // The curve as the controller holds it, a dot on each of the 51 steps.
-    QPolygonF curve;
-    for (int step = 0; step < CurveStepCount; ++step)
-        curve << QPointF(X(step), Y(settings.curve[static_cast<std::size_t>(step)]));
+    // The curve as the controller holds it, a dot on each of the 51 steps; a step nobody
+    // read has no point, and the line breaks there rather than pass through a made-up 0.
+    const auto known = [&](int step) { return image.Known(Cv::CurveFirst + step); };
+    std::vector<QPolygonF> pieces(1);
+    for (int step = 0; step < CurveStepCount; ++step) {
+        if (!known(step)) {
+            if (!pieces.back().isEmpty()) pieces.emplace_back();
+            continue;
+        }
+        pieces.back() << QPointF(X(step), Y(settings.curve[static_cast<std::size_t>(step)]));
+    }
     p.setPen(Pen(Colour(ChartColour::Curve), 6));
-    p.drawPolyline(curve);
+    for (const QPolygonF& piece : pieces) p.drawPolyline(piece);
     p.setPen(Qt::NoPen);
     p.setBrush(Colour(ChartColour::Curve));
-    for (const QPointF& point : curve) p.drawEllipse(point, 7, 7);
+    for (const QPolygonF& piece : pieces)
+        for (const QPointF& point : piece) p.drawEllipse(point, 7, 7);
     // The support points where a reload of these CVs puts them, as rings around the curve.
     p.setBrush(Qt::NoBrush);
     p.setPen(Pen(Colour(ChartColour::SupportDot), 4));
     QString points;
     for (const int step : kSupportPointSteps) {
         const int value = settings.curve[static_cast<std::size_t>(step)];
-        p.drawEllipse(QPointF(X(step), Y(value)), 18, 18);
-        points += (points.isEmpty() ? "" : ", ") + QString("%1: %2").arg(step).arg(value);
+        if (known(step)) p.drawEllipse(QPointF(X(step), Y(value)), 18, 18);
+        points += (points.isEmpty() ? "" : ", ") +
+                  QString("%1: %2").arg(step).arg(known(step) ? QString::number(value)
+                                                              : Text(kUnknownValue));
     }
     p.setPen(Qt::black);
     p.setFont(Font(8));
@@ -262,6 +278,18 @@ double LightModes(QPainter& p, double y, const Settings& settings) {
                                        "(W weiß, R rot); leer: aus."));
 }
 
+// Under the heading of each page where the image does not know every CV: what "–" means.
+double UnknownNote(QPainter& p, double y, const CvImage& image) {
+    std::vector<int> unknown;
+    for (int cv = 0; cv < CvCount; ++cv)
+        if (!image.Known(cv)) unknown.push_back(cv);
+    if (unknown.empty()) return y;
+    p.setPen(Qt::black);
+    p.setFont(Font(8, true));
+    return y + 20 +
+           Write(p, QRectF(kLeft, y, kWidth, 0), Text(UnknownCvsNote(RangesText(unknown))));
+}
+
 // ------------------------------------------------------------------ page 2
 
 void AllCvs(QPainter& p, double y, const CvImage& image) {
@@ -278,9 +306,12 @@ void AllCvs(QPainter& p, double y, const CvImage& image) {
         // Down each column the CVs follow one another, sixteen to a column.
         for (int c = 0; c < kColumnsOfCvs; ++c) {
             const int cv = c * kRows + r;
-            p.drawText(QRectF(kGridLeft + c * columnWidth + 20, top, columnWidth - 20, kRowHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                       QString("CV %1 = %2").arg(cv).arg(image.Read(cv)));
+            p.drawText(
+                QRectF(kGridLeft + c * columnWidth + 20, top, columnWidth - 20, kRowHeight),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                QString("CV %1 = %2")
+                    .arg(cv)
+                    .arg(image.Known(cv) ? QString::number(image.Read(cv)) : Text(kUnknownValue)));
         }
     }
     p.setPen(Pen(kRule, 1.5));
@@ -339,14 +370,16 @@ void DrawSheet(QPainter& p, QPdfWriter& writer, const CvImage& image, const Shee
         !loco.name.empty() && loco.name != title ? loco.name + " \u00B7 " + title : title;
     if (!first) writer.newPage();
     double y = Heading(p, kTop, Text(named), sourceLine, madeOn);
+    y = UnknownNote(p, y, image);
     y = SettingsTable(p, y, image);
-    y = CurveChart(p, y + 50, settings);
+    y = CurveChart(p, y + 50, settings, image);
     LightModes(p, y + 30, settings);
     Footer(p, number, 1);
 
     writer.newPage();
     y = Heading(p, kTop, Text(named + ": alle " + NumberText(CvCount) + " CVs"), sourceLine,
                 madeOn);
+    y = UnknownNote(p, y, image);
     AllCvs(p, y, image);
     LocoNotes(p, y + 16 * 90 + 140, loco);
     Footer(p, number, 2);

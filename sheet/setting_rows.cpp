@@ -29,13 +29,31 @@ bool JoinsRow(int cv, int first) {
 // The words before the first comma of a name: "Loknummer" of "Loknummer, Einer".
 std::string Stem(const std::string& name) { return name.substr(0, name.find(',')); }
 
+// A CV neither read nor loaded has no value to print: its 0 is the start image's.
+std::string ValueText(const CvImage& image, int cv) {
+    return image.Known(cv) ? NumberText(image.Read(cv)) : kUnknownValue;
+}
+
+bool AllKnown(const CvImage& image, int first, int last) {
+    for (int cv = first; cv <= last; ++cv)
+        if (!image.Known(cv)) return false;
+    return true;
+}
+
 SettingRow RowOf(const CvImage& image, int first, int last) {
     const CvMeaning& meaning = MeaningOfCv(first);
     const int value = image.Read(first);
-    SettingRow row{meaning.name, CvsText(first, last), NumberText(value), ""};
+    SettingRow row{meaning.name, CvsText(first, last), ValueText(image, first), ""};
     std::string values;
     for (int cv = first; cv <= last; ++cv)
-        values += (cv == first ? "" : ", ") + NumberText(image.Read(cv));
+        values += (cv == first ? "" : ", ") + ValueText(image, cv);
+    if (meaning.unit != CvUnit::SpeedValue && meaning.unit != CvUnit::Copy &&
+        !AllKnown(image, first, last)) {
+        if (meaning.unit == CvUnit::Digit) row.name = Stem(meaning.name);
+        row.values = values;
+        row.meaning = "unbekannt";
+        return row;
+    }
     const auto inRange = [&](int v) { return v >= meaning.min && v <= meaning.max; };
     const std::string range = NumberText(meaning.min) + " bis " + NumberText(meaning.max);
     switch (meaning.unit) {
@@ -58,15 +76,23 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
             row.meaning = NumberText(value * FunctionTimeUnitMs) + " ms";
             break;
         case CvUnit::SpeedValue: {
-            int low = 255, high = 0;
+            int low = 255, high = 0, unknown = 0;
             for (int cv = first; cv <= last; ++cv) {
+                if (!image.Known(cv)) {
+                    ++unknown;
+                    continue;
+                }
                 low = std::min<int>(low, image.Read(cv));
                 high = std::max<int>(high, image.Read(cv));
             }
             row.name = Stem(meaning.name) + ", Fahrstufe 0 bis " + NumberText(last - first);
-            row.values =
-                low == high ? NumberText(low) : NumberText(low) + " bis " + NumberText(high);
+            row.values = unknown > last - first ? std::string(kUnknownValue)
+                         : low == high          ? NumberText(low)
+                                                : NumberText(low) + " bis " + NumberText(high);
             row.meaning = "die Kurve unten, jeder Wert auf Seite 2";
+            if (unknown > 0)
+                row.meaning += "; " + NumberText(unknown) + " von " + NumberText(last - first + 1) +
+                               " Fahrstufen unbekannt";
             break;
         }
         case CvUnit::Copy: {
@@ -77,9 +103,12 @@ SettingRow RowOf(const CvImage& image, int first, int last) {
             for (int cv = first; cv <= last; ++cv)
                 same = same && image.Read(cv) == image.Read(source);
             row.values = values;
-            row.meaning = same ? "gleich CV " + NumberText(source)
-                               : "weicht von CV " + NumberText(source) + " (" +
-                                     NumberText(image.Read(source)) + ") ab";
+            if (!AllKnown(image, first, last) || !image.Known(source))
+                row.meaning = "unbekannt";
+            else
+                row.meaning = same ? "gleich CV " + NumberText(source)
+                                   : "weicht von CV " + NumberText(source) + " (" +
+                                         NumberText(image.Read(source)) + ") ab";
             break;
         }
         case CvUnit::Unused:

@@ -20,7 +20,9 @@ class WriteTally {
     WriteTally(const WriteTally&) = delete;
     WriteTally& operator=(const WriteTally&) = delete;
 
-    std::vector<int> Changed() const { return CvsOf(changed_); }
+    // Changed: the controller showed another value before and the verify the new one. A
+    // CV whose verify failed in the end may still hold its old value: no change to claim.
+    std::vector<int> Changed() const { return CvsOf(changed_ & verified_); }
     // Written, but their old value was not shown.
     std::vector<int> Unknown() const { return CvsOf(written_ & ~shown_); }
 
@@ -31,6 +33,7 @@ class WriteTally {
         if (!w || !CvImage::InRange(w->cv)) return;
         const auto cv = static_cast<std::size_t>(w->cv);
         written_.set(cv);
+        if (w->verified) verified_.set(cv);
         if (!w->before) return;
         shown_.set(cv);
         if (*w->before != w->value) changed_.set(cv);
@@ -41,6 +44,7 @@ class WriteTally {
     std::bitset<CvCount> changed_;
     std::bitset<CvCount> shown_;
     std::bitset<CvCount> written_;
+    std::bitset<CvCount> verified_;
 };
 
 // Asks only where a front end gave a way to: without one the task goes on.

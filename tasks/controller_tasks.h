@@ -49,7 +49,8 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
 
 // Write all: writes and verifies the CVs of the image, keeping the image about to be
 // written and, CV by CV, what it replaced. `changedCvs` are the CVs whose value before
-// differed from the one written (as far as the controller showed it). The controller's
+// differed from the one written (as far as the controller showed it) and whose verify
+// showed the new one. The controller's
 // loco number is read after the probe (CV 1 and 2), and the snapshots are filed under it;
 // with `ask` given, where it is not the one about to be written the user is asked
 // (Question::OtherLoco); no writes nothing (refused).

@@ -78,6 +78,16 @@ std::string VerifyFailedWords(const std::vector<int>& failedCvs) {
            ": CV " + RangesText(failedCvs);
 }
 
+std::vector<std::string> NotTakenLines(const TransferResult& result) {
+    std::vector<std::string> lines;
+    for (const TransferResult::NotTaken& n : result.notTaken)
+        lines.push_back("CV " + NumberText(n.cv) + ": geschrieben " + NumberText(n.written) +
+                        ", der Lokfahrtregler hält " + NumberText(n.held));
+    return lines;
+}
+
+const char* const kNothingChanged = "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.";
+
 std::vector<std::string> WriteFailureLines(const TransferResult& result) {
     std::vector<std::string> lines;
     const std::vector<int> unwritten = result.UnwrittenCvs();

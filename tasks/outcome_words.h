@@ -37,6 +37,11 @@ std::string LineCutWords(const LineCut& cut);
 std::string CvCountWords(int n);
 // "Prüfung fehlgeschlagen für 2 CVs: CV 3, 64-66"
 std::string VerifyFailedWords(const std::vector<int>& failedCvs);
+// "CV 20: geschrieben 178, der Lokfahrtregler hält 25", one line for each CV a verify found
+// holding another value.
+std::vector<std::string> NotTakenLines(const TransferResult& result);
+// "Nichts geändert: der Lokfahrtregler hielt diese Werte schon."
+extern const char* const kNothingChanged;
 // What a write's failed CVs came to, one line each kind: "CV 38 nicht geschrieben: der
 // alte Wert kam nicht" for every CV it never wrote, then VerifyFailedWords of those whose
 // verify failed. Nothing when none failed.

@@ -10,6 +10,29 @@
 
 namespace {
 
+// The controller's CVs after a write of the changes, from what the transfer showed of them.
+CvImage ControllerAfter(const ChangedWriteResult& changed, const CvImage& wanted) {
+    const TransferResult& result = changed.transfer;
+    const auto has = [](const std::vector<int>& cvs, int cv) {
+        return std::find(cvs.begin(), cvs.end(), cv) != cvs.end();
+    };
+    CvImage after;
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const auto notTaken =
+            std::find_if(result.notTaken.begin(), result.notTaken.end(),
+                         [cv](const TransferResult::NotTaken& n) { return n.cv == cv; });
+        if (notTaken != result.notTaken.end())
+            after.Store(cv, notTaken->held);
+        else if (has(result.failedCvs, cv))
+            continue;  // written, but nothing showed what it holds now
+        else if (has(changed.writtenCvs, cv))
+            after.Store(cv, wanted.Read(cv));
+        else if (changed.before.Known(cv))
+            after.Store(cv, changed.before.Read(cv));
+    }
+    return after;
+}
+
 struct Write {
     Snapshot written;
     Snapshot before;
@@ -164,6 +187,7 @@ UndoOutcome Undo(TransferSession& session, const TaskOptions& options, std::stop
         }
     }
     WriteTheChanges(session, changed, wanted, chosen, stop, options.retries);
+    outcome.controller = ControllerAfter(changed, wanted);
     outcome.transfer = std::move(changed.transfer);
     outcome.writtenCvs = std::move(changed.writtenCvs);
     // What the history cannot tell is not put back: the CVs the writes wrote whose old

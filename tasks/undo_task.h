@@ -59,6 +59,10 @@ struct UndoOutcome : TaskOutcome {
     // back, never counted as put back; an undo with any of them has failed.
     std::vector<int> unknownCvs;
     bool refused = false;  // it did not, and the user said no
+    // What the controller holds when the undo is over, as far as it showed it: the values
+    // read before, the CVs written back, and for a CV whose verify failed what that showed.
+    // A CV it did not show is not known.
+    CvImage controller;
 };
 // Reads the controller, finds the write to undo of the loco it holds (CV 1 and 2; the
 // newest write of all where it did not show them) in the history of `options`, and writes

@@ -257,6 +257,15 @@ TEST_F(CliEndToEnd, WriteThenVerify) {
     const CliResult same = RunCli({"verify", "-p", emulator.path, File("wanted.txt")}, kReadMs);
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
     EXPECT_TRUE(same.out.starts_with("Gleich:")) << same.out;
+    // The same list again changes nothing, and the write says so as the window does.
+    EXPECT_EQ(write.err.find("Nichts geändert"), std::string::npos) << write.err;
+    const CliResult again =
+        RunCli({"write", "--fast", "-p", emulator.path, File("wanted.txt")}, kWriteMs);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.err.find("geschrieben und geprüft. Nichts geändert: der Lokfahrtregler hielt "
+                             "diese Werte schon."),
+              std::string::npos)
+        << again.err;
 
     const CliResult differs = RunCli({"verify", "-p", emulator.path, File("changed.txt")}, kReadMs);
     EXPECT_EQ(differs.exitCode, 1) << differs.err;

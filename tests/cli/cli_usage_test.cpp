@@ -506,6 +506,12 @@ TEST_F(CliUsage, VersionAndHelp) {
             EXPECT_EQ(help.err, "");
         }
     }
+    // -o names what each command writes: read a CV list, sheet the data sheet.
+    EXPECT_NE(RunCli({"read", "--help"}).out.find("die CV-Liste, die geschrieben wird"),
+              std::string::npos);
+    const std::string sheet = RunCli({"sheet", "--help"}).out;
+    EXPECT_NE(sheet.find("das Datenblatt (PDF), das geschrieben wird"), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("CV-Liste, die geschrieben wird"), std::string::npos) << sheet;
 }
 
 // The data sheet needs no display: it lands beside the list under the loco's number, stderr

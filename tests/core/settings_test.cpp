@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <random>
 #include <string>
 #include <utility>
@@ -246,6 +247,24 @@ TEST(Settings, EncodeOfADecodedImageChangesNothing) {
         EncodeSettings(DecodeSettings(image), again);
         for (int cv = 0; cv < CvCount; ++cv) ASSERT_EQ(again.Read(cv), image.Read(cv)) << cv;
     }
+}
+
+// The window encodes all its settings on every edit: only the CVs an edit changed may
+// become known, or one edit of the inertia would pass the start image's curve off as read.
+TEST(Settings, AnEditMakesKnownOnlyTheCvsItChanges) {
+    CvImage image;
+    Settings s = DecodeSettings(image);
+    s.inertia = 30;
+    s.curve[10] = 0;  // the value it already holds: no edit
+    EncodeSettings(s, image, CurveCopies::Refresh);
+    std::bitset<CvCount> expected;
+    expected.set(Cv::Inertia);
+    EXPECT_EQ(image.KnownCvs(), expected);
+    // A known CV stays known whatever it is set to.
+    s.inertia = 0;
+    EncodeSettings(s, image);
+    EXPECT_TRUE(image.Known(Cv::Inertia));
+    EXPECT_EQ(image.Read(Cv::Inertia), 0);
 }
 
 TEST(Settings, EditsLandInTheirCvsAndOnlyAComputedCurveRefreshesItsCopies) {

@@ -281,11 +281,12 @@ for name, keys in (("CV-Liste laden", "Strg+O"), ("CV-Liste speichern", "Strg+S"
 
 
 def image():
-    """The CV image as the window's own CV value list shows it: "i  v" per line."""
+    """The CV image as the window's own CV value list shows it: "i  v" per line, a "?"
+    after the value of a CV the window does not know."""
     cvs = {}
     for i in range(values_list.childCount):
         index, value = values_list.getChildAtIndex(i).name.split()
-        cvs[int(index)] = int(value)
+        cvs[int(index)] = int(value.rstrip("?"))
     return cvs
 
 

@@ -4,12 +4,16 @@
 # bus on it (switched on as a screen reader switches it on), a private virtual X display;
 # then tests/gui/atspi_test.py walks and drives the window over AT-SPI with pyatspi and
 # the keyboard (xdotool).
-# Usage: atspi_test.sh PROGRAM CVLIST EMULATOR CLI
+# Usage: atspi_test.sh PROGRAM CVLIST EMULATOR CLI [SCRIPT [ARGUMENT...]]: SCRIPT (in this
+# folder, atspi_test.py unless named) gets CVLIST EMULATOR CLI, the run's folder and the
+# ARGUMENTs.
 set -u
 program=$1
 cvlist=$2
 emulator=$3
 cli=$4
+script=${5:-atspi_test.py}
+extra=("${@:6}")
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in dbus-run-session dbus-send Xvfb xdotool pdftotext; do
@@ -61,7 +65,7 @@ unset QT_QPA_PLATFORM QT_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
-"$python" "$here/atspi_test.py" "$(realpath "$cvlist")" "$(realpath "$emulator")" "$(realpath "$cli")" "$work"
+"$python" "$here/$script" "$(realpath "$cvlist")" "$(realpath "$emulator")" "$(realpath "$cli")" "$work" "${extra[@]}"
 rc=$?
 [ "$rc" = 0 ] || { echo "--- program output"; cat "$work/program.log"; }
 exit $rc

@@ -293,8 +293,8 @@ TEST_F(LinkHandlers, TheFastBoxChoosesTheFastPaceAndIsKept) {
     EXPECT_EQ(Log(), fixedWrite);
     Click(ReadClicked);
     EXPECT_EQ(Log(), fixedRead);
-    // Only the two probes waited the 100 ms.
-    EXPECT_EQ(h.instantPause.calls, 2);
+    // Only the two probes and the write's first "d" waited the 100 ms.
+    EXPECT_EQ(h.instantPause.calls, 3);
 
     {
         GuiHarness again(&serial);
@@ -442,14 +442,39 @@ TEST_F(LinkHandlers, FailureTable) {
                                       : row.op == Read ? "Nicht gelesen: CV "
                                                        : "Geändert: CV ";
             if (row.op == Write && reached && row.errors == 128) {
-                // No reply showed an old value: nothing is said of what changed.
-                EXPECT_EQ(LogFrom(3, 1)[0], kProbeRule);
+                // No reply showed an old value: nothing is said of what changed, only that
+                // no CV was written, each in its line.
+                const auto lines = LogFrom(3, 129);
+                EXPECT_EQ(lines[0], "CV 0 nicht geschrieben: der alte Wert kam nicht");
+                EXPECT_EQ(lines[127], "CV 127 nicht geschrieben: der alte Wert kam nicht");
+                EXPECT_EQ(lines[128], kProbeRule);
             } else {
                 EXPECT_EQ(LogFrom(3, 1)[0].rfind(under, 0), 0u) << LogFrom(3, 1)[0];
             }
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, kMessageTitle);
-            EXPECT_EQ(messages[0].text, "Es " + verb + count + " Fehler aufgetreten.");
+            // The count, and under it which CVs failed, in the words on top of the report.
+            const std::string counted = "Es " + verb + count + " Fehler aufgetreten.";
+            const std::string why = row.op == Read      ? "Nicht gelesen: CV "
+                                    : row.errors == 128 ? "CV 0 nicht geschrieben: "
+                                                        : "Prüfung fehlgeschlagen für ";
+            if (reached)
+                EXPECT_EQ(messages[0].text.rfind(counted + "\n\n" + why, 0), 0u)
+                    << messages[0].text;
+            else
+                // Not only a count: why, and what to check.
+                EXPECT_EQ(messages[0].text,
+                          counted + "\n\n" +
+                              (row.port == std::string("COM9")
+                                   ? "Port COM9 lässt sich nicht öffnen: nicht vorhanden"
+                                   : std::string("Lokfahrtregler nicht gefunden an COM1: ") +
+                                         (row.commandsSent == 1 && row.answer &&
+                                                  std::string(row.what).find("markers") !=
+                                                      std::string::npos
+                                              ? "die Antwort enthält weder „CV:“ noch „Dez:“"
+                                              : "keine Antwort auf die Abfrage von CV 0") +
+                                         "\nBitte prüfen: der richtige Port gewählt, das Kabel "
+                                         "eingesteckt, der Lokfahrtregler eingeschaltet"));
         }
         for (int cv : row.unchanged) EXPECT_EQ(editor().cvImage.Read(cv), image(cv)) << "CV " << cv;
         if (row.op == Read && row.commandsSent > 1 && row.errors < 128) {

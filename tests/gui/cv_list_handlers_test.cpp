@@ -20,6 +20,7 @@
 #include "files/cv_list_format.h"
 #include "gui/handlers.h"
 #include "gui/qt_facilities.h"
+#include "tasks/list_warnings.h"
 #include "tests/support/gui_harness.h"
 
 namespace {
@@ -90,6 +91,7 @@ TEST_F(CvListFileTest, SaveAsksWithTheLocoNumberAndWritesTheStrictLayout) {
     EXPECT_EQ(ReadBytes(path), CvListFileBytes(h.editor().cvImage));
     EXPECT_NE(ReadBytes(path).find("\r\n 100 , 255 \r\n"), std::string::npos);
     EXPECT_TRUE(h.dialogs.Messages().empty());
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "CV-Liste gespeichert: " + path);
 }
 
 TEST_F(CvListFileTest, SuggestedNameUsesTheRawBytes) {
@@ -125,6 +127,26 @@ TEST_F(CvListFileTest, FailedSaveNamesTheFileAndTheReason) {
     EXPECT_EQ(messages[0].title, "Fehler beim Speichern der CV-Liste");
     EXPECT_EQ(messages[0].text, "Die CV-Liste konnte nicht in die Datei " + path +
                                     " gespeichert werden: nicht vorhanden");
+}
+
+// A wrong file loaded as a list (a saved report: hundreds of lines that are no CV line): the
+// box stays a box, what the list lacks comes first, the rest is counted.
+TEST_F(CvListFileTest, TheWarningBoxOfAWrongFileHoldsTwentyLines) {
+    std::string report;
+    for (int i = 0; i < 45; ++i) report += "sende [00" + std::to_string(i % 10) + "] ...\r\n";
+    const std::string path = PathOf("Report_.txt");
+    WriteBytes(path, report);
+    Load(path);
+    const auto messages = h.dialogs.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& text = messages[0].text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20) << text;
+    EXPECT_EQ(text.rfind("Warnung: Report_.txt nennt nur ", 0), 0u) << text;
+    const auto lines = LoadCvListFile(path);
+    ASSERT_TRUE(lines);
+    const std::size_t warnings = 1 + ListLineWarnings(lines.Value()).size();
+    ASSERT_GT(warnings, 20u);
+    EXPECT_TRUE(text.ends_with("\nund " + std::to_string(warnings - 20) + " weitere")) << text;
 }
 
 TEST_F(CvListFileTest, LoadReadsEveryLineEndAndShowsTheRawLines) {

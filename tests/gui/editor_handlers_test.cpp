@@ -57,7 +57,7 @@ TEST_F(EditorTest, StartUpShowsTheAllZeroImage) {
     for (ControlId id = 170; id <= 175; ++id) ExpectSpin(id, 0, "0");
     ASSERT_EQ(c().CountItems(Id::CvValueList), 128);
     for (int i = 0; i < CvCount; ++i)
-        EXPECT_EQ(c().ItemText(Id::CvValueList, i), NumberText(i) + "  0");
+        EXPECT_EQ(c().ItemText(Id::CvValueList, i), NumberText(i) + "  0?");
     EXPECT_EQ(c().GetText(Id::LocoNumberLabel), "Loknummer 0");
     for (int i = 0; i < CvCount; ++i)
         EXPECT_EQ(cv().Read(i), 0) << "showing the image changed CV " << i;

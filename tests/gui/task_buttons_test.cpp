@@ -12,9 +12,11 @@
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
+#include "gui/event_gate.h"
 #include "gui/handlers.h"
 #include "gui/program.h"
 #include "gui/transfer_runner.h"
+#include "tasks/snapshots.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 
@@ -29,7 +31,6 @@ class TaskButtons : public ::testing::Test, protected ControllerOnPort {
         for (int i = 0; i < CvCount; ++i) h.editor().cvImage.Store(i, StartValue(i));
         // As if read from that controller: the window holds no edits of its own.
         h.editor().kept = h.editor().cvImage;
-        h.editor().cvsChosen = true;
     }
     void Click(void (*handler)(HandlerContext&)) {
         serial.written.clear();
@@ -167,6 +168,31 @@ TEST_F(TaskButtons, UndoPutsBackEveryCvTheWrongWriteChanged) {
     EXPECT_NE(Log().front().find("): CV 1-2, 5, 100"), std::string::npos);
     EXPECT_EQ(Edits(), 4);
     for (int cv = 0; cv < CvCount; ++cv) EXPECT_EQ(controller.Cv(cv), old.Read(cv)) << cv;
+    // The window shows what the controller now holds, and says so: a write of all right
+    // after must not put the undone values back.
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 5), "5," + std::to_string(old.Read(5)));
+    EXPECT_EQ(h.controls().GetText(Id::FileStatusText),
+              "Nach dem Rückgängigmachen: Stand des Lokfahrtreglers");
+    EXPECT_EQ(h.controls().GetState(Id::InertiaSpin), old.Read(Cv::Inertia));
+}
+
+// Edits made after the write that is undone are not lost: they wait in the history.
+TEST_F(TaskButtons, UndoKeepsTheWindowsEditsAsAWindowSnapshot) {
+    Differ({5});
+    Click(WriteClicked);
+    h.editor().cvImage.Store(7, 99);  // an edit nothing keeps yet
+    Click(UndoClicked);
+    EXPECT_TRUE(ControllerHoldsTheWindow());
+    const auto snapshots = ListSnapshots(HistoryFolder());
+    ASSERT_FALSE(snapshots.empty());
+    const auto windowSnapshot =
+        std::find_if(snapshots.begin(), snapshots.end(),
+                     [](const Snapshot& s) { return s.kind == SnapshotKind::Window; });
+    ASSERT_NE(windowSnapshot, snapshots.end());
+    const auto loaded = LoadSnapshot(*windowSnapshot);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Value().content.image.Read(7), 99);
 }
 
 TEST_F(TaskButtons, UndoAsksWhenTheControllerChangedSinceAndNoWritesNothing) {
@@ -222,9 +248,10 @@ TEST_F(TaskButtons, AWriteLeavesACvItDidNotSeeAndUndoIsExact) {
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[1], "Achtung, es ist 1 Fehler aufgetreten...");
     EXPECT_EQ(log[3], "Geändert: CV 50 (rückgängig mit „Letztes Schreiben rückgängig“)");
+    EXPECT_EQ(log[4], "CV 38 nicht geschrieben: der alte Wert kam nicht");
     EXPECT_EQ(
         std::count(log.begin(), log.end(), "CV 38 nicht geschrieben: der alte Wert kam nicht"),
-        3);  // the pass and its two retries
+        4);  // on top, and the pass and its two retries
     EXPECT_EQ(Edits(), CvCount - 1);
     for (std::size_t i = 1; i < serial.written.size(); ++i)
         EXPECT_FALSE(serial.written[i] == "d" && serial.written[i - 1] == "038\r") << i;
@@ -331,7 +358,6 @@ class FreshWindow : public TaskButtons {
     FreshWindow() {
         h.editor().cvImage = CvImage{};
         h.editor().kept = CvImage{};
-        h.editor().cvsChosen = false;
     }
 };
 
@@ -355,6 +381,117 @@ TEST_F(FreshWindow, AWriteOfTheStartImageAsksFirstAndNoSendsNothing) {
     EXPECT_EQ(Edits(), 128);
 }
 
+std::vector<Snapshot> WindowSnapshots() {
+    std::vector<Snapshot> found;
+    for (const Snapshot& s : ListSnapshots(HistoryFolder()))
+        if (s.kind == SnapshotKind::Window) found.push_back(s);
+    return found;
+}
+
+// Closing loses nothing: the window's unsaved edits wait in the history; a close during a
+// transfer says at once that it was heard and keeps them when the transfer is over.
+TEST_F(TaskButtons, ClosingKeepsUnsavedEditsAsAWindowSnapshot) {
+    h.window().gate.RequestClose();
+    EXPECT_TRUE(WindowSnapshots().empty()) << "nothing to keep";
+
+    h.editor().cvImage.Store(7, 99);
+    h.window().gate.Hold();  // as a transfer holds it
+    h.window().gate.RequestClose();
+    EXPECT_EQ(h.controls().GetText(Id::EscHint), "Wird nach dem Zugriff\rgeschlossen...");
+    EXPECT_TRUE(h.dialogs.calls.empty()) << "closing asks nothing";
+    h.window().gate.Release();
+    const auto kept = WindowSnapshots();
+    ASSERT_EQ(kept.size(), 1u);
+    const auto loaded = LoadSnapshot(kept[0]);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.Value().content.image.Read(7), 99);
+    EXPECT_EQ(loaded.Value().content.image.Read(8), StartValue(8));
+}
+
+// CV 20 does not take a new value: the write must not count it as changed, and must say
+// on top, and in the box, what the controller holds instead.
+TEST_F(TaskButtons, AWriteOfAllNamesTheCvTheControllerDidNotTake) {
+    EmulatorSettings keeps;
+    keeps.fault = Fault::KeepsValue;
+    keeps.faultCvs = {20};
+    controller = ModelController(keeps);
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, StartValue(cv));
+    Differ({3, 20});
+    Click(WriteClicked);
+    EXPECT_EQ(LogHead(5), std::vector<std::string>({
+                              std::string(54, '#'),
+                              "Achtung, es ist 1 Fehler aufgetreten...",
+                              std::string(54, '#'),
+                              "Geändert: CV 3 (rückgängig mit „Letztes Schreiben rückgängig“)",
+                              "Prüfung fehlgeschlagen für 1 CV: CV 20",
+                          }));
+    ASSERT_EQ(h.dialogs.Messages().size(), 1u);
+    EXPECT_EQ(h.dialogs.Messages()[0].text,
+              "Es ist 1 Fehler aufgetreten.\n\nPrüfung fehlgeschlagen für 1 CV: CV 20\nCV 20: "
+              "geschrieben " +
+                  std::to_string(StartValue(20) + 1) + ", der Lokfahrtregler hält " +
+                  std::to_string(StartValue(20)));
+    // Written again with the controller holding it all: nothing changed, and it says so.
+    controller = ModelController{};
+    for (int cv = 0; cv < CvCount; ++cv) controller.SetCv(cv, h.editor().cvImage.Read(cv));
+    h.dialogs.calls.clear();
+    Click(WriteClicked);
+    EXPECT_EQ(LogHead(4)[3], "Nichts geändert: der Lokfahrtregler hielt diese Werte schon.");
+    EXPECT_TRUE(h.dialogs.Messages().empty());
+}
+
+// A read that got only CV 0-29 (the controller gave no reply to the rest): the window knows
+// those, and holds only the start image's 0 for the others.
+class PartlyRead : public FreshWindow {
+  protected:
+    PartlyRead() {
+        override = [](const std::string& command, ScriptedReply& reply) {
+            if (command.size() == 4 && command[0] != 'd' && std::stoi(command) >= 30) reply = {};
+        };
+        Click(ReadClicked);
+        override = nullptr;
+        h.dialogs.calls.clear();
+    }
+};
+
+TEST_F(PartlyRead, TheListMarksTheUnknownCvsAndAWriteOfAllAsks) {
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 29), "29," + std::to_string(StartValue(29)));
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 30), "30,0?");
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 127), "127,0?");
+    EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 29), "29  " + std::to_string(StartValue(29)));
+    EXPECT_EQ(h.controls().ItemText(Id::CvValueList, 30), "30  0?");
+
+    Click(WriteClicked);  // answered as Enter would: No is the default
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(h.dialogs.Questions()[0].text,
+              "CV 30-127 wurden nicht gelesen; das Fenster hält dort 0. Trotzdem alle 128 CVs "
+              "schreiben?");
+    EXPECT_TRUE(serial.written.empty());
+
+    h.dialogs.calls.clear();
+    h.dialogs.questionAnswers = {true};
+    Click(WriteClicked);
+    EXPECT_EQ(Edits(), 128);
+    EXPECT_EQ(controller.Cv(30), 0);
+}
+
+TEST_F(PartlyRead, WriteChangesLeavesTheUnknownCvsOutAndSaysSo) {
+    Differ({3, 20});
+    h.editor().cvImage.Store(40, 9);  // an edit: CV 40 is known now
+    h.dialogs.questionAnswers = {true};
+    Click(WriteChangesClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    const std::string& question = h.dialogs.Questions()[0].text;
+    EXPECT_NE(question.find("\nCV 30-39, 41-127 nicht geschrieben: das Fenster kennt sie nicht.\n"),
+              std::string::npos)
+        << question;
+    EXPECT_NE(question.find("Diese 3 CVs auf den Lokfahrtregler schreiben?"), std::string::npos);
+    EXPECT_EQ(Log().front(), "Geschrieben und geprüft: CV 3, 20, 40");
+    EXPECT_EQ(Log()[1], "CV 30-39, 41-127 nicht geschrieben: das Fenster kennt sie nicht.");
+    EXPECT_EQ(Edits(), 3);
+    EXPECT_EQ(controller.Cv(41), StartValue(41));
+}
+
 // Loco 47 on the controller, loco 12 in the window.
 class AnotherLoco : public TaskButtons {
   protected:
@@ -363,7 +500,6 @@ class AnotherLoco : public TaskButtons {
         controller.SetCv(Cv::LocoTens, 4);
         h.editor().cvImage.Store(Cv::LocoUnits, 2);
         h.editor().cvImage.Store(Cv::LocoTens, 1);
-        h.editor().cvsChosen = true;
     }
 };
 

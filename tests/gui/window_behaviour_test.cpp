@@ -47,8 +47,9 @@ TEST(StartUp, ControllerPageWithPortFieldAndEmptyStatus) {
     EXPECT_EQ(c.GetText(Id::FileStatusText), "");
     EXPECT_EQ(c.GetText(Id::LocoNumberLabel), "Loknummer 0");
     ASSERT_EQ(c.CountItems(Id::CvValueList), 128);
-    EXPECT_EQ(c.ItemText(Id::CvValueList, 0), "0  0");
-    EXPECT_EQ(c.ItemText(Id::CvValueList, 127), "127  0");
+    // Nothing read or loaded yet: every value is the start image's, marked as not known.
+    EXPECT_EQ(c.ItemText(Id::CvValueList, 0), "0  0?");
+    EXPECT_EQ(c.ItemText(Id::CvValueList, 127), "127  0?");
     EXPECT_EQ(h.Window()->windowTitle(), "Ravelta");
     EXPECT_EQ(h.Window()->size(), QSize(700, 600));
 }
@@ -315,6 +316,26 @@ TEST(Close, TheCloseBoxEndsTheLoopWithCodeZero) {
     QTimer::singleShot(0, [&] { h.Window()->close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A report line wider than the list shows whole as its tool tip (and, as every line, whole
+// to a screen reader); a line that fits has no tool tip to get in the way.
+TEST(ReportList, ALineCutAtTheEdgeShowsWholeAsItsToolTip) {
+    GuiHarness h;
+    const std::string wide =
+        "Geändert: CV 1-4, 6, 65-95, 97-114 (rückgängig mit „Letztes Schreiben rückgängig“)";
+    h.controls().AddItem(Id::ReportList, "Lok an COM1 suchen");
+    h.controls().AddItem(Id::ReportList, wide);
+    auto* view = qobject_cast<QListView*>(h.Widget(Id::ReportList));
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::ToolTipRole).toString().toStdString(), wide);
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::DisplayRole).toString().toStdString(), wide);
 }
 
 }  // namespace

@@ -268,6 +268,8 @@ PacedFigures PacedTransfer(bool write, bool fast, bool throughWindow, PauseFacil
         harness.controls().SetText(Id::PortCombo, emulator.path);
         harness.controls().SetState(Id::FastBox, fast ? 1 : 0);
         harness.editor().cvImage = image;
+        // Another loco number goes onto the emulator's zeros: yes, write it.
+        harness.dialogs.questionAnswers.assign(2, true);
         (write ? WriteClicked : ReadClicked)(harness.window());
         harness.Settle();
         figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();

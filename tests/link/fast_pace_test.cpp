@@ -126,6 +126,35 @@ TEST(FastExchange, EndsWhenTheReplyIsCompleteAndNeverAfterThePause) {
     }
 }
 
+// The reply to "d" as the transfer learned it: done when as many bytes have come again,
+// with no quiet gap to wait for.
+TEST(FastExchange, ALearnedReplyEndsWithItsLastByte) {
+    const double byteMs = 1000.0 * 10 / 9600;
+    const std::string prompt = "Wert fuer 000 eingeben\r\n";
+    const double promptMs = static_cast<double>(prompt.size()) * byteMs;
+    const FastTiming timing = FastTimingOf(kControllerLine);
+    {
+        PacedLine paced(EmulatorSettings{});
+        const std::int32_t port = paced.SerialOpen("COM1", kControllerLine);
+        const FastReply fast =
+            FastExchange(paced, paced, port, "d", ReplyEnd::Learned, timing, prompt.size());
+        EXPECT_EQ(fast.outcome, FastOutcome::Complete);
+        EXPECT_EQ(fast.reply.text, prompt);
+        EXPECT_GE(Ms(paced.Elapsed()), promptMs);
+        EXPECT_LT(Ms(paced.Elapsed()), promptMs + Ms(timing.quiet)) << "it waited for quiet";
+    }
+    {
+        // A shorter reply than the one learned is not it: the exchange waits the 100 ms out.
+        PacedLine paced(EmulatorSettings{});
+        const std::int32_t port = paced.SerialOpen("COM1", kControllerLine);
+        const FastReply fast =
+            FastExchange(paced, paced, port, "d", ReplyEnd::Learned, timing, prompt.size() + 5);
+        EXPECT_EQ(fast.outcome, FastOutcome::Incomplete);
+        EXPECT_EQ(fast.reply.text, prompt);
+        EXPECT_GE(Ms(paced.Elapsed()), 100.0);
+    }
+}
+
 // A transfer on its own paced line, at one pace or the other.
 struct PacedRun {
     PacedRun(const EmulatorSettings& settings, bool fast) : line(settings) {
@@ -263,7 +292,9 @@ TEST(FastPace, AWriteVerifiesLikeTheFixedPauseAndKeepsWhatEachCvHeldBefore) {
             EXPECT_EQ(fallbacks[0].why, *c.fallback);
         } else {
             EXPECT_EQ(fast.Lines(), slow.Lines());
-            EXPECT_EQ(fast.line.pauses, 1);
+            // The probe, and the first "d", whose reply the later ones are known by (where
+            // a CV was written at all).
+            EXPECT_EQ(fast.line.pauses, s.valueSent.any() ? 2 : 1);
             if (c.settings.fault == Fault::None) {
                 const double fastMs = Ms(fast.line.Elapsed());
                 EXPECT_LT(fastMs, 1.1 * WireMs(fast.events));
@@ -301,7 +332,8 @@ TEST(FastPace, BytesWaitingBeforeACommandSendThatCvRoundAtTheFixedPause) {
         ASSERT_NE(at, lines.end());
         EXPECT_EQ(*(at + 1), "Eingang geleert: 5 Bytes verworfen");
         EXPECT_EQ(*(at + 2), "sende [040\r] 36 Bytes empfangen...");
-        EXPECT_EQ(fast.line.pauses, 1 + (write ? 3 : 1) * 88);
+        // The probe (and for a write the first "d"), then the CVs from 40 at 100 ms.
+        EXPECT_EQ(fast.line.pauses, 1 + (write ? 1 + 3 * 88 : 88));
         for (int i = 0; i < CvCount; ++i)
             EXPECT_EQ(write ? fast.line.model.cvs.Read(i) : image.Read(i),
                       write ? i : (i * 7 + 3) & 0xFF);

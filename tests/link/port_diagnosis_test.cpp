@@ -308,13 +308,16 @@ TEST(PortDiagnosis, MissingLooksForAnAdapterWithoutTtyAndWhoTookIt) {
          {"brltty"},
          true,
          PortCause::OtherPortsPresent,
-         {"vorhanden ist /dev/ttyUSB1; Abhilfe: diesen Port nehmen"}},
+         // The adapter that came back under another number, as its user knows it.
+         {"/dev/ttyUSB0 gibt es nicht; angeschlossen ist /dev/ttyUSB1 (FTDI FT232R USB UART, "
+          "Seriennummer A50285BI); Abhilfe: diesen Port nehmen"}},
         {"no adapter at all",
          false,
          {},
          false,
          PortCause::NoAdapter,
-         {"kein USB-Seriell-Adapter zu sehen; Abhilfe: den Adapter einstecken"}},
+         {"/dev/ttyUSB0 gibt es nicht; kein USB-Seriell-Adapter zu sehen; Abhilfe: den Adapter "
+          "einstecken"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -133,6 +133,47 @@ TEST(DataSheet, TextHoldsTheHeadingEachSettingWithItsValueAndAllCvs) {
         EXPECT_EQ(found[cv], std::vector<int>{image.Read(cv)}) << "CV " << cv;
 }
 
+// A snapshot of a read that stopped after CV 29 and got CV 70 again: the sheet must not
+// show the CVs nobody read as zeros, nor draw them as a curve lying on the floor.
+TEST(DataSheet, OfAPartialSnapshotShowsTheUnknownCvsAsUnknownAndSaysSo) {
+    const CvImage example = ExampleList();
+    CvImage partial;
+    for (int cv = 0; cv < 30; ++cv) partial.Store(cv, example.Read(cv));
+    partial.Store(70, example.Read(70));
+    TempFolder folder;
+    const std::string path = (folder.path / "teil.pdf").string();
+    ASSERT_TRUE(SaveDataSheet(path, partial, {SheetSource::Kind::CvList, "teil.txt", ""},
+                              Noon16December2026())
+                    .Ok());
+    const std::string text = PdfText(path);
+    ASSERT_FALSE(text.empty());
+    std::string flat;
+    for (const std::string& line : Lines(text)) flat += Collapsed(line) + " ";
+    // On both pages.
+    const std::string note = "CV 30-69, 71-127 sind unbekannt (weder gelesen noch geladen)";
+    const auto first = flat.find(note);
+    ASSERT_NE(first, std::string::npos) << flat;
+    EXPECT_NE(flat.find(note, first + 1), std::string::npos) << flat;
+    EXPECT_NE(flat.find("Trägheit 3 20 im Bereich 5 bis 50"), std::string::npos);
+    EXPECT_NE(flat.find("Motorkennlinie, Fahrstufe 0 bis 50 64 bis 114 " +
+                        std::to_string(example.Read(70)) +
+                        " die Kurve unten, jeder Wert auf Seite 2; 50 von 51 Fahrstufen "
+                        "unbekannt"),
+              std::string::npos)
+        << flat;
+    EXPECT_NE(
+        flat.find("Stützpunkte (Fahrstufe: Fahrwert): 50: –, 42: –, 35: –, 28: –, 20: –, 0: –"),
+        std::string::npos)
+        << flat;
+    static const std::regex cell(R"(CV (\d+) = (\d+|–))");
+    std::map<int, std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), cell), end; it != end; ++it)
+        found[std::stoi((*it)[1].str())] = (*it)[2].str();
+    ASSERT_EQ(found.size(), static_cast<std::size_t>(CvCount));
+    for (int cv = 0; cv < CvCount; ++cv)
+        EXPECT_EQ(found[cv], partial.Known(cv) ? std::to_string(partial.Read(cv)) : "–") << cv;
+}
+
 TEST(DataSheet, IsA4OnTwoPagesWithEveryFontEmbedded) {
     const ChildEnd info = RunPdfTool("pdfinfo", {ExampleSheet()});
     ASSERT_EQ(info.exitCode, 0) << info.err;
