@@ -368,7 +368,8 @@ int RestoreCommand(const Invocation& call) {
         return kExitFailed;
     }
     if (!result.failedCvs.empty()) {
-        PrintError(VerifyFailedWords(result.failedCvs));
+        // A CV the controller never showed was not written: said as such, not as a verify.
+        for (const std::string& line : WriteFailureLines(result)) PrintError(line);
         return kExitFailed;
     }
     if (!call.quiet) {

@@ -168,8 +168,13 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines(), call.files[0]))
         return code;
-    if (!changed.unreadCvs.empty())
-        Note(call, "nicht lesbar, daher geschrieben: CV " + RangesText(changed.unreadCvs));
+    // Of the CVs the read could not tell, only those the write's own selection showed were
+    // written; the others are named with the failures.
+    std::vector<int> unreadWritten;
+    for (const int cv : changed.unreadCvs)
+        if (result.valueSent.test(static_cast<std::size_t>(cv))) unreadWritten.push_back(cv);
+    if (!unreadWritten.empty())
+        Note(call, "nicht lesbar, daher geschrieben: CV " + RangesText(unreadWritten));
     if (VerifyFailed(result)) return kExitFailed;
     if (changed.writtenCvs.empty()) {
         Note(call, kNothingDiffers);

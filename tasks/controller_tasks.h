@@ -82,8 +82,10 @@ CompareOutcome Compare(TransferSession& session, const TaskOptions& options,
 // read before anything is written (Question::Changes); no writes nothing (refused).
 struct OnlyChangesOutcome : TaskOutcome {
     std::vector<int> writtenCvs;
-    std::vector<int> unreadCvs;  // chosen CVs whose read failed (written all the same)
-    CvImage before;              // the controller's values as read
+    // Chosen CVs whose read failed: written all the same, once the write's own selection
+    // shows them.
+    std::vector<int> unreadCvs;
+    CvImage before;  // the controller's values as read
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,

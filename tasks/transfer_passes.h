@@ -33,7 +33,8 @@ TransferResult WriteCvs(TransferSession& session, const std::string& portName,
 // whose value differs or could not be read, on the port opened once. With retries, the
 // read asks its failed CVs again before the choice, and the write retries its own. The
 // report is that of a read followed by the write's lines. failedCvs counts the write's
-// failures alone: a CV that could not be read is written, and its verify tells.
+// failures alone: a CV that could not be read is written once its selection in the write
+// shows it, and its verify tells.
 struct ChangedWriteResult {
     TransferResult transfer;
     std::vector<int> unread;      // all CVs whose read failed

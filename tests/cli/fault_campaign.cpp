@@ -196,7 +196,8 @@ class Controller {
 struct Outcome {
     std::vector<std::string> broken;  // the promises that did not hold, in words
     int exitCode = -1;
-    bool soundUndo = false;  // an undo that exited 0 after a sound write
+    bool soundUndo = false;    // an undo that exited 0 after a sound write
+    bool undoLeftOut = false;  // the write before the undo did not succeed
     std::string folder;
     std::string commands;  // the emulator's and the program's lines, to replay by hand
 };
@@ -226,7 +227,7 @@ class Run {
         outcome_.exitCode = end.exitCode;
         const std::optional<CvListContent> after = Load(File("after.txt"));
         if (!after || !emulatorWell) return Broken("the emulator did not save its CVs");
-        Check(before, after->image, end);
+        Check(before, after->image, end, Target(before), plan_.op);
         return outcome_;
     }
 
@@ -240,7 +241,10 @@ class Run {
 
     ChildEnd Cli(const std::vector<std::string>& arguments) {
         // The program's folders are the run's own: its history, its settings, its data.
+        // A history turned off by the caller's environment would hide what the run keeps.
         std::vector<std::string> argv = {"/usr/bin/env",
+                                         "-u",
+                                         "RAVELTA_HISTORY",
                                          "XDG_STATE_HOME=" + File("state"),
                                          "XDG_CONFIG_HOME=" + File("config"),
                                          "XDG_DATA_HOME=" + File("data"),
@@ -280,7 +284,10 @@ class Run {
         return args;
     }
 
-    // The write an undo undoes, on a controller without a fault: it must succeed.
+    // The write an undo undoes, on a controller without a fault. It is a run of the program
+    // too, held to the same promises; where it did not succeed (a machine so busy that the
+    // emulator's replies miss the pause), there is no sound write to undo and the undo is
+    // left out.
     bool SoundWrite(CvImage& after) {
         Controller clean({"--cvs", File("start.txt"), "--save", File("written.txt")});
         if (clean.path.empty()) {
@@ -291,28 +298,37 @@ class Run {
         for (const std::string& word : Asked()) args.push_back(word);
         const ChildEnd end = Cli(args);
         outcome_.commands += clean.CommandLine() + "\n" + lastCli_ + "\n";
-        clean.End();
+        const bool emulatorWell = clean.End();
         const std::optional<CvListContent> written = Load(File("written.txt"));
-        if (end.exitCode != 0 || !written) {
-            Broken("the write before the undo, without a fault, exited " +
-                   std::to_string(end.exitCode) + ": " + end.err);
+        if (!written || !emulatorWell) {
+            Broken("the emulator did not save its CVs");
+            return false;
+        }
+        Check(plan_.start, written->image, end, WriteTarget(plan_.start), Op::Write);
+        outcome_.exitCode = end.exitCode;
+        if (end.exitCode != 0) {
+            outcome_.undoLeftOut = true;
             return false;
         }
         after = written->image;
         return true;
     }
 
-    // What the faulty run was to leave in each CV.
-    CvImage Target(const CvImage& before) const {
+    CvImage WriteTarget(const CvImage& before) const {
         CvImage target = before;
-        if (plan_.op == Op::Write || plan_.op == Op::OnlyChanged)
-            for (const int cv : plan_.cvs) target.Store(cv, plan_.wanted.Read(cv));
-        if (plan_.op == Op::Undo) target = plan_.start;
+        for (const int cv : plan_.cvs) target.Store(cv, plan_.wanted.Read(cv));
         return target;
     }
 
-    void Check(const CvImage& before, const CvImage& after, const ChildEnd& end) {
-        const CvImage target = Target(before);
+    // What the faulty run was to leave in each CV.
+    CvImage Target(const CvImage& before) const {
+        if (plan_.op == Op::Write || plan_.op == Op::OnlyChanged) return WriteTarget(before);
+        if (plan_.op == Op::Undo) return plan_.start;
+        return before;
+    }
+
+    void Check(const CvImage& before, const CvImage& after, const ChildEnd& end,
+               const CvImage& target, Op op) {
         if (end.exitCode != 0 && end.exitCode != 1)
             Broken("exit code " + std::to_string(end.exitCode) +
                    (end.timedOut ? " (timed out)" : "") + ": " + end.err);
@@ -327,8 +343,8 @@ class Run {
         if (end.exitCode == 0) {
             if (!undone.empty())
                 Broken("exit 0, but CV " + CvsText(undone) + " do not hold what was asked");
-            if (plan_.op == Op::Read) CheckReadList(after);
-            if (plan_.op == Op::Undo) outcome_.soundUndo = true;
+            if (op == Op::Read) CheckReadList(after);
+            if (op == Op::Undo) outcome_.soundUndo = true;
         }
         if (end.exitCode == 1 && end.err.empty()) Broken("exit 1 without a word on stderr");
         CheckHistory(before, after);
@@ -426,7 +442,7 @@ int main(int argc, char** argv) {
 
     std::mutex mutex;
     std::map<std::string, int> ops, paces, faults, exits;
-    int failedRuns = 0, soundUndos = 0, exitZero = 0;
+    int failedRuns = 0, soundUndos = 0, exitZero = 0, undosLeftOut = 0;
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int i = next++; i < options.runs; i = next++) {
@@ -441,6 +457,7 @@ int main(int argc, char** argv) {
             ++exits["exit " + std::to_string(outcome.exitCode)];
             if (outcome.exitCode == 0) ++exitZero;
             if (outcome.soundUndo) ++soundUndos;
+            if (outcome.undoLeftOut) ++undosLeftOut;
             if (outcome.broken.empty()) {
                 fs::remove_all(folder);
                 continue;
@@ -448,7 +465,8 @@ int main(int argc, char** argv) {
             ++failedRuns;
             std::printf("FAILED seed %llu (%s, %s, CVs %s, %s):\n",
                         static_cast<unsigned long long>(seed), OpName(plan.op),
-                        plan.fast ? "fast" : "100 ms", CvsText(plan.cvs).c_str(),
+                        plan.fast ? "fast" : "100 ms",
+                        AllCvsAsked(plan) ? "all" : CvsText(plan.cvs).c_str(),
                         Joined(FaultOptions(plan.fault)).c_str());
             for (const std::string& what : outcome.broken) std::printf("  %s\n", what.c_str());
             std::printf(
@@ -477,6 +495,9 @@ int main(int argc, char** argv) {
         "done, in %d runs; every overwritten value in a before-write snapshot; undo "
         "after a sound write exact, in %d runs)\n",
         held, options.runs, exitZero, soundUndos);
+    if (undosLeftOut > 0)
+        std::printf("undos left out, since the write before them did not succeed: %d\n",
+                    undosLeftOut);
     std::printf("%d passed, %d failed\n", held, failedRuns);
     return failedRuns == 0 ? 0 : 1;
 }

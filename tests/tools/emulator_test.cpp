@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -437,3 +438,82 @@ TEST_F(EmulatorTest, BabbleNeverStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the model answers to these commands, one reply text per command.
+std::vector<std::string> Answers(ControllerModel& model, const std::vector<std::string>& commands) {
+    std::vector<std::string> answers;
+    for (const std::string& command : commands) {
+        std::string text;
+        for (const EmulatorAction& a : model.Feed(command)) text += a.bytes;
+        answers.push_back(text);
+    }
+    return answers;
+}
+
+}  // namespace
+
+// With --fault-cvs a fault touches the commands that show or change those CVs and no others;
+// keeps-value shows the old value after the write.
+TEST(FaultedCvs, AFaultTouchesOnlyTheChosenCvs) {
+    struct Case {
+        Fault fault;
+        std::string cv5;  // the reply to "005\r", "d", "222\r"
+    };
+    const std::vector<std::string> write5 = {"005\r", "d", "222\r"};
+    for (const Case& c :
+         {Case{Fault::WrongCv, ShowText(6, 17) + "Wert fuer 005 eingeben\r\n" + ShowText(6, 222)},
+          Case{Fault::KeepsValue,
+               ShowText(5, 17) + "Wert fuer 005 eingeben\r\n" + ShowText(5, 17)}}) {
+        SCOPED_TRACE(FaultName(c.fault));
+        ControllerModel model(EmulatorSettings{c.fault, 0, 1, {5}});
+        model.cvs.Store(5, 17);
+        model.cvs.Store(6, 18);
+        const std::vector<std::string> five = Answers(model, write5);
+        EXPECT_EQ(five[0] + five[1] + five[2], c.cv5);
+        EXPECT_EQ(model.cvs.Read(5), c.fault == Fault::KeepsValue ? 17 : 222);
+        // CV 6 is untouched: shown, edited and kept as ever.
+        EXPECT_EQ(Answers(model, {"006\r", "d", "033\r"}),
+                  std::vector<std::string>(
+                      {ShowText(6, 18), "Wert fuer 006 eingeben\r\n", ShowText(6, 33)}));
+    }
+}
+
+// The same seed draws the same fault; the kinds all come up, each in its place: CVs of the
+// pool, a beginning or a hang-up within the span. The emulator names the fault as options.
+TEST(SeededFaults, ASeedDrawsOneFaultThatStaysTheSameAndCanBeNamed) {
+    const std::vector<int> pool = {30, 31, 32, 33, 40};
+    std::set<std::string> kinds;
+    for (std::uint64_t seed = 0; seed < 300; ++seed) {
+        const EmulatorSettings s = SeededFault(seed, pool, 50);
+        EXPECT_EQ(FaultOptions(s), FaultOptions(SeededFault(seed, pool, 50))) << seed;
+        kinds.insert(FaultName(s.fault));
+        for (const int cv : s.faultCvs)
+            EXPECT_NE(std::find(pool.begin(), pool.end(), cv), pool.end()) << seed;
+        EXPECT_LE(s.faultCvs.size(), 3u);
+        EXPECT_LE(s.faultFrom, 50) << seed;
+        if (s.fault == Fault::HangupAfter) {
+            EXPECT_TRUE(s.hangupAfter >= 1 && s.hangupAfter <= 50) << seed;
+        }
+        if (s.fault == Fault::DropFirst) {
+            EXPECT_FALSE(s.faultCvs.empty()) << seed;
+        }
+        EXPECT_TRUE(s.faultFrom > 1 || !s.faultCvs.empty() || s.fault == Fault::HangupAfter)
+            << seed;
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"hangup-after", "drop-first", "late", "wrong-cv",
+                                            "keeps-value", "nul-bytes"}));
+
+    ChildProcess emulator(
+        EmulatorArguments({"--fault-seed", "17", "--fault-cvs", "30-33,40", "--fault-span", "50"}),
+        {ChildInput::DevNull, ChildOutput::Discard, ChildOutput::Capture});
+    const ChildEnd end = emulator.Finish(5000);
+    EXPECT_EQ(end.exitCode, 0);
+    std::string named = "ravelta-emulator: Startwert 17:";
+    for (const std::string& word : FaultOptions(SeededFault(17, pool, 50))) named += " " + word;
+    EXPECT_NE(end.err.find(named + "\n"), std::string::npos) << end.err;
+    const ChildEnd both = RunToTheEnd({"--fault-seed", "17", "--fault", "late"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_NE(both.err.find("--fault passt nicht dazu"), std::string::npos) << both.err;
+}
