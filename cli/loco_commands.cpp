@@ -369,7 +369,7 @@ int RestoreCommand(const Invocation& call) {
     }
     if (!result.failedCvs.empty()) {
         // A CV the controller never showed was not written: said as such, not as a verify.
-        for (const std::string& line : WriteFailureLines(result)) PrintError(line);
+        for (const std::string& failure : WriteFailureLines(result)) PrintError(failure);
         return kExitFailed;
     }
     if (!call.quiet) {
