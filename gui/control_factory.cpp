@@ -125,6 +125,7 @@ QWidget* CreateListView(const ControlRow& row, const ControlPlace& place,
     // list out, which for every line of a read cost more than the transfer's own work, so
     // the view scrolls once the lines of one turn of the event loop are in.
     if (row.id == Id::ReportList) {
+        view->ShowCutHeadOf(entry.lines);
         auto* scroll = new QTimer(view);
         scroll->setSingleShot(true);
         scroll->setInterval(0);

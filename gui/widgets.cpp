@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QStyleOptionFocusRect>
 #include <QTabBar>
 #include <QTabWidget>
@@ -229,6 +230,48 @@ void LineListView::paintEvent(QPaintEvent* event) {
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
+void LineListView::ShowCutHeadOf(ByteLineModel* model) {
+    headOf_ = model;
+    head_ = new QLabel(this);
+    head_->setTextFormat(Qt::PlainText);
+    head_->setWordWrap(true);
+    // Set off from the rows under it, which hold the same lines cut.
+    head_->setStyleSheet(
+        "QLabel { background: palette(alternate-base); border-bottom: 1px solid palette(mid);"
+        " padding: 2px; }");
+    head_->hide();
+    // A transfer appends its lines one by one: only a line put on top is measured.
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int) {
+                if (first < headOf_->HeadCount()) PlaceHead();
+            });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { PlaceHead(); });
+}
+
+void LineListView::PlaceHead() {
+    if (!head_) return;
+    const QString text = headOf_->CutHead();
+    if (text.isEmpty()) {
+        if (!head_->isHidden()) {
+            head_->hide();
+            setViewportMargins(0, 0, 0, 0);
+        }
+        return;
+    }
+    const QRect inside = contentsRect();
+    head_->setText(text);
+    // At most half the list: the rows under it stay there to scroll through.
+    const int height = std::min(head_->heightForWidth(inside.width()), inside.height() / 2);
+    head_->setGeometry(inside.left(), inside.top(), inside.width(), height);
+    setViewportMargins(0, height, 0, 0);
+    head_->show();
+}
+
+void LineListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    if (head_ && !head_->isHidden()) PlaceHead();
+}
+
 void LineListView::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     viewport()->update();
@@ -348,15 +391,34 @@ QString ByteLineModel::Shown(int row) const {
     return text;
 }
 
+QString ByteLineModel::CutHead() const {
+    QStringList cut;
+    if (width_ > 0) {
+        const QFontMetrics metrics(font_);
+        for (int row = 0; row < headCount_; ++row) {
+            const QString text = Shown(row);
+            // "Schnittstelle testen" puts its summary over the last one's: said once.
+            if (metrics.horizontalAdvance(text) > width_ && !cut.contains(text))
+                cut.push_back(text);
+        }
+    }
+    return cut.join(u'\n');
+}
+
 void ByteLineModel::Insert(const std::string& line, int position) {
     const int row = position < 0 || position > Count() ? Count() : position;
+    // Put among the lines on top (or above them): one of them. Appended: a line of the
+    // transfer itself.
+    const bool head = position >= 0 && row <= headCount_;
     beginInsertRows(QModelIndex(), row, row);
     lines_.insert(lines_.begin() + row, line);
+    if (head) ++headCount_;
     endInsertRows();
 }
 
 void ByteLineModel::Clear() {
     beginResetModel();
+    headCount_ = 0;
     lines_.clear();
     lines_.shrink_to_fit();
     endResetModel();

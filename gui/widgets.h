@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QToolButton>
@@ -91,14 +92,25 @@ class WatchedCheckBox : public QCheckBox {
 
 // A list view whose focus shows also while it has no line to mark: an empty list then gets
 // the style's focus rectangle around its inside, as a line would (after keyboard moves).
+class ByteLineModel;
+
 class LineListView : public QListView {
   public:
     using QListView::QListView;
+    // The lines at the model's top that the view cuts at its edge (a transfer's summary)
+    // show whole, wrapped, above the rows; lines that fit leave the view as it was.
+    void ShowCutHeadOf(ByteLineModel* model);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void PlaceHead();
+    ByteLineModel* headOf_ = nullptr;
+    QLabel* head_ = nullptr;
 };
 
 // A frame with its caption at the top centre, drawn behind the controls inside it.
@@ -183,10 +195,15 @@ class ByteLineModel : public QAbstractListModel {
     // A line wider than this, in this font, has its whole text as its tool tip: the view
     // cuts it at its edge. 0: no tool tips.
     void FitWithin(const QFont& font, int width);
+    // The lines inserted at the top (a transfer's summary goes there after its lines) that
+    // are wider than the width given to FitWithin, as shown, one a line.
+    QString CutHead() const;
+    int HeadCount() const { return headCount_; }
 
   private:
     QString Shown(int row) const;
     std::vector<std::string> lines_;
+    int headCount_ = 0;
     QFont font_;
     int width_ = 0;
 };

@@ -94,10 +94,18 @@ std::vector<unsigned> LockingPids(const SystemRoots& roots, const std::string& d
     return pids;
 }
 
-// The ports that are there, each with the adapter behind it where sysfs names one.
+// The ports that are there, each with the adapter behind it where sysfs names one. A device
+// file that sysfs shows no tty for was left behind by an adapter that went (a /dev made
+// once, as in a container: the open fails with ENXIO or ENODEV), and the one that failed
+// to open is not there whatever its file says.
 void PresentAdapterPorts(const SystemRoots& roots, PortDiagnosis& d) {
     const PortScan scan = ScanPorts(roots);
+    const fs::path ttys = fs::path(roots.sys) / "class" / "tty";
+    std::error_code error;
+    const bool sysfsShowsTtys = fs::is_directory(ttys, error);
     for (const OfferedPort& port : OfferedPorts(scan)) {
+        if (port.device == d.device) continue;
+        if (sysfsShowsTtys && !fs::exists(ttys / port.device.substr(5), error)) continue;
         d.presentPorts.push_back(port.device);
         std::optional<UsbAdapter> adapter;
         for (const SerialDevice& device : scan.devices)

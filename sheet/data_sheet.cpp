@@ -294,11 +294,12 @@ double UnknownNote(QPainter& p, double y, const CvImage& image) {
 
 void AllCvs(QPainter& p, double y, const CvImage& image) {
     constexpr int kColumnsOfCvs = 8, kRows = CvCount / kColumnsOfCvs;
-    constexpr double kRowHeight = 90;
-    // "CV 127 = 255" eight times across asks for a wider line than page 1's.
-    constexpr double kGridLeft = 120, kGridWidth = 1860;
+    constexpr double kRowHeight = 90, kCellPoints = 7.5;
+    // Eight columns of "CV 127 = 255" fit the page's width between its margins only in a
+    // smaller font than page 1's, close to each column's rule.
+    constexpr double kGridLeft = kLeft, kGridWidth = kWidth, kPad = 12;
     const double columnWidth = kGridWidth / kColumnsOfCvs;
-    p.setFont(Font(8));
+    p.setFont(Font(kCellPoints));
     for (int r = 0; r < kRows; ++r) {
         const double top = y + r * kRowHeight;
         if (r % 2 == 1) p.fillRect(QRectF(kGridLeft, top, kGridWidth, kRowHeight), kShade);
@@ -307,7 +308,7 @@ void AllCvs(QPainter& p, double y, const CvImage& image) {
         for (int c = 0; c < kColumnsOfCvs; ++c) {
             const int cv = c * kRows + r;
             p.drawText(
-                QRectF(kGridLeft + c * columnWidth + 20, top, columnWidth - 20, kRowHeight),
+                QRectF(kGridLeft + c * columnWidth + kPad, top, columnWidth - kPad, kRowHeight),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                 QString("CV %1 = %2")
                     .arg(cv)
@@ -323,9 +324,9 @@ void AllCvs(QPainter& p, double y, const CvImage& image) {
     p.setPen(kFaint);
     p.setFont(Font(8));
     Write(p, QRectF(kGridLeft, y + kRows * kRowHeight + 30, kGridWidth, 0),
-          QString::fromUtf8("Alle Werte dezimal, so wie ravelta-cli read und \"CV-Liste "
-                            "speichern\" sie in eine CV-Liste schreiben. Was jede CV bedeutet, "
-                            "steht auf Seite 1."));
+          QString::fromUtf8("Alle Werte dezimal, so wie das Fenster („Lokfahrtregler auslesen“) "
+                            "oder ravelta-cli read sie liest und „CV-Liste speichern“ sie in "
+                            "eine CV-Liste schreibt. Was jede CV bedeutet, steht auf Seite 1."));
 }
 
 }  // namespace

@@ -46,11 +46,25 @@ def key(*keys):
 
 
 def walk(obj):
+    """Every object below obj; one that goes away while it is walked (a row of a list the
+    window refills, a closed dialog) is left out with its children, as a screen reader
+    would skip it, instead of ending the test."""
     yield obj
-    for i in range(obj.childCount):
-        child = obj.getChildAtIndex(i)
+    try:
+        children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:
+        return
+    for child in children:
         if child is not None:
             yield from walk(child)
+
+
+def is_one(obj, role, name):
+    """Whether obj has that role and name; an object gone meanwhile is none."""
+    try:
+        return obj.getRoleName() == role and obj.name == name
+    except Exception:
+        return False
 
 
 def showing(obj):
@@ -72,7 +86,7 @@ def the_program(name="ravelta", seconds=30):
 
 
 def find_all(within, role, name):
-    return [o for o in walk(within) if o.getRoleName() == role and o.name == name]
+    return [o for o in walk(within) if is_one(o, role, name)]
 
 
 def press(within, role, name):

@@ -72,11 +72,25 @@ def type_text(text):
 
 
 def walk(obj):
+    """Every object below obj; one that goes away while it is walked (a row of a list the
+    window refills, a closed dialog) is left out with its children, as a screen reader
+    would skip it, instead of ending the test."""
     yield obj
-    for i in range(obj.childCount):
-        child = obj.getChildAtIndex(i)
+    try:
+        children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:
+        return
+    for child in children:
         if child is not None:
             yield from walk(child)
+
+
+def is_one(obj, role, name):
+    """Whether obj has that role and name; an object gone meanwhile is none."""
+    try:
+        return obj.getRoleName() == role and obj.name == name
+    except Exception:
+        return False
 
 
 known = {}  # (role, name) -> object, from the walk below: the window's objects live as long as it
@@ -410,7 +424,7 @@ def report_lines():
 
 def press(role, name, within=None):
     """Presses a button found by its name, as a screen reader or a test robot does."""
-    found = [o for o in walk(within or app) if o.getRoleName() == role and o.name == name]
+    found = [o for o in walk(within or app) if is_one(o, role, name)]
     if not check(len(found) == 1, "one %s named '%s', not %d" % (role, name, len(found))):
         return False
     action = found[0].queryAction()

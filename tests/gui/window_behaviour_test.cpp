@@ -339,3 +339,59 @@ TEST(ReportList, ALineCutAtTheEdgeShowsWholeAsItsToolTip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transfer's summary goes on top of the report after its lines. One the list would cut
+// shows whole, wrapped, above the rows, while the report's own lines stay as they are; a
+// summary that fits leaves the list's rows where they were.
+TEST(ReportList, ASummaryLineCutAtTheEdgeShowsWholeAboveTheRows) {
+    GuiHarness h;
+    auto* view = qobject_cast<QListView*>(h.Widget(Id::ReportList));
+    ASSERT_NE(view, nullptr);
+    const QRect rowsBefore = view->viewport()->geometry();
+    const auto shownWhole = [view]() -> QLabel* {
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (!label->isHidden()) return label;
+        return nullptr;
+    };
+
+    h.controls().AddItem(Id::ReportList, "CV 1 lesen");
+    h.controls().AddItem(Id::ReportList, "Alle 128 CVs gelesen.", 0);
+    EXPECT_EQ(shownWhole(), nullptr);
+    EXPECT_EQ(view->viewport()->geometry(), rowsBefore);
+
+    const std::string wide =
+        "Geändert: CV 1-4, 6, 65-95, 97-114 (rückgängig mit „Letztes Schreiben rückgängig“)";
+    const std::string busy =
+        "/dev/ttyUSB0 ist belegt von ravelta-cli (PID 9957); Abhilfe: das Programm beenden";
+    h.controls().ClearItems(Id::ReportList);
+    h.controls().AddItem(Id::ReportList, "CV 1 schreiben");
+    // A line appended after the transfer's own is none of the summary.
+    h.controls().AddItem(Id::ReportList, busy + " (nach dem Zugriff)");
+    h.controls().AddItem(Id::ReportList, wide, 0);
+    h.controls().AddItem(Id::ReportList, "Alle 128 CVs geschrieben und geprüft.", 0);
+    h.controls().AddItem(Id::ReportList, busy, 0);
+
+    QLabel* head = shownWhole();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->text().toStdString(), busy + "\n" + wide);
+    // Wrapped within the list: all of it fits the place it has.
+    EXPECT_LE(head->width(), view->width());
+    EXPECT_GE(head->height(), head->heightForWidth(head->width()));
+    EXPECT_GT(head->height(), 2 * view->fontMetrics().height());
+    EXPECT_GE(view->viewport()->geometry().top(), head->geometry().bottom());
+    // A probe over it puts the same summary on top again: shown once.
+    h.controls().AddItem(Id::ReportList, busy, 0);
+    EXPECT_EQ(head->text().toStdString(), busy + "\n" + wide);
+    // The report itself keeps its lines, in their order.
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 1), busy);
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 2), "Alle 128 CVs geschrieben und geprüft.");
+    EXPECT_EQ(h.controls().ItemText(Id::ReportList, 3), wide);
+
+    h.controls().ClearItems(Id::ReportList);
+    EXPECT_EQ(shownWhole(), nullptr);
+    EXPECT_EQ(view->viewport()->geometry(), rowsBefore);
+}
+
+}  // namespace

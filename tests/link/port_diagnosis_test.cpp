@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "link/port_diagnosis_text.h"
 #include "link/posix_serial.h"
@@ -430,6 +431,49 @@ TEST(PortDiagnosis, BusyOnThisMachineFindsTheProcessThatLocksThePort) {
     EXPECT_EQ(d.holders[0].pid, static_cast<unsigned>(child));
     EXPECT_TRUE(d.holders[0].locks);
     EXPECT_EQ(d.device, line.path);
+}
+
+}  // namespace
+
+namespace {
+
+// The adapter went away during a transfer or between two and came back under another
+// number. Linux may leave the old device file behind (a /dev made once, as in a container)
+// with nothing in sysfs under it, where the open fails with ENXIO or ENODEV: a file that
+// leads to no adapter is none of those that are there, neither the one asked for nor
+// another.
+TEST(PortDiagnosis, APortThatVanishedNamesTheAdapterThatCameBackAndNoStaleFile) {
+    struct Case {
+        const char* what;
+        bool staleFile;
+        bool cameBack;
+        Failure error;
+        PortCause cause;
+        std::string says;
+    };
+    const Failure noDevice{FailReason::Missing, ENXIO};
+    const Failure noDriver{FailReason::Missing, ENODEV};
+    const std::string back =
+        "/dev/ttyUSB0 gibt es nicht; angeschlossen ist /dev/ttyUSB1 (FTDI FT232R USB UART, "
+        "Seriennummer A50285BI); Abhilfe: diesen Port nehmen";
+    const std::string none =
+        "/dev/ttyUSB0 gibt es nicht; kein USB-Seriell-Adapter zu sehen; Abhilfe: den Adapter "
+        "einstecken";
+    const Case cases[] = {
+        {"its file went with it", false, true, kMissing, PortCause::OtherPortsPresent, back},
+        {"its file stayed (ENXIO)", true, true, noDevice, PortCause::OtherPortsPresent, back},
+        {"its file stayed (ENODEV)", true, true, noDriver, PortCause::OtherPortsPresent, back},
+        {"its file stayed, nothing came back", true, false, noDevice, PortCause::NoAdapter, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemTree tree;
+        if (c.staleFile) std::ofstream(tree.roots.dev + "/ttyUSB0");
+        if (c.cameBack) tree.AddAdapter("ttyUSB1", Ftdi());
+        const PortDiagnosis d = DiagnosePort("/dev/ttyUSB0", c.error, tree.roots, Anna({}, {}));
+        EXPECT_EQ(d.cause, c.cause);
+        EXPECT_EQ(DiagnosisSentence(d), c.says);
+    }
 }
 
 }  // namespace

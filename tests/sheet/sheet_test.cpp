@@ -223,11 +223,12 @@ struct Picture {
     }
 };
 
-// Page 1 as pdftoppm renders it.
-Picture RenderPage1(const std::string& pdf, const fs::path& folder) {
-    const std::string root = (folder / "seite1").string();
+// A page as pdftoppm renders it.
+Picture RenderPage(const std::string& pdf, const fs::path& folder, int number = 1) {
+    const std::string page = std::to_string(number);
+    const std::string root = (folder / ("seite" + page)).string();
     const ChildEnd end =
-        RunPdfTool("pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, root});
+        RunPdfTool("pdftoppm", {"-r", "100", "-f", page, "-l", page, "-singlefile", pdf, root});
     EXPECT_EQ(end.exitCode, 0) << end.err;
     std::ifstream in(root + ".ppm", std::ios::binary);
     std::string magic;
@@ -243,7 +244,7 @@ Picture RenderPage1(const std::string& pdf, const fs::path& folder) {
 
 TEST(DataSheet, Page1ShowsTheCurveInItsColourWhereTheChartStands) {
     TempFolder folder;
-    const Picture page = RenderPage1(ExampleSheet(), folder.path);
+    const Picture page = RenderPage(ExampleSheet(), folder.path);
     ASSERT_GT(page.width, 0);
     // The chart spans the text's width, between the table and the light modes.
     const double left = 0.15, right = 0.91, top = 0.38, bottom = 0.72;
@@ -269,6 +270,65 @@ TEST(DataSheet, Page1ShowsTheCurveInItsColourWhereTheChartStands) {
     // Across the whole width, and from the foot of the chart (value 0) to its top (255).
     EXPECT_GE(columns.size(), 45u);
     EXPECT_GT(lowest - highest, page.height / 6);
+}
+
+// Nothing is drawn into the side margins of either page (2 cm of 21 each side), and the
+// table of all CVs tells a user of the window and one of ravelta-cli where its values come
+// from.
+TEST(DataSheet, StaysWithinItsMarginsAndItsCvTableNamesBothWaysOfReading) {
+    TempFolder folder;
+    for (const int number : {1, 2}) {
+        const Picture page = RenderPage(ExampleSheet(), folder.path, number);
+        ASSERT_GT(page.width, 0);
+        const int left = page.width * 200 / 2100 - 1, right = page.width * 1900 / 2100 + 1;
+        int outside = 0, rightmost = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) {
+                const Rgb c = page.At(x, y);
+                if (c.r > 250 && c.g > 250 && c.b > 250) continue;
+                if (x < left || x > right) ++outside;
+                rightmost = std::max(rightmost, x);
+            }
+        EXPECT_EQ(outside, 0) << "page " << number << ": ink up to x " << rightmost << " of "
+                              << page.width << ", the margin at " << right;
+    }
+    // Each cell of the table of all CVs ends before the rule of the next column: a column
+    // begins where its "CV" words stand, the cell's last word is the value.
+    const ChildEnd boxes =
+        RunPdfTool("pdftotext", {"-f", "2", "-l", "2", "-bbox", ExampleSheet(), "-"});
+    static const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    struct Word {
+        double left, right;
+        std::string text;
+    };
+    std::vector<Word> words;
+    std::set<int> columns;
+    for (std::sregex_iterator it(boxes.out.begin(), boxes.out.end(), word), end; it != end; ++it)
+        words.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+    std::vector<std::size_t> cells;
+    for (std::size_t i = 0; i + 3 < words.size(); ++i)
+        if (words[i].text == "CV" && words[i + 2].text == "=") cells.push_back(i);
+    for (const std::size_t i : cells) columns.insert(static_cast<int>(words[i].left));
+    ASSERT_EQ(columns.size(), 8u) << boxes.out;
+    EXPECT_EQ(cells.size(), static_cast<std::size_t>(CvCount));
+    // The table spans the page between its margins; each column's rule stands as far before
+    // its "CV" words as the table's left edge before the first column's.
+    const double leftMargin = 595.28 * 200 / 2100, rightMargin = 595.28 * 1900 / 2100;
+    const double pad = *columns.begin() - leftMargin;
+    EXPECT_GT(pad, 0);
+    for (const std::size_t i : cells) {
+        const auto next = columns.upper_bound(static_cast<int>(words[i].left));
+        const double rule = next == columns.end() ? rightMargin : *next - pad;
+        EXPECT_LT(words[i + 3].right, rule)
+            << "CV " << words[i + 1].text << " = " << words[i + 3].text;
+    }
+    EXPECT_NE(PdfWords(ExampleSheet())
+                  .find("Alle Werte dezimal, so wie das Fenster („Lokfahrtregler auslesen“) oder "
+                        "ravelta-cli read sie liest und „CV-Liste speichern“ sie in eine "
+                        "CV-Liste schreibt."),
+              std::string::npos)
+        << PdfWords(ExampleSheet());
 }
 
 // How the table words values that are not what the window would set.
