@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tasks/controller_tasks.h"
+
 struct Invocation {
     std::string command;
     std::vector<std::string> files;  // the positional arguments, as bytes
@@ -14,17 +16,17 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     bool onlyChanged = false;
-    int retries = 2;       // --retries: further passes over the failed CVs
-    bool fast = false;     // --fast: the fast pace
-    std::vector<int> cvs;  // --cvs or --section, ascending; empty: all CVs
-    std::string cvsFrom;   // which of the two chose them, for messages
-    bool cvsEach = false;  // --cvs-each: one line per CV instead of the grouped words
-    int loco = -1;         // --loco; -1: every loco
-    std::string locoName;  // --loco with a loco's name instead of its number
-    std::string lok;       // --lok: the entry of a double-header a transfer belongs to
-    std::string before;    // restore --before "YYYY-MM-DD HH:MM"
-    bool yes = false;      // restore --yes: the review of the changes answered
-    bool all = false;      // sheet --all: every entry of the Lokliste
+    int retries = kDefaultRetries;  // --retries: further passes over the failed CVs
+    bool fast = false;              // --fast: the fast pace
+    std::vector<int> cvs;           // --cvs or --section, ascending; empty: all CVs
+    std::string cvsFrom;            // which of the two chose them, for messages
+    bool cvsEach = false;           // --cvs-each: one line per CV instead of the grouped words
+    int loco = -1;                  // --loco; -1: every loco
+    std::string locoName;           // --loco with a loco's name instead of its number
+    std::string lok;                // --lok: the entry of a double-header a transfer belongs to
+    std::string before;             // restore --before "YYYY-MM-DD HH:MM"
+    bool yes = false;               // restore --yes: the review of the changes answered
+    bool all = false;               // sheet --all: every entry of the Lokliste
     // loco --name, --notes, --installation, --photo: the fields to set.
     std::optional<std::string> setName, setNotes, setInstallation, setPhoto;
     bool force = false;

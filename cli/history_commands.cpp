@@ -10,12 +10,11 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "cli/transfer_setup.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/history.h"
 #include "files/loco_store.h"
-#include "link/posix_serial.h"
-#include "link/sleep_pause.h"
 #include "tasks/outcome_words.h"
 #include "tasks/snapshots.h"
 #include "tasks/undo_task.h"
@@ -121,23 +120,13 @@ int UndoCommand(const Invocation& call) {
     }
     if (!call.report.empty() && !WritableOrSay(call.report)) return kExitTrouble;
 
-    PosixSerial serial;
-    SleepPause pause;
-    InterruptAsStop interrupts;
-    TerminalEvents events(!call.quiet);
-    TransferSession session(serial, pause, events.Sink());
-    TaskOptions options;
-    options.port = call.port;
-    options.retries = call.retries;
-    options.fast = call.fast;
-    const UndoOutcome undo =
-        Undo(session, options, events.StopToken(), [&](const TaskQuestion&) { return call.force; });
-    events.EndProgress();
-    if (undo.historyProblem)
-        PrintError("Warnung: Verlauf nicht geschrieben: " + PathFailureWords(*undo.historyProblem));
+    TransferSetUp line(call);
+    const UndoOutcome undo = Undo(line.session, line.options, line.events.StopToken(),
+                                  [&](const TaskQuestion&) { return call.force; });
+    EndTask(line, undo);
     const TransferResult& result = undo.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
-                                         call.report, events.Lines()))
+                                         call.report, line.events.Lines()))
         return code;
     // The loco on the line has no write to undo, or its snapshots cannot be read.
     if (const std::string why = NothingToUndoWords(undo.plan); !why.empty()) {
@@ -158,7 +147,7 @@ int UndoCommand(const Invocation& call) {
                       " zurückgeschrieben (" + StateBeforeWords(undo.plan) + "): CV " +
                       RangesText(undo.writtenCvs));
     }
-    for (const std::string& line : failures) PrintError(line);
+    for (const std::string& failure : failures) PrintError(failure);
     // What the history cannot tell is not put back, and the undo has not done its work.
     if (!undo.unknownCvs.empty()) PrintError(UnknownOldWords(undo.unknownCvs));
     return failures.empty() && undo.unknownCvs.empty() ? kExitOk : kExitFailed;

@@ -14,12 +14,11 @@
 #include "cli/commands.h"
 #include "cli/cv_report.h"
 #include "cli/terminal.h"
+#include "cli/transfer_setup.h"
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/history.h"
 #include "files/loco_store.h"
-#include "link/posix_serial.h"
-#include "link/sleep_pause.h"
 #include "tasks/difference_words.h"
 #include "tasks/loco_timeline.h"
 #include "tasks/outcome_words.h"
@@ -333,18 +332,10 @@ int RestoreCommand(const Invocation& call) {
     if (!call.report.empty() && !WritableOrSay(call.report)) return kExitTrouble;
 
     const std::set<std::string> before = NamesNow();
-    PosixSerial serial;
-    SleepPause pause;
-    InterruptAsStop interrupts;
-    TerminalEvents events(!call.quiet);
-    TransferSession session(serial, pause, events.Sink());
-    TaskOptions options;
-    options.port = call.port;
-    options.retries = call.retries;
-    options.fast = call.fast;
+    TransferSetUp line(call);
     std::vector<std::string> review;
     const RestoreOutcome restore = Restore(
-        session, options, entry->number, state, events.StopToken(),
+        line.session, line.options, entry->number, state, line.events.StopToken(),
         [&](const TaskQuestion& question) {
             const auto* changes = std::get_if<Question::Changes>(&question);
             if (changes == nullptr) return false;  // another loco: never
@@ -354,13 +345,10 @@ int RestoreCommand(const Invocation& call) {
                 review.push_back("CV " + NumberText(cv) + ": nicht lesbar, wird geschrieben");
             return call.yes;
         });
-    events.EndProgress();
-    if (restore.historyProblem)
-        PrintError("Warnung: Verlauf nicht geschrieben: " +
-                   PathFailureWords(*restore.historyProblem));
+    EndTask(line, restore);
     const TransferResult& result = restore.transfer;
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
-                                         call.report, events.Lines()))
+                                         call.report, line.events.Lines()))
         return code;
     const std::string reason = "Stand vor " + call.before + " wiederhergestellt";
     const int filed = FileNewSnapshots(before, entry->id, reason);
@@ -374,14 +362,14 @@ int RestoreCommand(const Invocation& call) {
         return kExitFailed;
     }
     if (!call.quiet || !call.yes)
-        for (const std::string& line : review) PrintNote(line);
+        for (const std::string& change : review) PrintNote(change);
     if (restore.refused) {
         PrintError("restore: nichts geschrieben; --yes schreibt diese Änderungen");
         return kExitFailed;
     }
     if (!result.failedCvs.empty()) {
         // A CV the controller never showed was not written: said as such, not as a verify.
-        for (const std::string& line : WriteFailureLines(result)) PrintError(line);
+        for (const std::string& failure : WriteFailureLines(result)) PrintError(failure);
         return kExitFailed;
     }
     if (!call.quiet) {

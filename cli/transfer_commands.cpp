@@ -8,33 +8,16 @@
 #include "cli/commands.h"
 #include "cli/cv_report.h"
 #include "cli/terminal.h"
+#include "cli/transfer_setup.h"
 #include "core/controller_geometry.h"
 #include "core/settings.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
-#include "link/posix_serial.h"
 #include "link/report_formatter.h"
-#include "link/sleep_pause.h"
 #include "tasks/controller_tasks.h"
 #include "tasks/outcome_words.h"
 
 namespace {
-
-// The port and the pause of a real run, the terminal's events, and the session on them.
-struct TransferSetUp {
-    explicit TransferSetUp(const Invocation& call)
-        : events(!call.quiet), session(serial, pause, events.Sink()) {
-        options.port = call.port;
-        options.retries = call.retries;
-        options.fast = call.fast;
-    }
-    PosixSerial serial;
-    SleepPause pause;
-    InterruptAsStop interrupts;
-    TerminalEvents events;
-    TransferSession session;
-    TaskOptions options;
-};
 
 bool OutputsWritable(const Invocation& call) {
     if (!call.output.empty() && !WritableOrSay(call.output)) return false;
@@ -52,15 +35,6 @@ std::bitset<CvCount> AskedSet(const Invocation& call) {
     std::bitset<CvCount> asked;
     for (const int cv : AskedCvs(call)) asked.set(static_cast<std::size_t>(cv));
     return asked;
-}
-
-// The end of every task: the progress bar off the screen, and a history that could not
-// be written said once.
-void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
-    line.events.EndProgress();
-    if (outcome.historyProblem)
-        PrintError("Warnung: Verlauf nicht geschrieben: " +
-                   PathFailureWords(*outcome.historyProblem));
 }
 
 // A write that put another loco number on the controller says so, since that is where a
@@ -84,6 +58,13 @@ bool VerifyFailed(const TransferResult& result) {
 }
 
 }  // namespace
+
+void EndTask(TransferSetUp& line, const TaskOutcome& outcome) {
+    line.events.EndProgress();
+    if (outcome.historyProblem)
+        PrintError("Warnung: Verlauf nicht geschrieben: " +
+                   PathFailureWords(*outcome.historyProblem));
+}
 
 int ProbeCommand(const Invocation& call) {
     if (!OutputsWritable(call)) return kExitTrouble;

@@ -221,6 +221,18 @@ TEST_F(CliUsage, MistakesEndWithOneLineThatNamesTheThingAndWhy) {
         {"a value for a switch",
          {"show", "--json=ja", "$LIST"},
          {"show:", "--json nimmt keinen Wert (--json=ja)"}},
+        // The ways of giving a value and of ending the options, each read as the port or the
+        // list it names.
+        {"a port glued to -p", {"probe", "-qp$NOPORT"}, {"Port $NOPORT:", "nicht vorhanden"}},
+        {"a port after -p=", {"probe", "-p=$NOPORT"}, {"Port $NOPORT:", "nicht vorhanden"}},
+        {"a port after --port=", {"probe", "--port=$NOPORT"}, {"Port $NOPORT:", "nicht vorhanden"}},
+        {"a port that looks like an option",
+         {"probe", "--port", "--json"},
+         {"Port --json (/dev/--json):", "nicht vorhanden"}},
+        {"a list named like an option after --",
+         {"show", "--", "--json"},
+         {"--json:", "nicht vorhanden"}},
+        {"a value after a short switch", {"probe", "-q=ja"}, {"probe:", "Aufruf fehlerhaft"}},
         {"a path through a file",
          {"probe", "-p", "$PLAIN/tty"},
          {"Port $PLAIN/tty:", "nicht vorhanden (ein Teil des Pfades ist kein Ordner)"}},

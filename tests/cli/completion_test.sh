@@ -3,12 +3,18 @@
 # The bash completion of ravelta-cli in a real bash: the function that "complete" registered
 # for ravelta-cli is called as bash calls it on Tab, with the words of a command line, and
 # its answer is compared. Port names come from the real program (and once from a stand-in
-# that names adapters, so the test does not depend on this machine's devices); the options
-# each command completes are those its --help lists.
-# Usage: completion_test.sh COMPLETION_FILE RAVELTA_CLI
+# that names adapters, so the test does not depend on this machine's devices). The commands,
+# each command's options and what an option's value completes are those of the program's
+# table of commands (cli/command_table.h, printed by cli_table), no more and no fewer, so a
+# command or option the completion misses or makes up fails here.
+# Usage: completion_test.sh COMPLETION_FILE RAVELTA_CLI CLI_TABLE
 set -u
 completion=$1
 cli=$(realpath "$2")
+table=$("$3") || {
+    echo "FAILED: $3 did not print the table of commands"
+    exit 1
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/files/Listen"
@@ -57,7 +63,19 @@ expect() {
 
 cd "$work/files" || exit 1
 machine_ports=$(ravelta-cli ports --names | sort | paste -sd' ')
-expect "ravelta-cli " "--help --version diff help history loco locos ports probe read restore sheet show undo verify write"
+# The table's facts: "command NAME ARGUMENTS ...", "options NAME -x --long ...", "value
+# --long COMPLETES", "first WORD ...", "sections NAME ...".
+sorted_help() { sed 's/,//' | sorted; }
+words() { sed -n "s/^$1 //p" <<<"$table"; }
+sorted() { tr ' ' '\n' | sed '/^$/d' | sort | paste -sd' '; }
+commands=$(words command | cut -d' ' -f1 | sorted)
+[ -n "$commands" ] || {
+    echo "FAILED: the table names no command"
+    exit 1
+}
+expect "ravelta-cli " "$(echo "$commands $(words first)" | sorted)"
+# "help" takes a command, and itself.
+expect "ravelta-cli help " "$(echo "$commands $(words first | cut -d' ' -f1)" | sorted)"
 expect "ravelta-cli ve" "verify"
 expect "ravelta-cli help w" "write"
 expect "ravelta-cli write --" "--cvs --fast --help --lok --only-changed --port --quiet --report --retries --section"
@@ -86,16 +104,30 @@ first=$(ravelta-cli ports --names | head -n 4 | paste -sd' ')
     failed=1
 }
 
-# Each command completes the options its --help lists, no more and no fewer.
-for command in ports probe read write verify diff show sheet history undo locos loco restore; do
-    listed=$(ravelta-cli "$command" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' |
-        sed 's/,//' | tr ' ' '\n' | sed '/^$/d' | sort | paste -sd' ')
-    offered=$(completions "ravelta-cli $command -")
-    if [ "$listed" = "$offered" ]; then
-        echo "ok: $command completes the options of its --help: $offered"
-    else
-        echo "FAILED: $command completes '$offered', its --help lists '$listed'"
+# Each command completes the options of its row in the table, no more and no fewer, and the
+# options its --help lists; after the command, files where its arguments are files, else its
+# options; after each option of its row that takes a value, what the table says the value is.
+files_here="CV-Liste_47.txt CV-Liste_48.txt Listen report.txt"
+sections=$(words sections | sorted)
+while read -r command arguments _; do
+    options=$(grep "^options $command " <<<"$table" | cut -d' ' -f3- | sorted)
+    expect "ravelta-cli $command -" "$options"
+    listed=$(ravelta-cli "$command" --help | grep -oE '^  (-[a-z], )?--[a-z-]+' | sorted_help)
+    [ "$listed" = "$options" ] || {
+        echo "FAILED: the table gives $command '$options', its --help lists '$listed'"
         failed=1
+    }
+    if [ "$arguments" = files ]; then
+        expect "ravelta-cli $command " "$files_here"
+    else
+        expect "ravelta-cli $command " "$options"
     fi
-done
+    for option in $options; do
+        case $(words value | sed -n "s/^$option //p") in
+            files) expect "ravelta-cli $command $option " "$files_here" ;;
+            ports) expect "ravelta-cli $command $option " "$machine_ports" ;;
+            sections) expect "ravelta-cli $command $option " "$sections" ;;
+        esac
+    done
+done < <(words command)
 exit "$failed"
