@@ -487,7 +487,7 @@ TEST_F(PartlyRead, WriteChangesLeavesTheUnknownCvsOutAndSaysSo) {
     h.dialogs.questionAnswers = {true};
     Click(WriteChangesClicked);
     ASSERT_EQ(h.dialogs.Questions().size(), 1u);
-    const std::string& question = h.dialogs.Questions()[0].text;
+    const std::string question = h.dialogs.Questions()[0].text;
     EXPECT_NE(question.find("\nCV 30-39, 41-127 nicht geschrieben: das Fenster kennt sie nicht.\n"),
               std::string::npos)
         << question;
