@@ -67,7 +67,7 @@ std::string DifferencesJson(const std::vector<CvDifference>& differences,
 }
 
 std::vector<std::string> ShowLines(const CvImage& image) {
-    const Settings settings = DecodeSettings(image);
+    const ControllerSettings settings = DecodeSettings(image);
     std::vector<std::string> lines;
     lines.push_back("Loknummer:            " + NumberText(settings.LocoNumber()));
     lines.push_back("Trägheit:             " + NumberText(settings.inertia));
@@ -79,7 +79,8 @@ std::vector<std::string> ShowLines(const CvImage& image) {
                         NumberText(bits) + ": " + LitLampsText(bits));
     }
     for (int f = 0; f < FunctionCount; ++f) {
-        const Settings::FunctionTimes& times = settings.functions[static_cast<std::size_t>(f)];
+        const ControllerSettings::FunctionTimes& times =
+            settings.functions[static_cast<std::size_t>(f)];
         lines.push_back("Funktion " + NumberText(f + 1) + ": Aus " + NumberText(times.offMs) +
                         " ms, Ein " + NumberText(times.onMs) + " ms");
     }
@@ -96,7 +97,7 @@ std::vector<std::string> ShowLines(const CvImage& image) {
 }
 
 std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
-    const Settings settings = DecodeSettings(image);
+    const ControllerSettings settings = DecodeSettings(image);
     QJsonArray cvs;
     for (int i = 0; i < CvCount; ++i) cvs.append(image.Read(i));
     QJsonArray modes;
@@ -114,7 +115,8 @@ std::string ShowJson(const CvImage& image, const std::bitset<CvCount>& named) {
     }
     QJsonArray times;
     for (int f = 0; f < FunctionCount; ++f) {
-        const Settings::FunctionTimes& t = settings.functions[static_cast<std::size_t>(f)];
+        const ControllerSettings::FunctionTimes& t =
+            settings.functions[static_cast<std::size_t>(f)];
         times.append(QJsonObject{{"function", f + 1}, {"off", t.offMs}, {"on", t.onMs}});
     }
     QJsonArray curve;

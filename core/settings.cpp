@@ -158,23 +158,23 @@ std::string FunctionTimeTitle(int i) {
 const std::string& LightModeTitle(int g) { return TextEntry(kLightModeTitles, g); }
 const std::string& LightPlaceName(int place) { return TextEntry(kLightPlaces, place); }
 
-void Settings::SetLocoNumber(int number) {
+void ControllerSettings::SetLocoNumber(int number) {
     locoTens = number / 10;
     locoUnits = number - 10 * locoTens;
 }
 
-int Settings::FunctionTimeMs(int i) const {
+int ControllerSettings::FunctionTimeMs(int i) const {
     const FunctionTimes& f = functions[static_cast<std::size_t>(i / 2)];
     return i % 2 == 0 ? f.offMs : f.onMs;
 }
 
-void Settings::SetFunctionTimeMs(int i, int ms) {
+void ControllerSettings::SetFunctionTimeMs(int i, int ms) {
     FunctionTimes& f = functions[static_cast<std::size_t>(i / 2)];
     (i % 2 == 0 ? f.offMs : f.onMs) = ms;
 }
 
-Settings DecodeSettings(const CvImage& image) {
-    Settings s;
+ControllerSettings DecodeSettings(const CvImage& image) {
+    ControllerSettings s;
     s.locoUnits = image.Read(Cv::LocoUnits);
     s.locoTens = image.Read(Cv::LocoTens);
     s.inertia = image.Read(Cv::Inertia);
@@ -198,7 +198,7 @@ void Put(CvImage& image, int cv, std::int64_t value) {
 }
 }  // namespace
 
-void EncodeSettings(const Settings& s, CvImage& image, CurveCopies copies) {
+void EncodeSettings(const ControllerSettings& s, CvImage& image, CurveCopies copies) {
     Put(image, Cv::LocoUnits, s.locoUnits);
     Put(image, Cv::LocoTens, s.locoTens);
     Put(image, Cv::Inertia, s.inertia);

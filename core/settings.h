@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the controller's CVs mean. The table of meanings (settings.cpp) says for every CV
-// what it is, its unit and its range; Settings is the typed view of a CV image, decoded
+// what it is, its unit and its range; ControllerSettings is the typed view of a CV image, decoded
 // and encoded here and nowhere else. The editors, ravelta-cli's show and diff, the JSON and
 // the window's accessible names all go through this file.
 #include <array>
@@ -119,7 +119,7 @@ constexpr std::array<int, SupportPointCount> kSupportPointSteps = {TopSpeedStep,
 // The typed view of a CV image. Every field is its CV as the controller holds it, so
 // decoding and encoding again changes nothing; the loco number's digits are kept apart
 // because a file may bring digits beyond 9.
-struct Settings {
+struct ControllerSettings {
     struct FunctionTimes {
         int offMs = 0;
         int onMs = 0;
@@ -142,11 +142,11 @@ struct Settings {
     void SetFunctionTimeMs(int i, int ms);
 };
 
-Settings DecodeSettings(const CvImage& image);
+ControllerSettings DecodeSettings(const CvImage& image);
 // Writes CV 1..15 and the curve CV 64..114; the curve's copies (CV 63, 115..118) only
 // where `copies` says so, as a computed curve does.
 enum class CurveCopies { Keep, Refresh };
-void EncodeSettings(const Settings& settings, CvImage& image,
+void EncodeSettings(const ControllerSettings& settings, CvImage& image,
                     CurveCopies copies = CurveCopies::Keep);
 
 // CV 2 * 10 + CV 1 of an image.

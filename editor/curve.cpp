@@ -11,8 +11,8 @@
 namespace {
 // Decodes the image, lets the edit change the settings, and encodes them again.
 template <typename Edit>
-void EditSettings(EditorState& editor, Edit edit) {
-    Settings settings = DecodeSettings(editor.cvImage);
+void EditControllerSettings(EditorState& editor, Edit edit) {
+    ControllerSettings settings = DecodeSettings(editor.cvImage);
     edit(settings);
     EncodeSettings(settings, editor.cvImage);
     DrawCharts(editor);
@@ -24,7 +24,7 @@ void StepSpinChanged(EditorState& editor, CurveSpin spin) {
     const int step = ShowHeldValue(controls, StepSpinId(spin.point));
     // The point's value follows the table at its new step; any value typed there since
     // the last computation is discarded.
-    const Settings settings = DecodeSettings(editor.cvImage);
+    const ControllerSettings settings = DecodeSettings(editor.cvImage);
     const int value =
         step >= 0 && step < CurveStepCount ? settings.curve[static_cast<std::size_t>(step)] : 0;
     SetSpinValue(controls, ValueSpinId(spin.point), value);
@@ -114,17 +114,17 @@ void MatchCurveEnds(EditorState& editor, int low, int top) {
 
 void LocoNumberChanged(EditorState& editor) {
     const int number = ShowHeldValue(editor.controls, Id::LocoNumberSpin);
-    EditSettings(editor, [&](Settings& s) { s.SetLocoNumber(number); });
+    EditControllerSettings(editor, [&](ControllerSettings& s) { s.SetLocoNumber(number); });
 }
 
 void InertiaChanged(EditorState& editor) {
     const int inertia = ShowHeldValue(editor.controls, Id::InertiaSpin);
-    EditSettings(editor, [&](Settings& s) { s.inertia = inertia; });
+    EditControllerSettings(editor, [&](ControllerSettings& s) { s.inertia = inertia; });
 }
 
 void PwmChanged(EditorState& editor) {
     Controls& controls = editor.controls;
     const int pwm = controls.GetState(Id::PwmSpin);
     controls.SetText(Id::PwmSpin, PwmText(pwm));
-    EditSettings(editor, [&](Settings& s) { s.pwm = pwm; });
+    EditControllerSettings(editor, [&](ControllerSettings& s) { s.pwm = pwm; });
 }

@@ -7,7 +7,7 @@
 
 void ComputeCurveTable(CvImage& image, const std::array<int, SupportPointCount>& steps,
                        const std::array<int, SupportPointCount>& values) {
-    Settings settings = DecodeSettings(image);
+    ControllerSettings settings = DecodeSettings(image);
     for (int seg = 0; seg + 1 < SupportPointCount; ++seg) {
         const std::int64_t x0 = steps[seg], x1 = steps[seg + 1];
         const std::int64_t y0 = values[seg], y1 = values[seg + 1];

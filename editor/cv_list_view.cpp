@@ -26,7 +26,7 @@ namespace {
 
 // The support points' steps are not kept in the image: they go back to the fixed steps,
 // and each point's value is the curve's entry at the step its box then holds.
-void LoadSupportPoints(Controls& controls, const Settings& settings) {
+void LoadSupportPoints(Controls& controls, const ControllerSettings& settings) {
     for (int k = 0; k < SupportPointCount; ++k)
         SetSpinValue(controls, StepSpinId(k), kDefaultSteps[k]);
     for (int k = 0; k < SupportPointCount; ++k) {
@@ -39,7 +39,7 @@ void LoadSupportPoints(Controls& controls, const Settings& settings) {
 
 void LoadControlsFromCvs(EditorState& editor) {
     Controls& controls = editor.controls;
-    const Settings settings = DecodeSettings(editor.cvImage);
+    const ControllerSettings settings = DecodeSettings(editor.cvImage);
     LoadSupportPoints(controls, settings);
     // The box is 0..99 and clamps what the raw digits make.
     SetSpinValue(controls, Id::LocoNumberSpin, settings.LocoNumber());

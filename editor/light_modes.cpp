@@ -7,7 +7,7 @@
 #include "editor/views.h"
 
 void LightBoxChanged(EditorState& editor, LightBox box) {
-    Settings settings = DecodeSettings(editor.cvImage);
+    ControllerSettings settings = DecodeSettings(editor.cvImage);
     settings.lightModes[static_cast<std::size_t>(box.mode)] =
         LightBoxBits(editor.controls, box.mode);
     EncodeSettings(settings, editor.cvImage);
@@ -16,7 +16,7 @@ void LightBoxChanged(EditorState& editor, LightBox box) {
 }
 
 void StartLightModeChanged(EditorState& editor) {
-    Settings settings = DecodeSettings(editor.cvImage);
+    ControllerSettings settings = DecodeSettings(editor.cvImage);
     settings.startLightMode = ShowHeldValue(editor.controls, Id::StartLightModeSpin);
     EncodeSettings(settings, editor.cvImage);
     DrawCharts(editor);
@@ -26,7 +26,7 @@ void FunctionTimeChanged(EditorState& editor, FunctionTime time) {
     const ControlId id = FunctionTimeSpinId(time.index);
     // The box counts the CV's 10 ms units and shows milliseconds.
     const int units = editor.controls.GetState(id);
-    Settings settings = DecodeSettings(editor.cvImage);
+    ControllerSettings settings = DecodeSettings(editor.cvImage);
     settings.SetFunctionTimeMs(time.index, units * FunctionTimeUnitMs);
     EncodeSettings(settings, editor.cvImage);
     editor.controls.SetText(id, NumberText(settings.FunctionTimeMs(time.index)));

@@ -16,8 +16,8 @@ struct Place {
 
 // One row: the control's id, name, kind and place, then what else it has, by name.
 ControlRow Row(ControlId id, const char* name, ControlKind kind, Place place,
-               ControlSettings settings = {}) {
-    return {settings, id, name, kind, place.x, place.y, place.width, place.height};
+               ControlOptions options = {}) {
+    return {options, id, name, kind, place.x, place.y, place.width, place.height};
 }
 
 // The kinds most rows have, by short names.

@@ -40,7 +40,7 @@ using DescribeFn = QString (*)(const Controls& controls, const ControlRole& role
 
 // What a row says of its control beyond the id, name, kind and place, each part by name and
 // each with the value most controls have.
-struct ControlSettings {
+struct ControlOptions {
     const char* text = "";
     int min = 0, max = 0;  // spin boxes and the progress bar
     LabelLook look = LabelLook::Plain;
@@ -58,7 +58,7 @@ struct ControlSettings {
     RouteFn route = nullptr;                 // none: its events run no handler
 };
 
-struct ControlRow : ControlSettings {
+struct ControlRow : ControlOptions {
     ControlId id;
     const char* name;
     ControlKind kind;

@@ -11,8 +11,8 @@
 #include "files/cv_list_file.h"
 #include "gui/box_text.h"
 #include "gui/handler_context.h"
+#include "gui/remembered_settings.h"
 #include "gui/window_image.h"
-#include "gui/window_settings.h"
 #include "tasks/list_warnings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QSettings>
 
-#include "gui/window_settings.h"
+#include "gui/remembered_settings.h"
 
 namespace {
 constexpr const char* kKey = "transfer/fast";

@@ -16,11 +16,11 @@
 #include "gui/pace_setting.h"
 #include "gui/qt_controls.h"
 #include "gui/qt_facilities.h"
+#include "gui/remembered_settings.h"
 #include "gui/transfer_runner.h"
 #include "gui/user_guide.h"
 #include "gui/window_image.h"
 #include "gui/window_keys.h"
-#include "gui/window_settings.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"
 

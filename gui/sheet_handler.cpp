@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "core/system_reason.h"
 #include "gui/handler_context.h"
-#include "gui/window_settings.h"
+#include "gui/remembered_settings.h"
 #include "sheet/data_sheet.h"
 
 void SaveDataSheetClicked(HandlerContext& window) {

@@ -127,7 +127,7 @@ double SettingsTable(QPainter& p, double y, const CvImage& image) {
 
 // ------------------------------------------------------------------ the motor curve
 
-double CurveChart(QPainter& p, double y, const Settings& settings, const CvImage& image) {
+double CurveChart(QPainter& p, double y, const ControllerSettings& settings, const CvImage& image) {
     p.setPen(Qt::black);
     p.setFont(Font(10, true));
     y += Write(p, QRectF(kLeft, y, kWidth, 0), "Motorkennlinie") + 20;
@@ -242,7 +242,7 @@ void Lamps(QPainter& p, double x, double y, int bits, int place) {
     p.setBrush(Qt::NoBrush);
 }
 
-double LightModes(QPainter& p, double y, const Settings& settings) {
+double LightModes(QPainter& p, double y, const ControllerSettings& settings) {
     p.setPen(Qt::black);
     p.setFont(Font(10, true));
     y += Write(p, QRectF(kLeft, y, kWidth, 0), "Lichtmodi") + 20;
@@ -362,7 +362,7 @@ void LocoNotes(QPainter& p, double y, const SheetLoco& loco) {
 // One loco's two pages onto the writer; `first` is whether they open the document.
 void DrawSheet(QPainter& p, QPdfWriter& writer, const CvImage& image, const SheetSource& source,
                const std::string& madeOn, const SheetLoco& loco, bool first) {
-    const Settings settings = DecodeSettings(image);
+    const ControllerSettings settings = DecodeSettings(image);
     const int number = settings.LocoNumber();
     const std::string sourceLine = SourceLine(source);
     const std::string title = "Lok " + NumberText(number);

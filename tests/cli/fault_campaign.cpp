@@ -65,7 +65,7 @@ struct Plan {
     std::vector<int> cvs;  // asked (--cvs); all 128 when it holds them all
     CvImage start;         // the controller's values
     CvImage wanted;        // the list's values (writes, and the sound write before an undo)
-    EmulatorSettings fault;
+    FaultPlan fault;
 };
 
 // The engine's raw numbers are the same everywhere; the distributions of <random> are not.

@@ -102,7 +102,7 @@ TEST(Sections, EachCvWithAMeaningIsInExactlyOne) {
 CvUnit UnitWhereDecodeReads(int cv) {
     CvImage image;
     image.Store(cv, 3);
-    const Settings s = DecodeSettings(image);
+    const ControllerSettings s = DecodeSettings(image);
     if (s.LocoNumber() != 0) return CvUnit::Digit;
     if (s.inertia != 0 || s.startLightMode != 0) return CvUnit::Plain;
     if (s.pwm != 0) return CvUnit::PwmStep;
@@ -128,7 +128,7 @@ TEST(Meanings, EachCvsUnitIsHowTheTypedViewReadsIt) {
 
 // A copy holds what a computed curve puts there: the value of the CV its name names.
 TEST(Meanings, ACopyGetsTheValueOfTheCvItsNameNames) {
-    Settings s;
+    ControllerSettings s;
     for (int step = 0; step < CurveStepCount; ++step)
         s.curve[static_cast<std::size_t>(step)] = 100 + step;
     CvImage image;
@@ -154,7 +154,7 @@ TEST(Meanings, RangesAreWhatTheControllerTakes) {
     EXPECT_EQ(10 * tens.min + units.min, 0);
     EXPECT_EQ(10 * tens.max + units.max, 99);
     for (int number = 0; number <= 99; ++number) {
-        Settings s;
+        ControllerSettings s;
         s.SetLocoNumber(number);
         EXPECT_TRUE(units.min <= s.locoUnits && s.locoUnits <= units.max) << number;
         EXPECT_TRUE(tens.min <= s.locoTens && s.locoTens <= tens.max) << number;
@@ -184,7 +184,7 @@ TEST(Meanings, PwmStepsAndNothingFromBeyondTheTable) {
     EXPECT_DOUBLE_EQ(PwmKilohertz(5), 0.0);
 }
 
-TEST(Settings, DecodeReadsEachFieldFromItsCv) {
+TEST(ControllerSettings, DecodeReadsEachFieldFromItsCv) {
     CvImage image;
     image.Store(Cv::LocoUnits, 255);
     image.Store(Cv::LocoTens, 255);
@@ -194,7 +194,7 @@ TEST(Settings, DecodeReadsEachFieldFromItsCv) {
     image.Store(Cv::FirstLightMode + 2, 0x81);
     image.Store(Cv::FirstFunctionTime + 3, 200);
     image.Store(Cv::CurveFirst + 50, 99);
-    const Settings s = DecodeSettings(image);
+    const ControllerSettings s = DecodeSettings(image);
     EXPECT_EQ(s.LocoNumber(), 2805);  // unclamped
     EXPECT_EQ(LocoNumber(image), 2805);
     EXPECT_EQ(s.inertia, 17);
@@ -208,13 +208,13 @@ TEST(Settings, DecodeReadsEachFieldFromItsCv) {
 
 // The guide's example list: each value lies in its CV's range, and the typed view reads
 // loco 47 with the settings the guide's pictures show.
-TEST(Settings, TheExampleListReadsAsItsLoco) {
+TEST(ControllerSettings, TheExampleListReadsAsItsLoco) {
     const CvImage example = ExampleList();
     for (int cv = 0; cv < CvCount; ++cv) {
         EXPECT_GE(example.Read(cv), MeaningOfCv(cv).min) << cv;
         EXPECT_LE(example.Read(cv), MeaningOfCv(cv).max) << cv;
     }
-    const Settings s = DecodeSettings(example);
+    const ControllerSettings s = DecodeSettings(example);
     EXPECT_EQ(s.LocoNumber(), 47);
     EXPECT_EQ(s.inertia, 20);
     EXPECT_EQ(PwmText(s.pwm), "3,6 kHz");
@@ -238,7 +238,7 @@ TEST(Settings, TheExampleListReadsAsItsLoco) {
 }
 
 // Decoding and encoding again changes no CV, whatever the image holds.
-TEST(Settings, EncodeOfADecodedImageChangesNothing) {
+TEST(ControllerSettings, EncodeOfADecodedImageChangesNothing) {
     std::mt19937 random(7);
     for (int round = 0; round < 50; ++round) {
         CvImage image;
@@ -251,9 +251,9 @@ TEST(Settings, EncodeOfADecodedImageChangesNothing) {
 
 // The window encodes all its settings on every edit: only the CVs an edit changed may
 // become known, or one edit of the inertia would pass the start image's curve off as read.
-TEST(Settings, AnEditMakesKnownOnlyTheCvsItChanges) {
+TEST(ControllerSettings, AnEditMakesKnownOnlyTheCvsItChanges) {
     CvImage image;
-    Settings s = DecodeSettings(image);
+    ControllerSettings s = DecodeSettings(image);
     s.inertia = 30;
     s.curve[10] = 0;  // the value it already holds: no edit
     EncodeSettings(s, image, CurveCopies::Refresh);
@@ -267,10 +267,10 @@ TEST(Settings, AnEditMakesKnownOnlyTheCvsItChanges) {
     EXPECT_EQ(image.Read(Cv::Inertia), 0);
 }
 
-TEST(Settings, EditsLandInTheirCvsAndOnlyAComputedCurveRefreshesItsCopies) {
+TEST(ControllerSettings, EditsLandInTheirCvsAndOnlyAComputedCurveRefreshesItsCopies) {
     CvImage image;
     image.Store(Cv::CurveCopyLow, 5);
-    Settings s = DecodeSettings(image);
+    ControllerSettings s = DecodeSettings(image);
     s.SetLocoNumber(48);
     s.SetFunctionTimeMs(5, 120);
     s.curve.front() = 11;

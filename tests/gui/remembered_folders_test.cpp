@@ -14,8 +14,8 @@
 
 #include "gui/controller_handlers.h"
 #include "gui/cv_list_handlers.h"
+#include "gui/remembered_settings.h"
 #include "gui/sheet_handler.h"
-#include "gui/window_settings.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "gui/controller_handlers.h"
-#include "gui/window_settings.h"
+#include "gui/remembered_settings.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/system_tree.h"

@@ -417,7 +417,7 @@ TEST_F(TaskButtons, ClosingKeepsUnsavedEditsAsAWindowSnapshot) {
 // CV 20 does not take a new value: the write must not count it as changed, and must say
 // on top, and in the box, what the controller holds instead.
 TEST_F(TaskButtons, AWriteOfAllNamesTheCvTheControllerDidNotTake) {
-    EmulatorSettings keeps;
+    FaultPlan keeps;
     keeps.fault = Fault::KeepsValue;
     keeps.faultCvs = {20};
     controller = ModelController(keeps);

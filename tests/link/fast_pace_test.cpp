@@ -20,12 +20,12 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 // A fault from the `from`th command on; `gapMs` for Fault::Split.
-EmulatorSettings Faulty(Fault fault, int from = 1, int gapMs = 0) {
-    EmulatorSettings settings;
-    settings.fault = fault;
-    settings.faultFrom = from;
-    settings.splitGapMs = gapMs;
-    return settings;
+FaultPlan Faulty(Fault fault, int from = 1, int gapMs = 0) {
+    FaultPlan plan;
+    plan.fault = fault;
+    plan.faultFrom = from;
+    plan.splitGapMs = gapMs;
+    return plan;
 }
 
 std::vector<int> Values(const CvImage& image) {
@@ -74,7 +74,7 @@ TEST(FastExchange, EndsWhenTheReplyIsCompleteAndNeverAfterThePause) {
     const FastTiming timing = FastTimingOf(kControllerLine);
     const struct Case {
         const char* what;
-        EmulatorSettings settings;
+        FaultPlan plan;
         std::string command;
         ReplyEnd end;
         FastOutcome outcome;
@@ -112,7 +112,7 @@ TEST(FastExchange, EndsWhenTheReplyIsCompleteAndNeverAfterThePause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PacedLine paced(c.settings);
+        PacedLine paced(c.plan);
         paced.model.cvs.Store(5, 17);
         const std::int32_t port = paced.SerialOpen("COM1", kControllerLine);
         const FastReply fast = FastExchange(paced, paced, port, c.command, ReplyEnd(c.end), timing);
@@ -134,7 +134,7 @@ TEST(FastExchange, ALearnedReplyEndsWithItsLastByte) {
     const double promptMs = static_cast<double>(prompt.size()) * byteMs;
     const FastTiming timing = FastTimingOf(kControllerLine);
     {
-        PacedLine paced(EmulatorSettings{});
+        PacedLine paced(FaultPlan{});
         const std::int32_t port = paced.SerialOpen("COM1", kControllerLine);
         const FastReply fast =
             FastExchange(paced, paced, port, "d", ReplyEnd::Learned, timing, prompt.size());
@@ -145,7 +145,7 @@ TEST(FastExchange, ALearnedReplyEndsWithItsLastByte) {
     }
     {
         // A shorter reply than the one learned is not it: the exchange waits the 100 ms out.
-        PacedLine paced(EmulatorSettings{});
+        PacedLine paced(FaultPlan{});
         const std::int32_t port = paced.SerialOpen("COM1", kControllerLine);
         const FastReply fast =
             FastExchange(paced, paced, port, "d", ReplyEnd::Learned, timing, prompt.size() + 5);
@@ -157,7 +157,7 @@ TEST(FastExchange, ALearnedReplyEndsWithItsLastByte) {
 
 // A transfer on its own paced line, at one pace or the other.
 struct PacedRun {
-    PacedRun(const EmulatorSettings& settings, bool fast) : line(settings) {
+    PacedRun(const FaultPlan& plan, bool fast) : line(plan) {
         for (int i = 0; i < CvCount; ++i) line.model.cvs.Store(i, (i * 7 + 3) & 0xFF);
         session.UseFastPace(fast);
     }
@@ -179,7 +179,7 @@ struct PacedRun {
 
 struct FaultCase {
     const char* what;
-    EmulatorSettings settings;
+    FaultPlan plan;
     std::optional<PaceFallbackReason> fallback;  // at the first CV, or none
     bool sameOutcome;  // the 100 ms pace ends with the very same CVs and failures
 };
@@ -217,7 +217,7 @@ TEST(FastPace, AReadGivesTheCvsOfTheFixedPauseAndFallsBackWhereItMust) {
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
-        PacedRun slow(c.settings, false), fast(c.settings, true);
+        PacedRun slow(c.plan, false), fast(c.plan, true);
         CvImage slowImage, fastImage;
         const TransferResult s = ReadOnce(slow.session, "COM1", AllCvs(), slowImage);
         const TransferResult f = ReadOnce(fast.session, "COM1", AllCvs(), fastImage);
@@ -246,7 +246,7 @@ TEST(FastPace, AReadGivesTheCvsOfTheFixedPauseAndFallsBackWhereItMust) {
         }
         // The report of the 100 ms pace is untouched by the choice: it is made as ever.
         EXPECT_EQ(slow.Lines().size(), 14u + 256u);
-        if (!c.fallback && c.sameOutcome && c.settings.fault == Fault::None) {
+        if (!c.fallback && c.sameOutcome && c.plan.fault == Fault::None) {
             EXPECT_EQ(fast.Lines(), slow.Lines());
             const double fastMs = Ms(fast.line.Elapsed());
             EXPECT_LT(fastMs, 1.1 * WireMs(fast.events));
@@ -271,7 +271,7 @@ TEST(FastPace, AWriteVerifiesLikeTheFixedPauseAndKeepsWhatEachCvHeldBefore) {
     for (int i = 0; i < CvCount; ++i) wanted.Store(i, (i * 5 + 1) & 0xFF);
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
-        PacedRun slow(c.settings, false), fast(c.settings, true);
+        PacedRun slow(c.plan, false), fast(c.plan, true);
         const TransferResult s = WriteOnce(slow.session, "COM1", AllCvs(), wanted);
         const TransferResult f = WriteOnce(fast.session, "COM1", AllCvs(), wanted);
         EXPECT_EQ(f.failedCvs, s.failedCvs);
@@ -295,7 +295,7 @@ TEST(FastPace, AWriteVerifiesLikeTheFixedPauseAndKeepsWhatEachCvHeldBefore) {
             // The probe, and the first "d", whose reply the later ones are known by (where
             // a CV was written at all).
             EXPECT_EQ(fast.line.pauses, s.valueSent.any() ? 2 : 1);
-            if (c.settings.fault == Fault::None) {
+            if (c.plan.fault == Fault::None) {
                 const double fastMs = Ms(fast.line.Elapsed());
                 EXPECT_LT(fastMs, 1.1 * WireMs(fast.events));
                 EXPECT_GT(Ms(slow.line.Elapsed()) / fastMs, 2.5);

@@ -20,7 +20,7 @@ class PacedLine : public SerialFacility, public PauseFacility {
   public:
     using Micro = std::chrono::microseconds;
 
-    explicit PacedLine(EmulatorSettings settings = {}) : model(settings) {}
+    explicit PacedLine(FaultPlan plan = {}) : model(plan) {}
 
     ControllerModel model;
     // Ten bit times at 9600 baud; zero puts a whole reply on the line at once.

@@ -130,7 +130,7 @@ class ScriptedSerial : public SerialFacility {
 // the model delays beyond the pause arrives late, ahead of the next one.
 class ModelController {
   public:
-    explicit ModelController(EmulatorSettings settings = {}) : model(settings) {}
+    explicit ModelController(FaultPlan plan = {}) : model(plan) {}
 
     static std::string Show(int cv, int value) { return ShowText(cv, value); }
     int Cv(int cv) const { return model.cvs.Read(cv); }

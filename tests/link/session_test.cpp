@@ -329,7 +329,7 @@ TEST(SeenBeforeWritten, ACvWhoseSelectionDidNotShowItIsNeitherEditedNorOverwritt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedSerial port;
-        ModelController device(EmulatorSettings{c.fault, 0, 2, {38}});
+        ModelController device(FaultPlan{c.fault, 0, 2, {38}});
         port.respond = [&device](const std::string& command) { return device(command); };
         CvImage wanted;
         for (int cv = 0; cv < CvCount; ++cv) {

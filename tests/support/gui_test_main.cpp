@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "gui/window_settings.h"
+#include "gui/remembered_settings.h"
 
 namespace {
 // Every test starts as the window's first start on a new machine: no port remembered,

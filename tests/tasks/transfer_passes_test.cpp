@@ -83,7 +83,7 @@ TEST_F(Passes, WriteOfChangedCvsReadsOnceAndWritesOnlyWhatDiffers) {
 // that come in as the retries begin.
 struct FlakyLine {
     explicit FlakyLine(std::vector<int> dropped = {10, 20})
-        : controller(EmulatorSettings{Fault::DropFirst, 0, 1, std::move(dropped)}) {
+        : controller(FaultPlan{Fault::DropFirst, 0, 1, std::move(dropped)}) {
         port.respond = [this](const std::string& command) { return controller(command); };
         for (int i = 0; i < CvCount; ++i) controller.SetCv(i, i + 1);
         recorder.onEvent = [this](const SessionEvent& e) {

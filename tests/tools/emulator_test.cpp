@@ -467,7 +467,7 @@ TEST(FaultedCvs, AFaultTouchesOnlyTheChosenCvs) {
           Case{Fault::KeepsValue,
                ShowText(5, 17) + "Wert fuer 005 eingeben\r\n" + ShowText(5, 17)}}) {
         SCOPED_TRACE(FaultName(c.fault));
-        ControllerModel model(EmulatorSettings{c.fault, 0, 1, {5}});
+        ControllerModel model(FaultPlan{c.fault, 0, 1, {5}});
         model.cvs.Store(5, 17);
         model.cvs.Store(6, 18);
         const std::vector<std::string> five = Answers(model, write5);
@@ -486,7 +486,7 @@ TEST(SeededFaults, ASeedDrawsOneFaultThatStaysTheSameAndCanBeNamed) {
     const std::vector<int> pool = {30, 31, 32, 33, 40};
     std::set<std::string> kinds;
     for (std::uint64_t seed = 0; seed < 300; ++seed) {
-        const EmulatorSettings s = SeededFault(seed, pool, 50);
+        const FaultPlan s = SeededFault(seed, pool, 50);
         EXPECT_EQ(FaultOptions(s), FaultOptions(SeededFault(seed, pool, 50))) << seed;
         kinds.insert(FaultName(s.fault));
         for (const int cv : s.faultCvs)

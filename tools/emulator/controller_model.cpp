@@ -101,35 +101,35 @@ const char* FaultName(Fault fault) {
     return "none";
 }
 
-std::vector<std::string> FaultOptions(const EmulatorSettings& settings) {
-    if (settings.fault == Fault::None) return {};
-    std::string mode = FaultName(settings.fault);
-    if (settings.fault == Fault::HangupAfter) mode += "=" + std::to_string(settings.hangupAfter);
-    if (settings.fault == Fault::Split) mode += "=" + std::to_string(settings.splitGapMs);
+std::vector<std::string> FaultOptions(const FaultPlan& plan) {
+    if (plan.fault == Fault::None) return {};
+    std::string mode = FaultName(plan.fault);
+    if (plan.fault == Fault::HangupAfter) mode += "=" + std::to_string(plan.hangupAfter);
+    if (plan.fault == Fault::Split) mode += "=" + std::to_string(plan.splitGapMs);
     std::vector<std::string> options = {"--fault", mode};
-    if (!settings.faultCvs.empty())
-        options.insert(options.end(), {"--fault-cvs", CvListText(settings.faultCvs)});
-    if (settings.faultFrom != 1)
-        options.insert(options.end(), {"--fault-from", std::to_string(settings.faultFrom)});
+    if (!plan.faultCvs.empty())
+        options.insert(options.end(), {"--fault-cvs", CvListText(plan.faultCvs)});
+    if (plan.faultFrom != 1)
+        options.insert(options.end(), {"--fault-from", std::to_string(plan.faultFrom)});
     return options;
 }
 
-EmulatorSettings SeededFault(std::uint64_t seed, const std::vector<int>& pool, int span) {
+FaultPlan SeededFault(std::uint64_t seed, const std::vector<int>& pool, int span) {
     static constexpr Fault kKinds[] = {Fault::HangupAfter, Fault::DropFirst,  Fault::Late,
                                        Fault::WrongCv,     Fault::KeepsValue, Fault::NulBytes};
     Draw draw(seed);
     const std::size_t commands = static_cast<std::size_t>(std::max(span, 2));
-    EmulatorSettings settings;
-    settings.fault = kKinds[draw.Below(std::size(kKinds))];
-    if (settings.fault == Fault::HangupAfter) {
-        settings.hangupAfter = 1 + draw.Below(commands);
-        return settings;
+    FaultPlan plan;
+    plan.fault = kKinds[draw.Below(std::size(kKinds))];
+    if (plan.fault == Fault::HangupAfter) {
+        plan.hangupAfter = 1 + draw.Below(commands);
+        return plan;
     }
     // Half of them begin somewhere in the transfer and touch every CV from there, so that a
     // CV's verify can go wrong after its selection went right.
-    if (settings.fault != Fault::DropFirst && draw.Below(2) == 1) {
-        settings.faultFrom = 2 + draw.Below(commands - 1);
-        return settings;
+    if (plan.fault != Fault::DropFirst && draw.Below(2) == 1) {
+        plan.faultFrom = 2 + draw.Below(commands - 1);
+        return plan;
     }
     std::vector<int> left = pool;
     if (left.empty())
@@ -137,11 +137,11 @@ EmulatorSettings SeededFault(std::uint64_t seed, const std::vector<int>& pool, i
     const int count = 1 + draw.Below(3);
     for (int i = 0; i < count && !left.empty(); ++i) {
         const auto at = left.begin() + draw.Below(left.size());
-        settings.faultCvs.push_back(*at);
+        plan.faultCvs.push_back(*at);
         left.erase(at);
     }
-    std::sort(settings.faultCvs.begin(), settings.faultCvs.end());
-    return settings;
+    std::sort(plan.faultCvs.begin(), plan.faultCvs.end());
+    return plan;
 }
 
 std::string ShowText(int cv, int value) {
@@ -183,7 +183,7 @@ std::vector<EmulatorAction> ControllerModel::Feed(const std::string& bytes) {
 
 void ControllerModel::Command(const std::string& token, std::vector<EmulatorAction>& actions) {
     ++commandCount_;
-    if (settings_.fault == Fault::HangupAfter && commandCount_ > settings_.hangupAfter) {
+    if (plan_.fault == Fault::HangupAfter && commandCount_ > plan_.hangupAfter) {
         // Hanging up as the next command comes, not right after the last answer: a hang-up
         // throws away what the other side has not read yet, and the last answer must arrive.
         actions.push_back({EmulatorAction::Hangup, {}, 0});
@@ -195,9 +195,9 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
     int concerned = shownCv_;
     if (!editing_ && IsThreeDigits(token) && ParseNumber(token) <= LastCv)
         concerned = static_cast<int>(ParseNumber(token));
-    const bool faulty = settings_.fault != Fault::None && commandCount_ >= settings_.faultFrom &&
-                        Touches(concerned);
-    if (faulty && settings_.fault == Fault::Babble) {
+    const bool faulty =
+        plan_.fault != Fault::None && commandCount_ >= plan_.faultFrom && Touches(concerned);
+    if (faulty && plan_.fault == Fault::Babble) {
         actions.push_back({EmulatorAction::StartBabble, {}, 0});
         finished_ = true;
         return;
@@ -220,7 +220,7 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
             return;
         }
         // A cell that no longer takes a value: the controller shows what it still holds.
-        if (!(faulty && settings_.fault == Fault::KeepsValue)) cvs.Store(shownCv_, n);
+        if (!(faulty && plan_.fault == Fault::KeepsValue)) cvs.Store(shownCv_, n);
         Say(ShowCv(shownCv_, faulty), faulty, actions);
         return;
     }
@@ -229,9 +229,8 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
         return;
     }
     shownCv_ = n;
-    if (faulty && settings_.fault == Fault::DropFirst &&
-        !dropped_.test(static_cast<std::size_t>(n))) {
-        const auto& chosen = settings_.faultCvs;
+    if (faulty && plan_.fault == Fault::DropFirst && !dropped_.test(static_cast<std::size_t>(n))) {
+        const auto& chosen = plan_.faultCvs;
         if (std::find(chosen.begin(), chosen.end(), n) != chosen.end()) {
             // A reply lost on the line: the CV is shown, but nothing reaches the other end.
             dropped_.set(static_cast<std::size_t>(n));
@@ -242,13 +241,13 @@ void ControllerModel::Command(const std::string& token, std::vector<EmulatorActi
 }
 
 bool ControllerModel::Touches(int cv) const {
-    const auto& chosen = settings_.faultCvs;
+    const auto& chosen = plan_.faultCvs;
     return chosen.empty() || std::find(chosen.begin(), chosen.end(), cv) != chosen.end();
 }
 
 std::string ControllerModel::ShowCv(int cv, bool faulty) const {
     const int value = cvs.Read(cv);
-    const Fault fault = faulty ? settings_.fault : Fault::None;
+    const Fault fault = faulty ? plan_.fault : Fault::None;
     if (fault == Fault::NoMarkers) {
         return "Nr " + ThreeDigits(cv) + " Wert " + ThreeDigits(value) + "\r\n";
     }
@@ -261,7 +260,7 @@ std::string ControllerModel::ShowCv(int cv, bool faulty) const {
 
 void ControllerModel::Say(std::string text, bool faulty,
                           std::vector<EmulatorAction>& actions) const {
-    const Fault fault = faulty ? settings_.fault : Fault::None;
+    const Fault fault = faulty ? plan_.fault : Fault::None;
     if (fault == Fault::Silent) return;
     if (fault == Fault::NulBytes) text = WithNulBytes(text);
     if (fault == Fault::Trailing) text += kTrailingBytes;
@@ -269,7 +268,7 @@ void ControllerModel::Say(std::string text, bool faulty,
     // where a reply looks whole to anyone who does not wait for the end of its line.
     if (fault == Fault::Split && text.compare(0, 3, "CV:") == 0) {
         actions.push_back({EmulatorAction::Reply, text.substr(0, 14), 0, 0});
-        actions.push_back({EmulatorAction::Reply, text.substr(14), 0, settings_.splitGapMs});
+        actions.push_back({EmulatorAction::Reply, text.substr(14), 0, plan_.splitGapMs});
         return;
     }
     actions.push_back(

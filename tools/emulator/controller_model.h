@@ -29,7 +29,7 @@ enum class Fault {
 // The option word of a fault ("wrong-cv", "hangup-after", ...), as --fault takes it.
 const char* FaultName(Fault fault);
 
-struct EmulatorSettings {
+struct FaultPlan {
     Fault fault = Fault::None;
     int hangupAfter = 0;  // for Fault::HangupAfter
     int faultFrom = 1;    // the first command (counted from 1) that the fault touches
@@ -39,16 +39,16 @@ struct EmulatorSettings {
     int splitGapMs = 0;  // for Fault::Split
 };
 
-// The options that give these settings (["--fault", "wrong-cv", "--fault-cvs", "38"]), so
+// The options that give this plan (["--fault", "wrong-cv", "--fault-cvs", "38"]), so
 // that a drawn fault can be named and played again.
-std::vector<std::string> FaultOptions(const EmulatorSettings& settings);
+std::vector<std::string> FaultOptions(const FaultPlan& plan);
 
 // One fault drawn from a seed, the same for the same seed on every machine: a hang-up, a
 // CV that does not answer its first selection, late replies, a reply that names the wrong
 // CV, a CV that keeps its value, or NUL bytes. A CV fault touches one to three CVs of
 // `pool` (all CVs when it is empty) from the first command on, or every CV from a command
 // within the first `span`; a hang-up comes within the first `span` commands.
-EmulatorSettings SeededFault(std::uint64_t seed, const std::vector<int>& pool, int span);
+FaultPlan SeededFault(std::uint64_t seed, const std::vector<int>& pool, int span);
 
 // One thing the program has to do after a command.
 struct EmulatorAction {
@@ -85,7 +85,7 @@ class CommandReader {
 
 class ControllerModel {
   public:
-    explicit ControllerModel(EmulatorSettings settings) : settings_(settings) {}
+    explicit ControllerModel(FaultPlan plan) : plan_(plan) {}
 
     // Takes bytes as they came from the line; gives what is to be done, in order.
     std::vector<EmulatorAction> Feed(const std::string& bytes);
@@ -98,7 +98,7 @@ class ControllerModel {
     bool Touches(int cv) const;
     void Say(std::string text, bool faulty, std::vector<EmulatorAction>& actions) const;
 
-    EmulatorSettings settings_;
+    FaultPlan plan_;
     CommandReader reader_;
     int commandCount_ = 0;
     int shownCv_ = 0;

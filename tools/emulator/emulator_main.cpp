@@ -82,7 +82,7 @@ constexpr const char* kUsage =
     "Pseudo-Terminal oder eine Datei versagt; 2 bei einer falschen Option.\n";
 
 struct Options {
-    EmulatorSettings settings;
+    FaultPlan plan;
     bool faultGiven = false;
     std::optional<std::uint64_t> faultSeed;
     int faultSpan = 385;  // a write of all CVs: the probe and three commands each
@@ -106,7 +106,7 @@ bool PositiveNumber(const std::string& text, int& number) {
     return number >= 1;
 }
 
-bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
+bool ParseFault(const std::string& mode, FaultPlan& plan) {
     struct Entry {
         const char* name;
         Fault fault;
@@ -120,26 +120,26 @@ bool ParseFault(const std::string& mode, EmulatorSettings& settings) {
     };
     for (const auto& e : kModes) {
         if (mode == e.name) {
-            settings.fault = e.fault;
+            plan.fault = e.fault;
             return true;
         }
     }
     struct Counted {
         const char* prefix;
         Fault fault;
-        int EmulatorSettings::*number;
+        int FaultPlan::*number;
     };
     static constexpr Counted kCounted[] = {
-        {"hangup-after=", Fault::HangupAfter, &EmulatorSettings::hangupAfter},
-        {"split=", Fault::Split, &EmulatorSettings::splitGapMs},
+        {"hangup-after=", Fault::HangupAfter, &FaultPlan::hangupAfter},
+        {"split=", Fault::Split, &FaultPlan::splitGapMs},
     };
     for (const auto& c : kCounted) {
         const std::string prefix = c.prefix;
         if (mode.compare(0, prefix.size(), prefix) != 0) continue;
         int n = 0;
         if (!PositiveNumber(mode.substr(prefix.size()), n)) return false;
-        settings.fault = c.fault;
-        settings.*c.number = n;
+        plan.fault = c.fault;
+        plan.*c.number = n;
         return true;
     }
     return false;
@@ -181,7 +181,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
             }
         } else if (arg == "--fault" && hasValue) {
             options.faultGiven = true;
-            if (!ParseFault(argv[++i], options.settings)) {
+            if (!ParseFault(argv[++i], options.plan)) {
                 std::fprintf(stderr,
                              "ravelta-emulator: unbekannte Fehlerart \"%s\" (ravelta-emulator "
                              "--help nennt sie)\n",
@@ -190,7 +190,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
             }
         } else if (arg == "--fault-cvs" && hasValue) {
             const auto cvs = ParseCvSet(argv[++i]);
-            if (cvs) options.settings.faultCvs = *cvs;
+            if (cvs) options.plan.faultCvs = *cvs;
             if (!cvs) {
                 std::fprintf(stderr,
                              "ravelta-emulator: --fault-cvs braucht CVs von 0 bis %d, etwa "
@@ -199,7 +199,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
                 return 2;
             }
         } else if (arg == "--fault-from" && hasValue) {
-            if (!PositiveNumber(argv[++i], options.settings.faultFrom)) {
+            if (!PositiveNumber(argv[++i], options.plan.faultFrom)) {
                 std::fprintf(stderr, "ravelta-emulator: --fault-from braucht eine Zahl ab 1\n");
                 return 2;
             }
@@ -217,8 +217,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
                          "passt nicht dazu\n");
             return 2;
         }
-        options.settings =
-            SeededFault(*options.faultSeed, options.settings.faultCvs, options.faultSpan);
+        options.plan = SeededFault(*options.faultSeed, options.plan.faultCvs, options.faultSpan);
     }
     return 0;
 }
@@ -434,7 +433,7 @@ int main(int argc, char** argv) {
     const int parsed = ParseOptions(argc, argv, options);
     if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
-    ControllerModel model(options.settings);
+    ControllerModel model(options.plan);
     if (!options.cvsFile.empty() && !LoadCvs(options.cvsFile, model.cvs)) return 1;
     int logFd = -1;
     if (!options.logFile.empty()) {
@@ -476,7 +475,7 @@ int main(int argc, char** argv) {
     if (options.faultSeed) {
         // The drawn fault as options: what plays it again without the seed.
         std::string drawn;
-        for (const std::string& word : FaultOptions(options.settings)) drawn += " " + word;
+        for (const std::string& word : FaultOptions(options.plan)) drawn += " " + word;
         std::fprintf(stderr, "ravelta-emulator: Startwert %llu:%s\n",
                      static_cast<unsigned long long>(*options.faultSeed), drawn.c_str());
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/window_settings.h"
+#include "gui/remembered_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
