@@ -172,21 +172,21 @@ QWidget* CreateSpinBox(const ControlRow& row, const ControlPlace& place, QtContr
     return spin;
 }
 
-// An image is no widget: it is drawn once here and shown by the image views that name it.
-QWidget* CreateImage(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
-    // A new image is black until drawn.
-    auto image = std::make_unique<Surface>(row.width, row.height, Rgb{0, 0, 0});
-    // Image 105 shows variant A; any other image number variant B.
+// A bitmap is no widget: it is drawn once here and shown by the bitmap views that name it.
+QWidget* CreateBitmap(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
+    // A new bitmap is black until drawn.
+    auto bitmap = std::make_unique<Surface>(row.width, row.height, Rgb{0, 0, 0});
+    // Bitmap 105 shows variant A; any other bitmap number variant B.
     DrawLightModePicture(
-        *image, row.id == Id::LightPictureA ? LightPictureVariant::A : LightPictureVariant::B);
-    place.images[row.id] = std::move(image);
+        *bitmap, row.id == Id::LightPictureA ? LightPictureVariant::A : LightPictureVariant::B);
+    place.bitmaps[row.id] = std::move(bitmap);
     return nullptr;
 }
 
-QWidget* CreateImageView(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
-    const auto image = place.images.find(row.image);
-    if (image == place.images.end()) return nullptr;  // its picture could not be made
-    auto* view = new PictureView(image->second.get(), place.page);
+QWidget* CreateBitmapView(const ControlRow& row, const ControlPlace& place, QtControls::Entry&) {
+    const auto bitmap = place.bitmaps.find(row.bitmap);
+    if (bitmap == place.bitmaps.end()) return nullptr;  // its picture could not be made
+    auto* view = new PictureView(bitmap->second.get(), place.page);
     Connect(view, &PictureView::userEvent, place.gate, row.id);
     return view;
 }
@@ -212,7 +212,7 @@ constexpr KindCreator kCreators[] = {
     {ControlKind::TextLabel, CreateTextLabel}, {ControlKind::ListView, CreateListView},
     {ControlKind::Canvas, CreateCanvas},       {ControlKind::ProgressBar, CreateProgressBar},
     {ControlKind::ComboBox, CreateComboBox},   {ControlKind::SpinBox, CreateSpinBox},
-    {ControlKind::Image, CreateImage},         {ControlKind::ImageView, CreateImageView},
+    {ControlKind::Bitmap, CreateBitmap},       {ControlKind::BitmapView, CreateBitmapView},
     {ControlKind::CheckBox, CreateCheckBox},
 };
 

@@ -11,14 +11,14 @@ class EventGate;
 class QWidget;
 
 // Where the controls of one page go. The light pictures belong to the window, which keeps
-// them as long as their image views show them.
+// them as long as their bitmap views show them.
 struct ControlPlace {
     QWidget* page;
     EventGate& gate;
-    std::map<ControlId, std::unique_ptr<Surface>>& images;
+    std::map<ControlId, std::unique_ptr<Surface>>& bitmaps;
 };
 
 // Makes the control of one row, connects its user actions to the gate, shows it and
-// registers it. Gives its widget, or nullptr for a row that makes none (an image, whose
+// registers it. Gives its widget, or nullptr for a row that makes none (a bitmap, whose
 // view shows it, and the tab panel, which the window makes itself).
 QWidget* CreateControl(const ControlRow& row, const ControlPlace& place, QtControls& controls);

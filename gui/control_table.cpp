@@ -168,18 +168,18 @@ void AddLightModes(std::vector<ControlRow>& rows) {
         rows.push_back(Row(LightModeFrameId(g), "LightModeFrame", Label, {5, 5 + 140 * g, 565, 135},
                            {.text = LightModeTitle(g).c_str(), .look = LabelLook::Framed}));
     const struct {
-        ControlId image;
+        ControlId bitmap;
         const char* name;
         PictureSide side;
         int x;
     } pictures[] = {{Id::LightPictureA, "LightPictureA", PictureSide::Left, 65},
                     {Id::LightPictureB, "LightPictureB", PictureSide::Right, 345}};
     for (const auto& picture : pictures) {
-        rows.push_back(Row(picture.image, picture.name, ControlKind::Image, {0, 0, 165, 112}));
+        rows.push_back(Row(picture.bitmap, picture.name, ControlKind::Bitmap, {0, 0, 165, 112}));
         for (int g = 0; g < LightModeCount; ++g) {
             rows.push_back(Row(LightPictureViewId(g, picture.side), "LightPictureView",
-                               ControlKind::ImageView, {picture.x, 25 + 140 * g, 165, 112},
-                               {.image = picture.image,
+                               ControlKind::BitmapView, {picture.x, 25 + 140 * g, 165, 112},
+                               {.bitmap = picture.bitmap,
                                 .role = LightPicture{g, picture.side},
                                 .describe = DescribeLightPicture}));
         }

@@ -23,8 +23,8 @@ enum class ControlKind {
     ProgressBar,
     ComboBox,
     SpinBox,
-    Image,
-    ImageView,
+    Bitmap,
+    BitmapView,
     CheckBox
 };
 
@@ -48,8 +48,8 @@ struct ControlOptions {
     // The window's key for the button, in Qt's portable form ("Ctrl+O"); it runs the button's
     // handler as a click does, and the button's tool tip and description name it.
     const char* keys = "";
-    ControlId image = 0;  // image views: the image they show
-    ControlRole role{};   // the controls in rows: which point, picture, lamp or time
+    ControlId bitmap = 0;  // bitmap views: the bitmap they show
+    ControlRole role{};    // the controls in rows: which point, picture, lamp or time
     // What a screen reader calls the control. Empty: the name its role makes, else a
     // button's own text, else none (a label speaks its text).
     const char* accessibleName = "";

@@ -96,7 +96,7 @@ void MainWindow::BuildControls(QtControls& controls, EventGate& gate) {
         }
         std::vector<QWidget*> frames;
         for (const ControlRow& row : pageRow.controls) {
-            QWidget* w = CreateControl(row, {page, gate, images_}, controls);
+            QWidget* w = CreateControl(row, {page, gate, bitmaps_}, controls);
             if (w && row.look == LabelLook::Framed) frames.push_back(w);
         }
         // A frame lies behind the controls it holds, whatever the order of creation.

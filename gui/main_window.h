@@ -33,5 +33,5 @@ class MainWindow : public QWidget {
   private:
     EventGate* gate_ = nullptr;
     // The light pictures live as long as the window; their views show them.
-    std::map<ControlId, std::unique_ptr<Surface>> images_;
+    std::map<ControlId, std::unique_ptr<Surface>> bitmaps_;
 };

@@ -327,7 +327,7 @@ CanvasView::CanvasView(int width, int height, QWidget* parent)
 void CanvasView::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(2, 2, ImageOf(surface_));
+    painter.drawImage(2, 2, QImageOf(surface_));
 }
 
 void CanvasView::Shown() {
@@ -341,11 +341,12 @@ void CanvasView::wheelEvent(QWheelEvent*) { emit userEvent(); }
 
 // ---------------------------------------------------------------- PictureView
 
-PictureView::PictureView(const Surface* image, QWidget* parent) : QWidget(parent), image_(image) {}
+PictureView::PictureView(const Surface* bitmap, QWidget* parent)
+    : QWidget(parent), bitmap_(bitmap) {}
 
 void PictureView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, ImageOf(*image_));
+    painter.drawImage(0, 0, QImageOf(*bitmap_));
 }
 
 void PictureView::DescriptionChanged() { NotifyDescriptionChanged(this); }
@@ -430,7 +431,7 @@ std::string ByteLineModel::Line(int index) const {
 
 // ---------------------------------------------------------------- helpers
 
-QImage ImageOf(const Surface& surface) {
+QImage QImageOf(const Surface& surface) {
     // Wraps the pixels without copying; the caller paints it at once.
     return QImage(reinterpret_cast<const uchar*>(surface.Pixels().data()), surface.Width(),
                   surface.Height(), surface.Width() * 3, QImage::Format_RGB888);

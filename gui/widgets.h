@@ -157,11 +157,11 @@ class CanvasView : public QFrame {
     std::function<QString()> describe_;
 };
 
-// Shows an image that the window owns, at its own size, without a border.
+// Shows a bitmap that the window owns, at its own size, without a border.
 class PictureView : public QWidget {
     Q_OBJECT
   public:
-    PictureView(const Surface* image, QWidget* parent);
+    PictureView(const Surface* bitmap, QWidget* parent);
     void SetDescriber(std::function<QString()> describe) { describe_ = std::move(describe); }
     QString Description() const { return describe_ ? describe_() : QString(); }
     // Tells assistive technology that what the description says has changed.
@@ -176,7 +176,7 @@ class PictureView : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    const Surface* image_;
+    const Surface* bitmap_;
     std::function<QString()> describe_;
 };
 
@@ -208,7 +208,7 @@ class ByteLineModel : public QAbstractListModel {
     int width_ = 0;
 };
 
-QImage ImageOf(const Surface& surface);
+QImage QImageOf(const Surface& surface);
 bool IsUserFocusReason(Qt::FocusReason reason);
 // Before a page is switched: a focus inside the old page goes to the row of tabs, so
 // the page switch does not carry the focus into a field of the new page (which would

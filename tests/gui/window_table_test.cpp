@@ -31,7 +31,7 @@ void CheckKindAndText(QWidget* w, const ControlRow& row) {
     const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
         case ControlKind::TabPanel:
-        case ControlKind::Image:
+        case ControlKind::Bitmap:
             FAIL() << "no widget expected";
         case ControlKind::PushButton: {
             auto* b = qobject_cast<QPushButton*>(w);
@@ -89,7 +89,7 @@ void CheckKindAndText(QWidget* w, const ControlRow& row) {
             EXPECT_EQ(s->Maximum(), row.max);
             break;
         }
-        case ControlKind::ImageView:
+        case ControlKind::BitmapView:
             EXPECT_TRUE(dynamic_cast<PictureView*>(w));
             break;
         case ControlKind::CheckBox: {
@@ -119,7 +119,7 @@ TEST(WindowTable, EveryRowIsAWidgetAsTheRowSays) {
         for (const ControlRow& row : page.controls) {
             SCOPED_TRACE(row.id);
             QWidget* w = h.Widget(row.id);
-            if (row.kind == ControlKind::Image) {
+            if (row.kind == ControlKind::Bitmap) {
                 EXPECT_EQ(w, nullptr);
                 continue;
             }
@@ -169,11 +169,11 @@ TEST(WindowTable, EachPictureViewShowsItsImage) {
     int views = 0;
     for (const PageRow& page : ControlTable())
         for (const ControlRow& row : page.controls) {
-            if (row.kind != ControlKind::ImageView) continue;
+            if (row.kind != ControlKind::BitmapView) continue;
             QWidget* w = h.Widget(row.id);
             ASSERT_TRUE(w);
             const QImage picture = w->grab().toImage();
-            const auto [first, isNew] = shown.emplace(row.image, picture);
+            const auto [first, isNew] = shown.emplace(row.bitmap, picture);
             if (!isNew) {
                 EXPECT_EQ(picture, first->second) << row.id;
             }
@@ -192,7 +192,7 @@ TEST(WindowTable, PagesFillTheDisplayAreaBelowTheTabs) {
     int right = 0;
     for (const PageRow& page : ControlTable())
         for (const ControlRow& row : page.controls)
-            if (row.kind != ControlKind::Image) {
+            if (row.kind != ControlKind::Bitmap) {
                 bottom = std::max(bottom, row.y + row.height);
                 right = std::max(right, row.x + row.width);
             }
