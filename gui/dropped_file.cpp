@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "gui/qt_text.h"
+#include "gui/controls/qt_text.h"
 
 std::string DroppedFilePath(const QDropEvent& event) {
     const QMimeData* data = event.mimeData();

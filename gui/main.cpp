@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/handlers/transfer_runner.h"
 #include "gui/program.h"
 #include "gui/start_files.h"
-#include "gui/transfer_runner.h"
 #include "link/port_diagnosis.h"
 #include "link/posix_serial.h"
 

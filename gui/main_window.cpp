@@ -8,11 +8,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "gui/accessibility.h"
-#include "gui/control_factory.h"
+#include "gui/controls/accessibility.h"
+#include "gui/controls/control_factory.h"
+#include "gui/controls/event_gate.h"
+#include "gui/controls/widgets.h"
 #include "gui/dropped_file.h"
-#include "gui/event_gate.h"
-#include "gui/widgets.h"
 #include "gui/window_placement.h"
 
 MainWindow::MainWindow() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/qt_controls.h"
+#include "gui/controls/qt_controls.h"
 
 class EventGate;
 class QTabWidget;

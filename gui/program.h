@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/handler_context.h"
+#include "gui/handlers/handler_context.h"
 #include "link/pause.h"
 #include "link/serial_facility.h"
 

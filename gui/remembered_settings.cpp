@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "gui/qt_text.h"
+#include "gui/controls/qt_text.h"
 #include "link/posix_serial.h"
 
 namespace {

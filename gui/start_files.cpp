@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "core/system_reason.h"
-#include "gui/qt_text.h"
+#include "gui/controls/qt_text.h"
 
 StartFiles StartFilesOf(const QStringList& arguments) {
     StartFiles files;

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "gui/handler_context.h"
-#include "gui/qt_text.h"
+#include "gui/controls/qt_text.h"
+#include "gui/handlers/handler_context.h"
 
 std::string UserGuidePath() {
     const QDir bin(QCoreApplication::applicationDirPath());

@@ -27,7 +27,7 @@
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
-#include "gui/controller_handlers.h"
+#include "gui/handlers/controller_handlers.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"

@@ -16,9 +16,9 @@
 #include "core/settings.h"
 #include "editor/control_roles.h"
 #include "editor/views.h"
-#include "gui/event_gate.h"
+#include "gui/controls/event_gate.h"
+#include "gui/controls/widgets.h"
 #include "gui/program.h"
-#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

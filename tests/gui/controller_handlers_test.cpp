@@ -18,9 +18,9 @@
 #include <sstream>
 
 #include "core/settings.h"
-#include "gui/handlers.h"
+#include "gui/handlers/handlers.h"
+#include "gui/handlers/transfer_runner.h"
 #include "gui/program.h"
-#include "gui/transfer_runner.h"
 #include "link/port_diagnosis_text.h"
 #include "link/reply_fields.h"
 #include "tests/link/probe_lines.h"

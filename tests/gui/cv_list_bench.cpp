@@ -13,7 +13,7 @@
 
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
-#include "gui/handlers.h"
+#include "gui/handlers/handlers.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SaveCvList and LoadCvList on the real window (offscreen), with scripted dialogs and
 // real files in a temporary folder.
-#include "gui/cv_list_handlers.h"
+#include "gui/handlers/cv_list_handlers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "editor/control_roles.h"
 #include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
-#include "gui/handlers.h"
-#include "gui/qt_facilities.h"
+#include "gui/dialogs/qt_dialogs.h"
+#include "gui/handlers/handlers.h"
 #include "tasks/list_warnings.h"
 #include "tests/support/gui_harness.h"
 

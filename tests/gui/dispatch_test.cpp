@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Control events reach the handler of their control's id, and only that one.
-#include "gui/dispatch.h"
+#include "gui/handlers/dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "gui/control_table.h"
+#include "gui/controls/control_table.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

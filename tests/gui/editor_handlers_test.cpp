@@ -12,9 +12,9 @@
 #include "editor/light_modes.h"
 #include "editor/views.h"
 #include "files/cv_list_format.h"
-#include "gui/dispatch.h"
-#include "gui/handlers.h"
-#include "gui/widgets.h"
+#include "gui/controls/widgets.h"
+#include "gui/handlers/dispatch.h"
+#include "gui/handlers/handlers.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

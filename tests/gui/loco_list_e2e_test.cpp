@@ -17,7 +17,7 @@
 #include "files/cv_list_format.h"
 #include "files/history.h"
 #include "files/loco_store.h"
-#include "gui/loco_list_window.h"
+#include "gui/dialogs/loco_list_window.h"
 #include "gui/program.h"
 #include "link/posix_serial.h"
 #include "link/sleep_pause.h"

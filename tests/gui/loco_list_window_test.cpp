@@ -4,7 +4,7 @@
 // loaded into the window and written back onto the emulator's controller model behind a
 // scripted port, the data sheets read back with poppler's tools, the choice of a
 // double-header, and a name for a screen reader on every control.
-#include "gui/loco_list_window.h"
+#include "gui/dialogs/loco_list_window.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@
 #include "core/settings.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
-#include "gui/handlers.h"
-#include "gui/loco_table_model.h"
+#include "gui/dialogs/loco_table_model.h"
+#include "gui/handlers/handlers.h"
 #include "gui/program.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"

@@ -15,7 +15,7 @@
 
 #include "files/cv_list_file.h"
 #include "files/cv_list_format.h"
-#include "gui/event_gate.h"
+#include "gui/controls/event_gate.h"
 #include "gui/program.h"
 #include "gui/start_files.h"
 #include "tests/support/gui_harness.h"

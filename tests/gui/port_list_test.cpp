@@ -11,9 +11,9 @@
 #include <filesystem>
 
 #include "editor/control_ids.h"
-#include "gui/event_gate.h"
+#include "gui/controls/event_gate.h"
+#include "gui/controls/widgets.h"
 #include "gui/program.h"
-#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/system_tree.h"
 

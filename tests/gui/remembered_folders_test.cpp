@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "gui/controller_handlers.h"
-#include "gui/cv_list_handlers.h"
+#include "gui/handlers/controller_handlers.h"
+#include "gui/handlers/cv_list_handlers.h"
+#include "gui/handlers/sheet_handler.h"
 #include "gui/remembered_settings.h"
-#include "gui/sheet_handler.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/controller_handlers.h"
+#include "gui/handlers/controller_handlers.h"
 #include "gui/remembered_settings.h"
 #include "tests/link/scripted_serial.h"
 #include "tests/support/gui_harness.h"

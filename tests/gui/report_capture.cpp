@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "gui/controller_handlers.h"
+#include "gui/handlers/controller_handlers.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "editor/control_ids.h"
-#include "gui/dispatch.h"
+#include "gui/handlers/dispatch.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/gui_harness.h"
 #include "tests/support/pdf_tools.h"

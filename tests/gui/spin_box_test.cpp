@@ -11,10 +11,10 @@
 
 #include "core/settings.h"
 #include "editor/views.h"
-#include "gui/event_gate.h"
+#include "gui/controls/event_gate.h"
+#include "gui/controls/typed_numbers.h"
+#include "gui/controls/widgets.h"
 #include "gui/program.h"
-#include "gui/typed_numbers.h"
-#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "gui/event_gate.h"
+#include "gui/controls/event_gate.h"
+#include "gui/controls/widgets.h"
 #include "gui/program.h"
-#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <QTest>
 #include <algorithm>
 
-#include "gui/control_table.h"
-#include "gui/event_gate.h"
+#include "gui/controls/control_table.h"
+#include "gui/controls/event_gate.h"
+#include "gui/controls/widgets.h"
 #include "gui/program.h"
 #include "gui/user_guide.h"
-#include "gui/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <map>
 
-#include "gui/widgets.h"
+#include "gui/controls/widgets.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window as built against its control table (gui/control_table.h): each row is a
+// The window as built against its control table (gui/controls/control_table.h): each row is a
 // widget of its kind, place, text, range, look and tool tip, and what the rows imply holds.
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "core/settings.h"
 #include "editor/control_roles.h"
 #include "editor/light_modes.h"
-#include "gui/control_table.h"
-#include "gui/widgets.h"
-#include "gui/window_keys.h"
+#include "gui/controls/control_table.h"
+#include "gui/controls/widgets.h"
+#include "gui/controls/window_keys.h"
 #include "tests/support/gui_harness.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/controller_handlers.h"
-#include "gui/task_handlers.h"
+#include "gui/handlers/controller_handlers.h"
+#include "gui/handlers/task_handlers.h"
 #include "link/posix_serial.h"
 #include "link/report_formatter.h"
 #include "link/sleep_pause.h"

@@ -3,10 +3,10 @@
 
 #include <QCoreApplication>
 
+#include "gui/controls/qt_controls.h"
+#include "gui/handlers/transfer_runner.h"
 #include "gui/main_window.h"
 #include "gui/program.h"
-#include "gui/qt_controls.h"
-#include "gui/transfer_runner.h"
 
 GuiHarness::GuiHarness(SerialFacility* serial, PauseFacility* pause)
     : program_(std::make_unique<Program>(serial ? *serial : noPorts, pause ? pause : &instantPause,

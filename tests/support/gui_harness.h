@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/handler_context.h"
+#include "gui/handlers/handler_context.h"
 #include "tests/support/test_doubles.h"
 
 class Program;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "link/pause.h"
 #include "link/serial_facility.h"
 
