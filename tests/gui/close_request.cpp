@@ -4,8 +4,11 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "tests/gui/x_windows.h"
 
 namespace {
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
@@ -14,17 +17,6 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(r);
     return atom;
-}
-
-std::string Title(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-    std::string title;
-    if (r)
-        title.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                     xcb_get_property_value_length(r));
-    std::free(r);
-    return title;
 }
 }  // namespace
 
@@ -35,26 +27,27 @@ int main(int argc, char** argv) {
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 3;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    if (!tree) return 3;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
     int sent = 0;
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        if (Title(c, children[i]) != argv[1]) continue;
+    for (const xcb_window_t w : TopLevelsTitled(c, argv[1])) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
-        event.window = children[i];
+        event.window = w;
         event.type = Atom(c, "WM_PROTOCOLS");
         event.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, children[i], XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&event));
+        // Waited for, not only flushed: the X server drops the unread requests of a client
+        // that has hung up, so a request that is the last before the disconnect is lost
+        // whenever the server wakes after the hang-up. The wait also tells of a window gone.
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_send_event_checked(c, 0, w, XCB_EVENT_MASK_NO_EVENT,
+                                                        reinterpret_cast<const char*>(&event)));
+        if (error) {
+            std::free(error);
+            continue;
+        }
         ++sent;
     }
-    std::free(tree);
-    xcb_flush(c);
     xcb_disconnect(c);
     return sent > 0 ? 0 : 1;
 }

@@ -10,18 +10,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
-std::string Title(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-    std::string title;
-    if (r)
-        title.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                     xcb_get_property_value_length(r));
-    std::free(r);
-    return title;
-}
+#include "tests/gui/x_windows.h"
 
+namespace {
 // The window's pixels, 32 bits each with the display's 24-bit colour in the low bytes.
 bool Save(xcb_connection_t* c, xcb_window_t w, const char* path) {
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
@@ -47,14 +38,9 @@ int main(int argc, char** argv) {
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 3;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    if (!tree) return 3;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
     bool saved = false;
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !saved; ++i)
-        if (Title(c, children[i]) == argv[1]) saved = Save(c, children[i], argv[2]);
-    std::free(tree);
+    for (const xcb_window_t w : TopLevelsTitled(c, argv[1]))
+        if (!saved) saved = Save(c, w, argv[2]);
     xcb_disconnect(c);
     return saved ? 0 : 1;
 }
