@@ -15,7 +15,15 @@ start_display
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 open_window "$program"
-shot() { import -window "$win" "$out/$1.png"; }
+# ImageMagick's import where it is installed; else the grabber beside this script, which
+# needs only libX11 and Python, so that a machine set up by tools/setup.sh can take them too.
+shot() {
+    if command -v import >/dev/null; then
+        import -window "$win" "$out/$1.png"
+    else
+        python3 "$(dirname "$0")/grab_window.py" "$win" "$out/$1.png"
+    fi
+}
 next_page() { xdotool key --window "$win" ctrl+Tab; sleep 0.4; }
 
 if [ -n "$cvlist" ]; then
