@@ -12,6 +12,7 @@
 #include "files/history.h"
 #include "files/loco_store.h"
 #include "sheet/data_sheet.h"
+#include "sheet/entry_sheet.h"
 #include "tasks/loco_timeline.h"
 
 namespace {
@@ -36,18 +37,17 @@ int AllSheets(const Invocation& call) {
     std::vector<SheetOfLoco> sheets;
     for (const LocoEntry& e : store.Entries()) {
         const Timeline timeline = LocoTimeline(store.History(), e);
-        SheetOfLoco sheet;
-        if (!timeline.events.empty()) {
-            sheet.image = timeline.events.front().state.image;
-            const Snapshot& newest = timeline.events.front().snapshots.front();
-            sheet.source.when = SourceOfList(newest.path).when;
-        } else if (!call.quiet) {
-            PrintNote("Hinweis: von " + e.name + " (Lok " + NumberText(e.number) +
-                      ") ist kein Stand bekannt; die CVs stehen auf dem Datenblatt als 0.");
+        if (timeline.events.empty()) {
+            if (!call.quiet)
+                PrintNote("Hinweis: von " + e.name + " (Lok " + NumberText(e.number) +
+                          ") ist kein Stand bekannt; die CVs stehen auf dem Datenblatt als 0.");
+            sheets.push_back(SheetOfEntry(store, e, nullptr, nullptr));
+            continue;
         }
-        sheet.source.kind = SheetSource::Kind::Lokliste;
-        sheet.loco = {e.name, e.notes, store.PhotoPath(e)};
-        sheets.push_back(std::move(sheet));
+        const TimelineEvent& newest = timeline.events.front();
+        sheets.push_back(
+            SheetOfEntry(store, e, &newest.state.image,
+                         newest.snapshots.empty() ? nullptr : &newest.snapshots.front()));
     }
     const std::string pdf = DataSheetsPdf(sheets, std::chrono::system_clock::now());
     if (pdf.empty()) {

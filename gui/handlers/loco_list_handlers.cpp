@@ -16,6 +16,7 @@
 #include "gui/handlers/window_transfer.h"
 #include "gui/remembered_settings.h"
 #include "sheet/data_sheet.h"
+#include "sheet/entry_sheet.h"
 #include "sheet/sheet_source.h"
 #include "tasks/loco_filing.h"
 #include "tasks/loco_timeline.h"
@@ -49,18 +50,12 @@ std::vector<std::string> RestoreLines(const RestoreOutcome& outcome, const LocoE
                                   StampMinute(event.stamp) + "): CV ");
 }
 
-// The loco's sheet: its name, notes and photo, and the state after `event`; without one
-// the sheet says that no state is known.
+// The loco's sheet with the state after `event`; without one the sheet says that no state
+// is known.
 SheetOfLoco SheetOf(const LocoStore& store, const LocoEntry& entry, const TimelineEvent* event) {
-    SheetOfLoco sheet;
-    sheet.source.kind = SheetSource::Kind::Lokliste;
-    if (event) {
-        sheet.image = event->state.image;
-        if (!event->snapshots.empty())
-            sheet.source.when = SourceOfList(event->snapshots.front().path).when;
-    }
-    sheet.loco = {entry.name, entry.notes, store.PhotoPath(entry)};
-    return sheet;
+    if (!event) return SheetOfEntry(store, entry, nullptr, nullptr);
+    return SheetOfEntry(store, entry, &event->state.image,
+                        event->snapshots.empty() ? nullptr : &event->snapshots.front());
 }
 
 // Written whole or not at all; only a message box would show that it is not there.
