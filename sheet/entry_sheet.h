@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data sheet of a Lokliste entry, the same from the Lokliste's window and from
-// `ravelta-cli sheet --lok/--all`.
+// `ravelta-cli sheet --all`.
 #include "files/history.h"
 #include "files/loco_store.h"
 #include "sheet/data_sheet.h"
