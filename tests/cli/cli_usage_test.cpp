@@ -559,11 +559,15 @@ TEST_F(CliUsage, HistorySaysTheKindsAsTheWindowDoes) {
         WriteBytes(history / ("2026-12-16_09-10-" + std::to_string(second++) + ".123_lok23_" +
                               kind.first + ".txt"),
                    " 1 , 3 \r\n 2 , 2 \r\n");
+    // The run's own state folder comes back afterwards: without one, a later test of this
+    // process would fall back on the user's.
+    const char* const before = std::getenv("XDG_STATE_HOME");
+    const std::string runState = before ? before : "";
     setenv("XDG_STATE_HOME", (folder.path / "state").c_str(), 1);
     unsetenv("RAVELTA_HISTORY");
     const CliResult listed = RunCli({"history"});
     const CliResult json = RunCli({"history", "--json"});
-    unsetenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", runState.c_str(), 1);
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     std::string expected;
     for (int i = 3; i >= 0; --i) {

@@ -3,7 +3,7 @@
 // window: lists where the last list was loaded or saved, reports where the last report and
 // data sheets where the last sheet was saved. A remembered folder that is gone gives the
 // home folder; before anything was kept the dialogs open as they always did. The settings
-// lie in this run's own XDG_CONFIG_HOME (gui_test_main), empty at each test's start.
+// lie in this run's own XDG_CONFIG_HOME (private_homes.cpp), empty at each test's start.
 #include <gtest/gtest.h>
 
 #include <QDir>

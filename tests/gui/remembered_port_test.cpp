@@ -2,7 +2,7 @@
 // The port where the controller was found is the one the window shows at its next start,
 // by the name that survives a re-plug; without one, or with a settings file that cannot be
 // read, the window starts with COM1 as it always has. The settings file lies in this run's
-// own XDG_CONFIG_HOME (gui_test_main), and every test starts without it.
+// own XDG_CONFIG_HOME (private_homes.cpp), and every test starts without it.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
