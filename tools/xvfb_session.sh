@@ -14,8 +14,10 @@ start_display() {
     export DISPLAY
     unset QT_QPA_PLATFORM
     # A port the user's window remembered would show in the pictures, and a read here
-    # would change what the user's window remembers.
-    export XDG_CONFIG_HOME=$work/config
+    # would change what the user's window remembers and file snapshots into the user's
+    # history and Lokliste: settings, data, state and cache are this session's own.
+    export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
+        XDG_CACHE_HOME=$work/cache
 }
 
 open_window() {

@@ -33,8 +33,10 @@ done
 
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-# The window reads its remembered port from this run's folder, never the user's.
-export XDG_CONFIG_HOME=$work/config
+# The window reads its remembered port from this run's folder, never the user's, and so
+# its history, its Lokliste and its cache.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state \
+    XDG_CACHE_HOME=$work/cache
 # -noreset: by default the server resets when its last client leaves, and a program that
 # connects during that reset (right after an xdotool search has come and gone) is refused.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
