@@ -12,7 +12,8 @@
 #  4. autopkgtest with the null runner on the built .deb (debian/tests: the installed
 #     ravelta-cli against the installed emulator, the installed window under Xvfb). It
 #     installs the package on this machine, so it needs root; a package that was not
-#     installed before is purged again afterwards;
+#     installed before is purged again afterwards. The tests get an empty home, in which
+#     nothing of Ravelta's may be left after them;
 #  5. reproducibility: the same source built again in another folder, later, with another
 #     umask and time zone and DEB_BUILD_OPTIONS=nocheck, gives byte-identical .deb files.
 # The results (.dsc, .tar.xz, .deb, .changes, .buildinfo, the build log) stay in OUTDIR,
@@ -256,7 +257,14 @@ timing "man, desktop, AppStream, hardening, version checks"
 if [ "$autopkgtest" = yes ]; then
     installed_before=$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null || true)
     status=0
-    autopkgtest --output-dir "$out/autopkgtest" --summary-file "$out/autopkgtest.summary" \
+    # The null runner runs the tests on this machine, in the home of whoever runs them (su
+    # gives root's back): here they get an empty one and no XDG folders, and whatever of
+    # Ravelta's they leave in it is a test writing into the developer's own.
+    home="$work/autopkgtest-home"
+    mkdir "$home"
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
+        autopkgtest --env="HOME=$home" --output-dir "$out/autopkgtest" \
+        --summary-file "$out/autopkgtest.summary" \
         "$deb" "$dsc_out" -- null >"$out/autopkgtest.log" 2>&1 || status=$?
     case "$installed_before" in
         *"install ok installed"*) ;;
@@ -268,6 +276,12 @@ if [ "$autopkgtest" = yes ]; then
     else
         tail -n 60 "$out/autopkgtest.log" >&2
         fail "autopkgtest (null runner): exit $status (log: $out/autopkgtest.log)"
+    fi
+    left=$(find "$home" -iname '*ravelta*')
+    if [ -z "$left" ]; then
+        pass "autopkgtest: nothing of Ravelta's left in the tests' home"
+    else
+        fail "autopkgtest: the tests wrote into their home: $(echo "$left" | tr '\n' ' ')"
     fi
     timing autopkgtest
 fi

@@ -45,6 +45,24 @@ check_packages=(lintian devscripts appstream desktop-file-utils man-db dpkg-dev 
 # What "run" builds: the programs, none of the tests and benchmarks.
 run_targets=(ravelta ravelta-emulator ravelta-cli)
 
+# Every test with a home of its own and none of the XDG folders set, so that a test, or a
+# program it starts, that reached for the settings, history or Lokliste of whoever runs
+# the tests would leave them there: anything named ravelta in it fails the run.
+run_tests() {
+    local home status=0 left
+    home=$(mktemp -d)
+    HOME=$home env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME \
+        ctest --output-on-failure -j 2 --timeout 300 || status=$?
+    left=$(find "$home" -iname '*ravelta*')
+    if [ -n "$left" ]; then
+        echo "A test wrote into the home of the user who runs the tests:" >&2
+        echo "$left" >&2
+        status=1
+    fi
+    rm -rf "$home"
+    return "$status"
+}
+
 updated=no
 install_missing() {
     local options=$1
@@ -91,7 +109,7 @@ case "$mode" in
         cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELTA_WERROR=ON >/dev/null
         cmake --build "$build" -j "$(nproc)"
         cd "$build"
-        exec ctest --output-on-failure -j 2 --timeout 300
+        run_tests
         ;;
     sanitize)
         asan="$top/build-asan"
@@ -104,7 +122,7 @@ case "$mode" in
             -DRAVELTA_SANITIZE=ON >/dev/null
         cmake --build "$asan" -j "$(nproc)"
         cd "$asan"
-        exec ctest --output-on-failure -j 2 --timeout 300
+        run_tests
         ;;
     fuzz)
         fuzz="$top/build-fuzz"
