@@ -28,7 +28,7 @@ import time
 
 import pyatspi
 
-from atspi_support import check, failures, is_one, key, pump, wait_for, walk
+from atspi_support import check, failures, is_one, key, list_lines, pump, wait_for, walk
 
 CVLIST, EMULATOR, CLI, WORK = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
@@ -354,17 +354,7 @@ report = find("list", "Report")
 
 
 def report_lines():
-    """The report's lines as far as they are there: the list changes while it is read."""
-    lines = []
-    try:
-        for i in range(report.childCount):
-            child = report.getChildAtIndex(i)
-            if child is None:
-                break
-            lines.append(child.name)
-    except Exception:
-        pass
-    return lines
+    return list_lines(report)
 
 
 def press(role, name, within=None):
