@@ -52,6 +52,12 @@ int RestoreCommand(const Invocation& call);
 // entry of the loco on the line (--lok chooses among a double-header; without it the
 // names sharing the number are said and the exit code is 2).
 int RunAndFile(const Invocation& call, int (*run)(const Invocation&));
+// Whether the entry of loco `number` is told: one entry or none carries the number, or
+// `lok` (--lok) names one of those that do. A write of a loco whose entry is not told is
+// turned down before its first CV (TaskOptions::canFile).
+bool EntryTold(int number, const std::string& lok);
+// Such a write said, with the names that share the number; gives its exit code (2).
+int SayUntold(int number, const std::string& lok);
 
 // Whether the command line asks for a command that draws (sheet): that needs the
 // application MakeSheetApplication gives, the others Qt Core alone.

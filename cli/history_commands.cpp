@@ -128,6 +128,7 @@ int UndoCommand(const Invocation& call) {
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines()))
         return code;
+    if (undo.unfiledLoco) return SayUntold(*undo.unfiledLoco, call.lok);
     // The loco on the line has no write to undo, or its snapshots cannot be read.
     if (const std::string why = NothingToUndoWords(undo.plan); !why.empty()) {
         PrintError(Shown(why));

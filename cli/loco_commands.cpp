@@ -74,10 +74,15 @@ std::optional<LocoEntry> OneEntryOrSay(const LocoStore& store, const std::string
                    " in der Lokliste (ravelta-cli locos zeigt sie)");
         return std::nullopt;
     }
-    std::vector<std::string> names;
-    for (const LocoEntry& e : found) names.push_back(e.name);
-    PrintError(command + ": mehrere Einträge tragen Loknummer " + Shown(named) + ": " +
-               NamesText(names) + "; den Namen angeben");
+    // Two entries may share a name as well as a number: the id tells them apart.
+    std::string names;
+    for (const LocoEntry& e : found)
+        names += (names.empty() ? "\"" : ", \"") + e.name + "\" (" + e.id + ")";
+    // As the store reads it: digits alone are a loco number.
+    const bool number = named.find_first_not_of("0123456789") == std::string::npos;
+    PrintError(command + ": mehrere Einträge " +
+               (number ? "tragen Loknummer " + named : "heißen \"" + named + "\"") + ": " + names +
+               "; den Namen oder die Kennung in Klammern angeben");
     return std::nullopt;
 }
 
@@ -122,6 +127,15 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
+// Said once a run: a write turned down for a double-header and the filing of its read
+// afterwards name the same entries.
+void SayDoubleHeader(int number, const std::vector<std::string>& names, const std::string& tail) {
+    static std::set<int> said;
+    if (!said.insert(number).second) return;
+    PrintError("mehrere Einträge tragen Loknummer " + NumberText(number) + ": " + NamesText(names) +
+               "; --lok NAME sagt, zu welcher Lok dieser Vorgang gehört" + tail);
+}
+
 // The snapshots a transfer left, filed under the entry of the loco on the line; gives the
 // exit code of the filing (2 when a double-header needs --lok).
 int FileNewSnapshots(const std::set<std::string>& before, const std::string& chosen,
@@ -143,9 +157,7 @@ int FileNewSnapshots(const std::set<std::string>& before, const std::string& cho
             continue;
         }
         if (!line.Value().entry) {
-            PrintError("mehrere Einträge tragen Loknummer " + NumberText(number) + ": " +
-                       NamesText(line.Value().sharing) +
-                       "; --lok NAME sagt, zu welcher Lok dieser Vorgang gehört");
+            SayDoubleHeader(number, line.Value().sharing, "");
             code = kExitTrouble;
             continue;
         }
@@ -171,6 +183,17 @@ std::set<std::string> NamesNow() {
 }
 
 }  // namespace
+
+bool EntryTold(int number, const std::string& lok) {
+    if (HistoryFolder().empty() || LocoFolder().empty()) return true;
+    return LocoStore::Open(LocoFolder(), HistoryFolder(), false).SharingUntold(number, lok).empty();
+}
+
+int SayUntold(int number, const std::string& lok) {
+    const LocoStore store = LocoStore::Open(LocoFolder(), HistoryFolder(), false);
+    SayDoubleHeader(number, store.SharingUntold(number, lok), "; nichts geschrieben");
+    return kExitTrouble;
+}
 
 int RunAndFile(const Invocation& call, int (*run)(const Invocation&)) {
     const std::set<std::string> before = NamesNow();
@@ -333,6 +356,8 @@ int RestoreCommand(const Invocation& call) {
 
     const std::set<std::string> before = NamesNow();
     TransferSetUp line(call);
+    // The entry is the one the command line named, whoever shares its number.
+    line.options.canFile = {};
     std::vector<std::string> review;
     const RestoreOutcome restore = Restore(
         line.session, line.options, entry->number, state, line.events.StopToken(),
@@ -342,7 +367,9 @@ int RestoreCommand(const Invocation& call) {
             // In the words the window's "Nur Änderungen schreiben" asks with.
             review = GroupedDifferenceLines(changes->changes, {"Stand", "Lokfahrtregler"});
             for (const int cv : changes->unread)
-                review.push_back("CV " + NumberText(cv) + ": nicht lesbar, wird geschrieben");
+                review.push_back("CV " + NumberText(cv) +
+                                 ": nicht lesbar; wird nur geschrieben, wenn der Lokfahrtregler "
+                                 "den alten Wert zeigt");
             return call.yes;
         });
     EndTask(line, restore);

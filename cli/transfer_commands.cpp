@@ -141,6 +141,7 @@ int WriteAll(const Invocation& call, const CvListContent& list) {
     if (const int code = TransferOutcome(result, TransferCommand::Write, call.port, call.report,
                                          line.events.Lines(), call.files[0]))
         return code;
+    if (outcome.unfiledLoco) return SayUntold(*outcome.unfiledLoco, call.lok);
     if (VerifyFailed(result)) return kExitFailed;
     // As the window says it: a write that found every value in place changed nothing.
     if (outcome.changedCvs.empty() && outcome.unknownCvs.empty())
@@ -168,6 +169,7 @@ int WriteChanged(const Invocation& call, const CvListContent& list) {
     if (const int code = TransferOutcome(result, TransferCommand::WriteChanged, call.port,
                                          call.report, line.events.Lines(), call.files[0]))
         return code;
+    if (changed.unfiledLoco) return SayUntold(*changed.unfiledLoco, call.lok);
     // Of the CVs the read could not tell, only those the write's own selection showed were
     // written; the others are named with the failures.
     std::vector<int> unreadWritten;

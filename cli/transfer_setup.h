@@ -16,6 +16,7 @@ struct TransferSetUp {
         options.port = call.port;
         options.retries = call.retries;
         options.fast = call.fast;
+        options.canFile = [lok = call.lok](int loco) { return EntryTold(loco, lok); };
     }
     PosixSerial serial;
     SleepPause pause;

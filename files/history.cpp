@@ -312,7 +312,8 @@ void HistoryWriter::ReadValue(int cv, int value) {
 
 void HistoryWriter::FinishRead() {
     if (readNamed_.none()) return;
-    Save(SnapshotKind::Read, LocoNumber(read_), read_, readNamed_);
+    // A read of some CVs only has its loco from a look at CV 1 and 2 (FileUnder).
+    Save(SnapshotKind::Read, locoKnown_ ? locoNumber_ : LocoNumber(read_), read_, readNamed_);
 }
 
 void HistoryWriter::Written(const CvImage& image, const std::bitset<CvCount>& named) {

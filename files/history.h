@@ -86,7 +86,8 @@ class HistoryWriter {
     // A write, before its first CV: the image it is about to write, of the CVs named.
     void Written(const CvImage& image, const std::bitset<CvCount>& named);
     // The loco on the line, once known: both snapshots of the write are filed under it
-    // (until then under the number written), and those already made are renamed.
+    // (until then under the number written), and those already made are renamed; a read
+    // is filed under it instead of the number its CV 1 and 2 give.
     void FileUnder(int locoNumber);
     // After a write, however it ended: the CVs it really wrote. A write that ended early
     // leaves a "written" snapshot of those alone, one that wrote none leaves none; one that

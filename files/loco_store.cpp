@@ -212,6 +212,15 @@ Result<LocoEntry> LocoStore::Save(LocoEntry entry) {
     return entry;
 }
 
+namespace {
+
+// --lok names an entry by its name or its id.
+bool IsChosen(const LocoEntry& e, const std::string& chosen) {
+    return !chosen.empty() && (e.name == chosen || e.id == chosen);
+}
+
+}  // namespace
+
 Result<LocoStore::LineEntry> LocoStore::EntryForLine(int number, const std::string& chosen) {
     LineEntry line;
     const std::vector<LocoEntry> sharing = WithNumber(number);
@@ -228,12 +237,22 @@ Result<LocoStore::LineEntry> LocoStore::EntryForLine(int number, const std::stri
         return line;
     }
     for (const LocoEntry& e : sharing)
-        if (!chosen.empty() && (e.name == chosen || e.id == chosen)) {
+        if (IsChosen(e, chosen)) {
             line.entry = e;
             return line;
         }
-    for (const LocoEntry& e : sharing) line.sharing.push_back(e.name);
+    line.sharing = SharingUntold(number, chosen);
     return line;
+}
+
+std::vector<std::string> LocoStore::SharingUntold(int number, const std::string& chosen) const {
+    const std::vector<LocoEntry> sharing = WithNumber(number);
+    std::vector<std::string> names;
+    if (sharing.size() < 2 || std::any_of(sharing.begin(), sharing.end(),
+                                          [&](const LocoEntry& e) { return IsChosen(e, chosen); }))
+        return names;
+    for (const LocoEntry& e : sharing) names.push_back(e.name);
+    return names;
 }
 
 Result<LocoEntry> LocoStore::SetPhoto(const std::string& id, const std::string& sourcePath) {

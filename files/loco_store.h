@@ -62,6 +62,10 @@ class LocoStore {
         std::vector<std::string> sharing;  // the names, in list order
     };
     Result<LineEntry> EntryForLine(int number, const std::string& chosen = {});
+    // The names that share the number when `chosen` names none of their entries, as
+    // EntryForLine would give them, without making or saving anything; empty where the
+    // entry is told (one entry, none yet, or the one chosen).
+    std::vector<std::string> SharingUntold(int number, const std::string& chosen = {}) const;
 
     // Writes the entry's file whole or not at all and takes it into the list. An entry
     // without an id gets a new one ("lok23", "lok23-2", ...).

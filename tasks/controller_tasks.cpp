@@ -76,8 +76,9 @@ OnlyChangesOutcome WriteChangesDeciding(TransferSession& session, const TaskOpti
     OnlyChangesOutcome outcome;
     ChangedWriteResult changed;
     if (ReadBeforeChanges(session, options.port, changed, stop, options.retries))
-        changed.refused = !decide(changed, outcome);
+        changed.refused = !run.MayWrite(LocoRead(changed), outcome) || !decide(changed, outcome);
     WriteTheChanges(session, changed, wanted, chosen, stop, options.retries);
+    outcome.controller = ControllerAfter(changed, wanted);
     outcome.transfer = std::move(changed.transfer);
     outcome.writtenCvs = std::move(changed.writtenCvs);
     outcome.unreadCvs = std::move(changed.unreadCvs);
@@ -100,7 +101,12 @@ TaskOutcome BackUp(TransferSession& session, const TaskOptions& options,
                    const std::vector<int>& cvs, CvImage& image, std::stop_token stop) {
     TaskRun run(session, options);
     TaskOutcome outcome;
-    outcome.transfer = ReadCvs(session, options.port, cvs, image, stop, options.retries);
+    session.Begin(options.port, TransferKind::Read);
+    // A read of some CVs belongs to the loco on the line too: without CV 1 and 2 among
+    // them, it looks at them first, as a write does.
+    const std::bitset<CvCount> reading = SetOf(cvs);
+    if (!reading.test(Cv::LocoUnits) || !reading.test(Cv::LocoTens)) run.LookUpLoco();
+    outcome.transfer = Finished(session, ReadRetrying(session, cvs, image, stop, options.retries));
     run.End(outcome);
     return outcome;
 }
@@ -114,8 +120,10 @@ WriteAllOutcome WriteAll(TransferSession& session, const TaskOptions& options,
         WriteTally tally(session);
         session.Begin(options.port, TransferKind::Write);
         // Every write learns the loco on the line first: its snapshots are filed under it.
-        if (const std::optional<int> loco = run.LookUpLoco();
-            ask && loco && *loco != LocoNumber(image))
+        const std::optional<int> loco = run.LookUpLoco();
+        if (!run.MayWrite(loco, outcome))
+            outcome.refused = true;
+        else if (ask && loco && *loco != LocoNumber(image))
             outcome.refused = !ask(Question::OtherLoco{*loco, LocoNumber(image)});
         std::vector<int> failed;
         if (!outcome.refused) failed = WriteRetrying(session, cvs, image, stop, options.retries);

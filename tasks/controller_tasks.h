@@ -30,6 +30,11 @@ struct TaskOptions {
     bool fast = false;
     // Where the snapshots go; empty: no history.
     std::string historyFolder = HistoryFolder();
+    // Whether the front end can tell which entry of the Lokliste a transfer of this loco
+    // belongs to (ravelta-cli cannot for a double-header without --lok). A write of a loco
+    // it cannot tell is turned down before its first CV, so that nothing is written whose
+    // snapshots would belong to nobody. Without it, every loco can be told.
+    std::function<bool(int loco)> canFile;
 };
 
 // What every task gives besides its own findings.
@@ -37,6 +42,9 @@ struct TaskOutcome {
     TransferResult transfer;
     // Why the history could not be written; nothing when it was, or is off.
     std::optional<Failure> historyProblem;
+    // A write turned down before its first CV because the entry of this loco, the one on
+    // the line, could not be told (TaskOptions::canFile).
+    std::optional<int> unfiledLoco;
 };
 
 // "Schnittstelle testen", `ravelta-cli probe`: the probe alone, nothing kept.
@@ -85,7 +93,8 @@ struct OnlyChangesOutcome : TaskOutcome {
     // Chosen CVs whose read failed: written all the same, once the write's own selection
     // shows them.
     std::vector<int> unreadCvs;
-    CvImage before;  // the controller's values as read
+    CvImage before;      // the controller's values as read
+    CvImage controller;  // what it holds afterwards, as far as it showed it
     bool refused = false;
 };
 OnlyChangesOutcome WriteOnlyChanges(TransferSession& session, const TaskOptions& options,

@@ -46,9 +46,7 @@ void HistoryRecorder::Take(const SessionEvent& event) {
     }
 }
 
-void HistoryRecorder::Looked(int cv, int value) {
-    if (write_) LearnLoco(cv, value);
-}
+void HistoryRecorder::Looked(int cv, int value) { LearnLoco(cv, value); }
 
 std::optional<int> HistoryRecorder::LocoBefore() const {
     if (!oldKnown_.test(Cv::LocoUnits) || !oldKnown_.test(Cv::LocoTens)) return std::nullopt;

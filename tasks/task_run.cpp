@@ -5,13 +5,13 @@
 #include "tasks/controller_tasks.h"
 
 TaskRun::TaskRun(TransferSession& session, const TaskOptions& options)
-    : session_(session), recorder_(options.historyFolder) {
+    : session_(session), canFile_(options.canFile), recorder_(options.historyFolder) {
     Open(options);
 }
 
 TaskRun::TaskRun(TransferSession& session, const TaskOptions& options, const CvImage& image,
                  const std::bitset<CvCount>& named)
-    : session_(session), recorder_(options.historyFolder, image, named) {
+    : session_(session), canFile_(options.canFile), recorder_(options.historyFolder, image, named) {
     Open(options);
 }
 
@@ -34,6 +34,12 @@ std::optional<int> TaskRun::LookUpLoco() {
     recorder_.Looked(Cv::LocoUnits, *units);
     recorder_.Looked(Cv::LocoTens, *tens);
     return recorder_.LocoBefore();
+}
+
+bool TaskRun::MayWrite(std::optional<int> loco, TaskOutcome& outcome) const {
+    if (!loco || !canFile_ || canFile_(*loco)) return true;
+    outcome.unfiledLoco = loco;
+    return false;
 }
 
 void TaskRun::End(TaskOutcome& outcome) {

@@ -2,9 +2,10 @@
 #pragma once
 // The policy every task of both front ends shares, once: a dead line ends the transfer at
 // once, the pace is the one chosen, the history listens to the session for the length of
-// the task and keeps its snapshots when the task ends, and a write learns the loco on the
-// line from CV 1 and 2.
+// the task and keeps its snapshots when the task ends, and a transfer learns the loco on
+// the line from CV 1 and 2 (a write always, a read where it does not read both).
 #include <bitset>
+#include <functional>
 #include <optional>
 
 #include "core/cv_image.h"
@@ -26,7 +27,8 @@ class TaskRun {
     TaskRun& operator=(const TaskRun&) = delete;
 
     // After the probe: the controller's loco number from CV 1 and 2 (two exchanges of the
-    // report), under which the write's snapshots are filed. None when it did not show both.
+    // report), under which the transfer's snapshots are filed. None when it did not show
+    // both.
     std::optional<int> LookUpLoco();
     // A write that chose what it writes from its read: that, before the write's first CV,
     // and the loco its snapshots are filed under.
@@ -36,6 +38,10 @@ class TaskRun {
     }
     // The controller's loco number before the write, as far as it was seen.
     std::optional<int> LocoBefore() const { return recorder_.LocoBefore(); }
+    // Before a write's first CV: false, with the loco noted in the outcome, when the front
+    // end cannot tell the entry of the loco on the line (TaskOptions::canFile). A loco
+    // whose number did not show is filed as the history files it.
+    bool MayWrite(std::optional<int> loco, TaskOutcome& outcome) const;
     // After the session's Finish: the snapshots kept, and why the history could not be
     // written, into the outcome.
     void End(TaskOutcome& outcome);
@@ -44,6 +50,7 @@ class TaskRun {
     void Open(const TaskOptions& options);
 
     TransferSession& session_;
+    std::function<bool(int loco)> canFile_;
     HistoryRecorder recorder_;
     std::optional<TransferSession::ListenerId> listening_;
 };

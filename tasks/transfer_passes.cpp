@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
+
 namespace {
 
 template <typename OnePass>
@@ -15,13 +17,13 @@ std::vector<int> Retrying(TransferSession& session, std::vector<int> failed, int
     return failed;
 }
 
+}  // namespace
+
 TransferResult Finished(TransferSession& session, std::vector<int> failed) {
     TransferResult result = session.Finish();
     result.failedCvs = std::move(failed);
     return result;
 }
-
-}  // namespace
 
 std::vector<int> ReadRetrying(TransferSession& session, const std::vector<int>& cvs, CvImage& image,
                               std::stop_token stop, int retries) {
@@ -60,6 +62,34 @@ bool ReadBeforeChanges(TransferSession& session, const std::string& portName,
     changed.unread = ReadRetrying(session, AllCvs(), changed.before, stop, retries);
     // Nothing is chosen after a stop, a lost line or without a controller.
     return session.Going();
+}
+
+CvImage ControllerAfter(const ChangedWriteResult& changed, const CvImage& wanted) {
+    const TransferResult& result = changed.transfer;
+    const auto has = [](const std::vector<int>& cvs, int cv) {
+        return std::find(cvs.begin(), cvs.end(), cv) != cvs.end();
+    };
+    CvImage after;
+    for (int cv = 0; cv < CvCount; ++cv) {
+        const auto notTaken =
+            std::find_if(result.notTaken.begin(), result.notTaken.end(),
+                         [cv](const TransferResult::NotTaken& n) { return n.cv == cv; });
+        if (notTaken != result.notTaken.end())
+            after.Store(cv, notTaken->held);
+        else if (has(result.failedCvs, cv))
+            continue;  // written, but nothing showed what it holds now
+        else if (has(changed.writtenCvs, cv))
+            after.Store(cv, wanted.Read(cv));
+        else if (changed.before.Known(cv))
+            after.Store(cv, changed.before.Read(cv));
+    }
+    return after;
+}
+
+std::optional<int> LocoRead(const ChangedWriteResult& read) {
+    for (const int cv : read.unread)
+        if (cv == Cv::LocoUnits || cv == Cv::LocoTens) return std::nullopt;
+    return LocoNumber(read.before);
 }
 
 void WriteTheChanges(TransferSession& session, ChangedWriteResult& changed, const CvImage& wanted,

@@ -4,6 +4,7 @@
 // `retries` further passes that ask the CVs that failed again (each after the input
 // queue was drained), and the usual accesses built of them, each from its probe to the
 // closed port. The session gives one pass at a time; how many there are is decided here.
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -51,5 +52,13 @@ ChangedWriteResult WriteChangedCvs(TransferSession& session, const std::string& 
 // write, which writes nothing where the read gave false or `changed.refused` was set.
 bool ReadBeforeChanges(TransferSession& session, const std::string& portName,
                        ChangedWriteResult& changed, std::stop_token stop, int retries);
+// The controller's CVs after a write of the changes, from what the transfer showed of them:
+// the values read, the CVs written, and for a CV the controller did not take what it
+// held; a CV nothing showed is not known.
+CvImage ControllerAfter(const ChangedWriteResult& changed, const CvImage& wanted);
+// The session's outcome, with the CVs that failed in the end.
+TransferResult Finished(TransferSession& session, std::vector<int> failed);
+// The loco on the line, where the read got both CV 1 and 2.
+std::optional<int> LocoRead(const ChangedWriteResult& read);
 void WriteTheChanges(TransferSession& session, ChangedWriteResult& changed, const CvImage& wanted,
                      const std::vector<int>& chosen, std::stop_token stop, int retries);

@@ -10,29 +10,6 @@
 
 namespace {
 
-// The controller's CVs after a write of the changes, from what the transfer showed of them.
-CvImage ControllerAfter(const ChangedWriteResult& changed, const CvImage& wanted) {
-    const TransferResult& result = changed.transfer;
-    const auto has = [](const std::vector<int>& cvs, int cv) {
-        return std::find(cvs.begin(), cvs.end(), cv) != cvs.end();
-    };
-    CvImage after;
-    for (int cv = 0; cv < CvCount; ++cv) {
-        const auto notTaken =
-            std::find_if(result.notTaken.begin(), result.notTaken.end(),
-                         [cv](const TransferResult::NotTaken& n) { return n.cv == cv; });
-        if (notTaken != result.notTaken.end())
-            after.Store(cv, notTaken->held);
-        else if (has(result.failedCvs, cv))
-            continue;  // written, but nothing showed what it holds now
-        else if (has(changed.writtenCvs, cv))
-            after.Store(cv, wanted.Read(cv));
-        else if (changed.before.Known(cv))
-            after.Store(cv, changed.before.Read(cv));
-    }
-    return after;
-}
-
 struct Write {
     Snapshot written;
     Snapshot before;
@@ -139,13 +116,6 @@ std::vector<int> NotHeld(const ChangedWriteResult& read, const CvListContent& mu
     return differing;
 }
 
-// The loco on the line, where the read got both CV 1 and 2.
-std::optional<int> LocoRead(const ChangedWriteResult& read) {
-    for (const int cv : read.unread)
-        if (cv == Cv::LocoUnits || cv == Cv::LocoTens) return std::nullopt;
-    return LocoNumber(read.before);
-}
-
 }  // namespace
 
 int NewestOtherLoco(const UndoPlan& plan) {
@@ -168,7 +138,7 @@ UndoOutcome Undo(TransferSession& session, const TaskOptions& options, std::stop
         const std::optional<int> loco = LocoRead(changed);
         outcome.plan = Find(options.historyFolder, loco);
         const UndoPlan& plan = outcome.plan;
-        changed.refused = plan.finding != UndoFinding::Found;
+        changed.refused = plan.finding != UndoFinding::Found || !run.MayWrite(loco, outcome);
         if (!changed.refused) {
             wanted = plan.beforeList.image;
             chosen = CvsOf(plan.beforeList.named);

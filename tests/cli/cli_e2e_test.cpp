@@ -980,6 +980,22 @@ TEST_F(CliEndToEnd, ATransferIsFiledUnderTheLocoOnTheLine) {
     CvImage changed = controller;
     changed.Store(3, controller.Read(3) ^ 0x0F);
     WriteBytes(File("changed.txt"), CvListFileBytes(changed));
+    // Without --lok nothing is written: the write's snapshots would belong to nobody. The
+    // names are said once, though the read before a write of the changes is filed too.
+    for (const char* how : {"--cvs=3", "--only-changed"}) {
+        const CliResult refused =
+            RunCli({"write", "--fast", how, "-p", emulator.path, File("changed.txt")}, kWriteMs);
+        EXPECT_EQ(refused.exitCode, 2) << how << ": " << refused.err;
+        const std::size_t said = refused.err.find("mehrere Einträge tragen Loknummer 23");
+        EXPECT_NE(said, std::string::npos) << how << ": " << refused.err;
+        EXPECT_EQ(refused.err.find("mehrere Einträge", said + 1), std::string::npos)
+            << how << ": " << refused.err;
+        EXPECT_NE(refused.err.find("nichts geschrieben"), std::string::npos) << refused.err;
+        const CliResult held = RunCli({"verify", "--fast", "--cvs", "3", "--lok", "Lok 23", "-p",
+                                       emulator.path, ControllerList(controller)},
+                                      kReadMs);
+        EXPECT_EQ(held.exitCode, 0) << how << " wrote: " << held.out << held.err;
+    }
     const CliResult write = RunCli({"write", "--fast", "--cvs", "3", "--lok", "Lok 23", "-p",
                                     emulator.path, File("changed.txt")},
                                    kWriteMs);

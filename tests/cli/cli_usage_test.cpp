@@ -913,9 +913,21 @@ TEST(CliLokliste, ListsEntriesSetsFieldsAndShowsTheTimeline) {
     WriteBytes(locos / "schublok.txt", "Ravelta-Lok 1\nName: Schublok\nLok: 12\n");
     const CliResult shared = RunCli({"loco", "12"});
     EXPECT_EQ(shared.exitCode, 2);
-    EXPECT_NE(shared.err.find("\"Rote Diesel\", \"Schublok\""), std::string::npos) << shared.err;
+    EXPECT_NE(shared.err.find("tragen Loknummer 12: \"Rote Diesel\" (lok12), \"Schublok\" "
+                              "(schublok)"),
+              std::string::npos)
+        << shared.err;
     EXPECT_EQ(RunCli({"loco", "Schublok"}).exitCode, 0);
     EXPECT_EQ(RunCli({"loco", "99"}).exitCode, 2);
+    // Two entries of one name: said as a name, and the id names each.
+    ASSERT_EQ(RunCli({"loco", "Schublok", "--name", "Rote Diesel"}).exitCode, 0);
+    const CliResult twins = RunCli({"loco", "Rote Diesel"});
+    EXPECT_EQ(twins.exitCode, 2);
+    EXPECT_NE(twins.err.find("heißen \"Rote Diesel\": \"Rote Diesel\" (lok12), \"Rote Diesel\" "
+                             "(schublok); den Namen oder die Kennung"),
+              std::string::npos)
+        << twins.err;
+    EXPECT_EQ(RunCli({"loco", "schublok"}).exitCode, 0);
     setenv("RAVELTA_HISTORY", "off", 1);
 }
 
@@ -930,7 +942,6 @@ TEST(CliLokliste, AKillWhileSavingLeavesTheOldEntryOrTheNew) {
     // Long notes, so the write takes long enough for a kill to land in it now and then; the
     // kills spread over the program's whole run (some 20 ms), before, during and after.
     const std::string notes(120000, 'n');
-    std::set<std::string> seen;
     for (int i = 0; i < 30; ++i) {
         WriteBytes(entry, old);
         CliProcess process({"loco", "5", "--name", "neu", "--notes", notes});
@@ -940,12 +951,15 @@ TEST(CliLokliste, AKillWhileSavingLeavesTheOldEntryOrTheNew) {
         const bool whole =
             now == old || now == "Ravelta-Lok 1\nName: neu\nLok: 5\nNotiz: " + notes + "\n";
         EXPECT_TRUE(whole) << "after " << 600 * i << " µs: " << now.size() << " bytes";
-        seen.insert(now == old ? "old" : "new");
         // No half-written temporary file stays among the entries.
         for (const auto& f : fs::directory_iterator(entry.parent_path()))
             EXPECT_TRUE(f.path().extension() != ".txt" || f.path() == entry) << f.path();
     }
-    EXPECT_FALSE(seen.empty());
+    // Left alone, the save is made: else "old" every time above would prove nothing.
+    WriteBytes(entry, old);
+    const CliResult saved = RunCli({"loco", "5", "--name", "neu", "--notes", notes});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(FileBytes(entry), "Ravelta-Lok 1\nName: neu\nLok: 5\nNotiz: " + notes + "\n");
 }
 
 }  // namespace
