@@ -8,6 +8,7 @@
 #include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "files/cv_list_format.h"
+#include "gui/handlers/controller_handlers.h"
 #include "gui/handlers/cv_list_handlers.h"
 #include "gui/handlers/edit_guard.h"
 #include "gui/handlers/handler_context.h"
@@ -115,6 +116,11 @@ void RestoreLocoState(HandlerContext& window, const LocoEntry& entry, const Time
             return Restore(session, options, entry.number, state, stop, ask);
         },
         [&window, entry, event](const RestoreOutcome& outcome) {
+            // As after an undo: the window shows what the controller now holds, else the
+            // next write would put the values just replaced back without a word.
+            if (!outcome.refused && outcome.transfer.status == TransferStatus::Done)
+                ShowControllerImage(window, outcome.controller,
+                                    "Nach dem Wiederherstellen: Stand des Lokfahrtreglers");
             FinishTransfer(window, outcome.transfer, TransferKind::Write,
                            RestoreLines(outcome, entry, event));
         });

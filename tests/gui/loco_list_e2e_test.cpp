@@ -103,6 +103,13 @@ TEST_F(LocoListEndToEnd, RestoreWritesTheChangedCvsOfTheStateOntoThisLoco) {
     EXPECT_EQ(h->dialogs.Questions()[0].details, "CV 3 (Trägheit): Stand 5, Lokfahrtregler 9\n");
     EXPECT_EQ(Report(0), "Wiederhergestellt (Lok 23, Stand vom 2026-12-16 09:10): CV 3");
     EXPECT_TRUE(h->dialogs.Messages().empty());
+    // The window shows what the controller now holds, every CV of it known.
+    for (int cv = 0; cv < CvCount; ++cv) {
+        EXPECT_EQ(h->editor().cvImage.Read(cv), Controller(23, 5).Read(cv)) << "CV " << cv;
+        EXPECT_TRUE(h->editor().cvImage.Known(cv)) << "CV " << cv;
+    }
+    EXPECT_EQ(h->controls().GetText(Id::FileStatusText),
+              "Nach dem Wiederherstellen: Stand des Lokfahrtreglers");
     ASSERT_EQ(emulator->StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("saved.txt")), CvListFileBytes(Controller(23, 5)));
 }
@@ -117,6 +124,7 @@ TEST_F(LocoListEndToEnd, RestoreOntoAnotherLocoAsksWithBothNumbersAndNoWritesNot
     EXPECT_NE(question.find("Lok 12"), std::string::npos) << question;
     EXPECT_NE(question.find("Lok 23"), std::string::npos) << question;
     EXPECT_EQ(Report(0).rfind("Nichts geschrieben", 0), 0u) << Report(0);
+    EXPECT_NE(h->editor().cvImage.Read(Cv::LocoUnits), 2) << "the window took the other loco";
     ASSERT_EQ(emulator->StopByEof(), 0);
     EXPECT_EQ(FileBytes(File("saved.txt")), CvListFileBytes(Controller(12, 9)));
 }
