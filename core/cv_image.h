@@ -27,6 +27,9 @@ class CvImage {
         return InRange(index) && known_.test(static_cast<std::size_t>(index));
     }
     const std::bitset<CvCount>& KnownCvs() const { return known_; }
+    // Keeps every value and knows none: a read into a copy of an image knows just the CVs
+    // it got, while the others keep what they showed.
+    void ForgetAll() { known_.reset(); }
     static bool InRange(int index) { return index >= 0 && index < CvCount; }
 
   private:

@@ -25,7 +25,7 @@ void ShowReadImage(EditorState& editor, const std::string& status) {
     LoadControlsFromCvs(editor);
     DrawCharts(editor);
     editor.controls.ClearItems(Id::FileCvList);
-    // A CV the window does not know shows its 0 with a "?", so nobody takes it for read.
+    // A CV the window does not know shows its value with a "?", so nobody takes it for read.
     for (int i = 0; i < CvCount; ++i)
         editor.controls.AddItem(Id::FileCvList, NumberText(i) + "," +
                                                     NumberText(editor.cvImage.Read(i)) +
@@ -94,9 +94,11 @@ void ReadClicked(HandlerContext& window) {
     RunTransfer(
         window,
         [options, image = window.editor.cvImage](TransferSession& session, std::stop_token stop) {
-            // The worker reads into a copy: a CV that fails keeps the value the image had.
+            // The worker reads into a copy: a CV that fails keeps the value the image had,
+            // but is known no longer: it is not what the controller holds.
             ReadIntoCopy read;
             read.image = image;
+            read.image.ForgetAll();
             static_cast<TaskOutcome&>(read) = BackUp(session, options, AllCvs(), read.image, stop);
             return read;
         },

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/handlers/edit_guard.h"
 
+#include <algorithm>
+
 #include "core/text_ops.h"
 #include "files/history.h"
 #include "gui/handlers/handler_context.h"
@@ -38,11 +40,14 @@ bool AllMayBeWritten(HandlerContext& window, const char* title) {
     if (IsStartImage(window.editor)) return StartImageMayBeWritten(window, title);
     const std::vector<int> unknown = UnknownCvs(window.editor);
     if (unknown.empty()) return true;
-    return window.dialogs.Ask(title,
-                              "CV " + RangesText(unknown) +
-                                  " wurden nicht gelesen; das Fenster hält dort 0. Trotzdem "
-                                  "alle 128 CVs schreiben?",
-                              false);
+    // A read that stopped over a list leaves the list's values where it did not get.
+    const bool zeros = std::all_of(unknown.begin(), unknown.end(),
+                                   [&](int cv) { return window.editor.cvImage.Read(cv) == 0; });
+    return window.dialogs.Ask(
+        title,
+        "CV " + RangesText(unknown) + " wurden nicht gelesen; das Fenster hält dort " +
+            (zeros ? "0" : "die Werte von vorher") + ". Trotzdem alle 128 CVs schreiben?",
+        false);
 }
 
 std::optional<std::vector<int>> ChangesMayBeWritten(HandlerContext& window, const char* title) {

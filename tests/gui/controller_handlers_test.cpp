@@ -478,13 +478,14 @@ TEST_F(LinkHandlers, FailureTable) {
         }
         for (int cv : row.unchanged) EXPECT_EQ(editor().cvImage.Read(cv), image(cv)) << "CV " << cv;
         if (row.op == Read && row.commandsSent > 1 && row.errors < 128) {
-            // the other CVs were read, and the file view shows the image as it now is
+            // the other CVs were read, and the file view shows the image as it now is: a CV
+            // that failed keeps its value, marked as not known
             EXPECT_EQ(editor().cvImage.Read(40), controller.Cv(40));
             const auto list = Items(Id::FileCvList);
             ASSERT_EQ(list.size(), 128u);
             for (int cv : row.unchanged)
                 EXPECT_EQ(list[static_cast<std::size_t>(cv)],
-                          std::to_string(cv) + "," + std::to_string(image(cv)));
+                          std::to_string(cv) + "," + std::to_string(image(cv)) + "?");
         }
     }
 }
@@ -565,7 +566,7 @@ TEST_F(LinkHandlers, LateReplyOpensTheNextReplyAndBothCvsFail) {
                    "sende [004\r] " + std::to_string(both.size()) + " Bytes empfangen...", both}));
     EXPECT_EQ(LogFrom(1, 3), std::vector<std::string>({"Achtung, es sind 2 Fehler aufgetreten...",
                                                        kFailureRule, "Nicht gelesen: CV 3-4"}));
-    EXPECT_EQ(Items(Id::FileCvList)[3], "3,99");
+    EXPECT_EQ(Items(Id::FileCvList)[3], "3,99?");
 }
 
 TEST_F(LinkHandlers, WriteVerifyErrorLinesShowTheCutFields) {

@@ -498,6 +498,26 @@ TEST_F(PartlyRead, WriteChangesLeavesTheUnknownCvsOutAndSaysSo) {
     EXPECT_EQ(controller.Cv(41), StartValue(41));
 }
 
+// The same read over a window that held a list: the CVs it did not get keep the list's
+// values, but are known no longer, and a write of all asks before it writes them.
+TEST_F(TaskButtons, AReadThatGotPartOfTheCvsKnowsOnlyThose) {
+    override = [](const std::string& command, ScriptedReply& reply) {
+        if (command.size() == 4 && command[0] != 'd' && std::stoi(command) >= 30) reply = {};
+    };
+    Click(ReadClicked);
+    override = nullptr;
+    h.dialogs.calls.clear();
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 29), "29," + std::to_string(StartValue(29)));
+    EXPECT_EQ(h.controls().ItemText(Id::FileCvList, 30),
+              "30," + std::to_string(StartValue(30)) + "?");
+    Click(WriteClicked);
+    ASSERT_EQ(h.dialogs.Questions().size(), 1u);
+    EXPECT_EQ(h.dialogs.Questions()[0].text,
+              "CV 30-127 wurden nicht gelesen; das Fenster hält dort die Werte von vorher. "
+              "Trotzdem alle 128 CVs schreiben?");
+    EXPECT_TRUE(serial.written.empty());
+}
+
 // Loco 47 on the controller, loco 12 in the window.
 class AnotherLoco : public TaskButtons {
   protected:
