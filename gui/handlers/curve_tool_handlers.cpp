@@ -7,6 +7,54 @@
 #include "files/cv_list_file.h"
 #include "gui/handlers/cv_list_handlers.h"
 #include "gui/handlers/handler_context.h"
+#include "gui/handlers/loco_list_handlers.h"
+#include "tasks/loco_timeline.h"
+
+namespace {
+
+constexpr const char* kReferenceTitle = "Vergleichskurve";
+
+std::optional<CvImage> ReferenceFromFile(HandlerContext& window) {
+    const std::string path = window.dialogs.OpenFileName("Vergleichskurve aus CV-Liste laden",
+                                                         CvListOpenFolder(), "", kCvListFilter);
+    if (path.empty()) return std::nullopt;
+    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
+    if (!lines) {
+        window.dialogs.MessageBox(kReferenceTitle, "Die CV-Liste lässt sich nicht lesen: " + path +
+                                                       ": " + FailureWords(lines.Why()));
+        return std::nullopt;
+    }
+    CvImage reference;
+    ApplyCvListLines(reference, lines.Value());
+    return reference;
+}
+
+// Another loco's curve: from a CV list, or from a Lokliste entry (its newest known state)
+// where the list has entries. Nothing when cancelled or the entry knows no curve.
+std::optional<CvImage> ChosenReference(HandlerContext& window) {
+    const LocoStore store = LocoStore::Open(LocoFolder(), HistoryFolder(), false);
+    if (store.Entries().empty()) return ReferenceFromFile(window);
+    std::vector<std::string> items = {"Aus einer CV-Liste..."};
+    for (const LocoEntry& entry : store.Entries()) items.push_back(EntryLabel(entry));
+    const int chosen = window.dialogs.ChooseFromList(
+        kReferenceTitle, "Die Motorkennlinie welcher Lok über die eigene legen?", items);
+    if (chosen < 0 || chosen >= static_cast<int>(items.size())) return std::nullopt;
+    if (chosen == 0) return ReferenceFromFile(window);
+    const LocoEntry& entry = store.Entries()[static_cast<std::size_t>(chosen - 1)];
+    const Timeline timeline = LocoTimeline(store.History(), entry);
+    // Newest first: the first event's state is everything known of the loco so far.
+    const CvListContent* state = timeline.events.empty() ? nullptr : &timeline.events.front().state;
+    for (int cv = Cv::CurveFirst; state && cv < Cv::CurveFirst + CurveStepCount; ++cv)
+        if (!state->named.test(static_cast<std::size_t>(cv))) state = nullptr;
+    if (!state) {
+        window.dialogs.MessageBox(kReferenceTitle,
+                                  "Von " + entry.name + " ist keine Motorkennlinie bekannt.");
+        return std::nullopt;
+    }
+    return state->image;
+}
+
+}  // namespace
 
 void MatchEndsClicked(HandlerContext& window) {
     Controls& controls = window.editor.controls;
@@ -25,18 +73,9 @@ void ReferenceCurveClicked(HandlerContext& window) {
         DrawCharts(editor);
         return;
     }
-    const std::string path = window.dialogs.OpenFileName("Vergleichskurve aus CV-Liste laden",
-                                                         CvListOpenFolder(), "", kCvListFilter);
-    if (path.empty()) return;
-    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
-    if (!lines) {
-        window.dialogs.MessageBox("Vergleichskurve", "Die CV-Liste lässt sich nicht lesen: " +
-                                                         path + ": " + FailureWords(lines.Why()));
-        return;
-    }
-    CvImage reference;
-    ApplyCvListLines(reference, lines.Value());
-    editor.reference = reference;
+    const std::optional<CvImage> reference = ChosenReference(window);
+    if (!reference) return;
+    editor.reference = *reference;
     editor.controls.SetText(Id::ReferenceCurveButton, kNoReferenceCurveText);
     DrawCharts(editor);
 }

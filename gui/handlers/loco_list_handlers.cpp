@@ -99,6 +99,11 @@ void LocoListClicked(HandlerContext& window) {
     if (window.showLocoList) window.showLocoList();
 }
 
+std::string EntryLabel(const LocoEntry& entry) {
+    const std::string number = DefaultLocoName(entry.number);
+    return entry.name == number ? entry.name : entry.name + " (" + number + ")";
+}
+
 void RestoreLocoState(HandlerContext& window, const LocoEntry& entry, const TimelineEvent& event) {
     const TaskOptions options = OpenTransfer(window);
     RunTransfer(

@@ -12,6 +12,9 @@ struct HandlerContext;
 void FileTransferInLokliste(HandlerContext& window);
 // "Lokliste...": opens the window, or brings it to the front with the list read anew.
 void LocoListClicked(HandlerContext& window);
+// The line a Lokliste entry is offered by where the user picks one: its name, with its
+// number when the name does not say it already ("V 200 (Lok 23)").
+std::string EntryLabel(const LocoEntry& entry);
 // "Diesen Stand wiederherstellen": the loco's full known state after that event, as a write
 // of only the changes, after the identity check and the review of the changes.
 void RestoreLocoState(HandlerContext& window, const LocoEntry& entry, const TimelineEvent& event);

@@ -10,6 +10,7 @@
 #include "files/loco_store.h"
 #include "gui/handlers/cv_list_handlers.h"
 #include "gui/handlers/handler_context.h"
+#include "gui/handlers/loco_list_handlers.h"
 #include "gui/handlers/task_handlers.h"
 #include "gui/handlers/window_transfer.h"
 #include "tasks/cv_sets.h"
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr const char* kTakeOverTitle = "Übernehmen von...";
-
-// The line a Lokliste entry is offered by: its name, with its number when the name does not
-// say it already.
-std::string EntryLabel(const LocoEntry& entry) {
-    const std::string number = DefaultLocoName(entry.number);
-    return entry.name == number ? entry.name : entry.name + " (" + number + ")";
-}
 
 // What the settings are taken from: the CVs it knows, the name the status line gives it,
 // how the review names its side, and why a CV it does not know is not taken.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 
 #include "core/text_ops.h"
@@ -12,6 +13,8 @@
 #include "editor/light_modes.h"
 #include "editor/views.h"
 #include "files/cv_list_format.h"
+#include "files/history.h"
+#include "files/loco_store.h"
 #include "gui/controls/widgets.h"
 #include "gui/handlers/dispatch.h"
 #include "gui/handlers/handlers.h"
@@ -329,6 +332,30 @@ TEST_F(EditorTest, CurveToolsSetThePointsAndComputeTheCurve) {
     EXPECT_EQ(c().GetText(Id::CurveDeviationText), "");
     EXPECT_EQ(c().GetText(Id::ReferenceCurveButton), "Vergleichskurve...");
     EXPECT_FALSE(h.editor().reference.has_value());
+
+    // With locos in the Lokliste they are offered too: loco 47's newest state, read once.
+    setenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit().constData(), 1);
+    std::filesystem::create_directories(HistoryFolder());
+    other.Store(Cv::LocoUnits, 7);
+    other.Store(Cv::LocoTens, 4);
+    std::ofstream(
+        HistoryFolder() + "/" + SnapshotFileName("2026-12-16_09-10-58.123", 47, SnapshotKind::Read),
+        std::ios::binary)
+        << CvListFileBytes(other);
+    (void)LocoStore::Open(LocoFolder(), HistoryFolder());  // adopts the snapshot
+    h.dialogs.calls.clear();
+    h.dialogs.listChoices = {1};
+    DispatchControlEvent(h.window(), Id::ReferenceCurveButton);
+    EXPECT_EQ(h.dialogs.listShown, (std::vector<std::string>{"Aus einer CV-Liste...", "Lok 47"}));
+    EXPECT_EQ(c().GetText(Id::CurveDeviationText), "größte Abweichung 12 bei Fahrstufe 35");
+    DispatchControlEvent(h.window(), Id::ReferenceCurveButton);
+    // The first line goes to the file dialog, as without locos.
+    h.dialogs.listChoices = {0};
+    h.dialogs.answers = {path};
+    DispatchControlEvent(h.window(), Id::ReferenceCurveButton);
+    EXPECT_EQ(h.dialogs.calls.back().kind, "open");
+    EXPECT_EQ(c().GetText(Id::ReferenceCurveButton), "Keine Vergleichskurve");
 }
 
 }  // namespace
