@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "core/system_reason.h"
 #include "editor/views.h"
 #include "gui/controls/control_table.h"
 #include "gui/controls/event_gate.h"
@@ -105,8 +106,13 @@ void Program::OpenAtStart(
     std::function<void(const std::string& path, const Failure& why)> notLoaded) {
     controls_->SetState(Id::MainTabs, FilesPageIndex);
     gate_->RaiseAction([this, path, notLoaded = std::move(notLoaded)] {
-        if (const Status loaded = LoadCvListFrom(*context_, path); !loaded && notLoaded)
-            notLoaded(path, loaded.Why());
+        const Status loaded = LoadCvListFrom(*context_, path);
+        if (loaded) return;
+        if (notLoaded) notLoaded(path, loaded.Why());
+        // Started from the file manager, nobody reads stderr: the window says why too.
+        context_->dialogs.MessageBox(
+            kLoadCvListTitle,
+            "Die CV-Liste lässt sich nicht öffnen: " + path + ": " + FailureWords(loaded.Why()));
     });
 }
 

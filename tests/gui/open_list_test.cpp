@@ -109,12 +109,17 @@ TEST_F(OpenList, AFileThatCannotBeReadOpensTheWindowWithTheLoadsStatusAndTheReas
         h.program().OpenAtStart(c.path, [&line](const std::string& path, const Failure& why) {
             line = NotLoadedLine(path, why);
         });
+        h.dialogs.calls.clear();
         h.ProcessEvents();
         EXPECT_EQ(h.controls().GetText(Id::FileStatusText), "Fehler beim Laden: " + c.path);
         EXPECT_EQ(line, "ravelta: Fehler beim Laden: " + c.path + ": " + c.why + "\n");
+        // Started from the file manager nobody sees stderr: the window says it as well.
+        const auto messages = h.dialogs.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  "Die CV-Liste lässt sich nicht öffnen: " + c.path + ": " + c.why);
     }
     EXPECT_EQ(h.editor().cvImage.Read(9), 99) << "a failed load changed the image";
-    EXPECT_TRUE(h.dialogs.calls.empty());
 }
 
 // What the window's drag and drop makes of a drag carrying `urls`, offered with `actions`:
