@@ -8,6 +8,7 @@
 #include "gui/handlers/cv_list_handlers.h"
 #include "gui/handlers/handler_context.h"
 #include "gui/handlers/loco_list_handlers.h"
+#include "gui/handlers/window_transfer.h"
 #include "tasks/loco_timeline.h"
 
 namespace {
@@ -32,7 +33,10 @@ std::optional<CvImage> ReferenceFromFile(HandlerContext& window) {
 // Another loco's curve: from a CV list, or from a Lokliste entry (its newest known state)
 // where the list has entries. Nothing when cancelled or the entry knows no curve.
 std::optional<CvImage> ChosenReference(HandlerContext& window) {
-    const LocoStore store = LocoStore::Open(LocoFolder(), HistoryFolder(), false);
+    // Opened as the Lokliste's window opens it, so the same entries are offered.
+    const std::string folder = LocoFolder(), history = WindowTaskOptions(window).historyFolder;
+    if (folder.empty() || history.empty()) return ReferenceFromFile(window);
+    const LocoStore store = LocoStore::Open(folder, history);
     if (store.Entries().empty()) return ReferenceFromFile(window);
     std::vector<std::string> items = {"Aus einer CV-Liste..."};
     for (const LocoEntry& entry : store.Entries()) items.push_back(EntryLabel(entry));

@@ -14,7 +14,6 @@
 #include "editor/views.h"
 #include "files/cv_list_format.h"
 #include "files/history.h"
-#include "files/loco_store.h"
 #include "gui/controls/widgets.h"
 #include "gui/handlers/dispatch.h"
 #include "gui/handlers/handlers.h"
@@ -333,7 +332,8 @@ TEST_F(EditorTest, CurveToolsSetThePointsAndComputeTheCurve) {
     EXPECT_EQ(c().GetText(Id::ReferenceCurveButton), "Vergleichskurve...");
     EXPECT_FALSE(h.editor().reference.has_value());
 
-    // With locos in the Lokliste they are offered too: loco 47's newest state, read once.
+    // With locos in the Lokliste they are offered too (a history the Lokliste has not taken
+    // in yet is taken in first, as its window does): loco 47's newest state, read once.
     setenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit().constData(), 1);
     setenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit().constData(), 1);
     std::filesystem::create_directories(HistoryFolder());
@@ -343,7 +343,6 @@ TEST_F(EditorTest, CurveToolsSetThePointsAndComputeTheCurve) {
         HistoryFolder() + "/" + SnapshotFileName("2026-12-16_09-10-58.123", 47, SnapshotKind::Read),
         std::ios::binary)
         << CvListFileBytes(other);
-    (void)LocoStore::Open(LocoFolder(), HistoryFolder());  // adopts the snapshot
     h.dialogs.calls.clear();
     h.dialogs.listChoices = {1};
     DispatchControlEvent(h.window(), Id::ReferenceCurveButton);
