@@ -28,7 +28,8 @@ import time
 
 import pyatspi
 
-from atspi_support import check, failures, is_one, key, list_lines, pump, wait_for, walk
+from atspi_support import check, failures, is_one, key, list_lines, pump, showing, wait_for, walk
+from atspi_support import dialog as dialog_of
 
 CVLIST, EMULATOR, CLI, WORK = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
@@ -47,10 +48,6 @@ def find(role, name):
 
 def text_of(obj):
     return obj.queryText().getText(0, -1)
-
-
-def showing(obj):
-    return obj.getState().contains(pyatspi.STATE_SHOWING)
 
 
 # ------------------------------------------------------------------ the window appears
@@ -369,14 +366,7 @@ def press(role, name, within=None):
 
 def dialog(title, seconds=10):
     """The top-level window of that title once it shows."""
-    found = []
-
-    def there():
-        del found[:]
-        found.extend(o for o in app if o is not None and o.name == title and showing(o))
-        return bool(found)
-    wait_for(there, seconds, "the window '%s'" % title)
-    return found[0] if found else None
+    return dialog_of(app, title, seconds)
 
 
 def first_line_is(text, seconds):
