@@ -203,6 +203,11 @@ Timeline LocoTimeline(const std::string& historyFolder, const LocoEntry& entry) 
     return timeline;
 }
 
+CvListContent NewestState(const std::string& historyFolder, const LocoEntry& entry) {
+    const Timeline timeline = LocoTimeline(historyFolder, entry);
+    return timeline.events.empty() ? CvListContent{} : timeline.events.front().state;
+}
+
 CvListContent StateBefore(const Timeline& timeline, const std::string& limit) {
     for (const TimelineEvent& event : timeline.events)
         if (event.stamp < limit) return event.state;

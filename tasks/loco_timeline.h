@@ -46,6 +46,9 @@ struct Timeline {
 };
 // The timeline of an entry from its snapshots in `historyFolder`.
 Timeline LocoTimeline(const std::string& historyFolder, const LocoEntry& entry);
+// Everything known of the loco so far: the state after the newest event of its timeline.
+// Names nothing when no snapshot of it can be read.
+CvListContent NewestState(const std::string& historyFolder, const LocoEntry& entry);
 
 // What changed from `before` (the CVs it names) to `after` (the CVs it names), worded by
 // meaning; CVs `after` does not name did not change. The curve's copies are not said apart

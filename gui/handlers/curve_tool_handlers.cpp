@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/handlers/curve_tool_handlers.h"
 
-#include "core/system_reason.h"
 #include "editor/curve.h"
 #include "editor/views.h"
-#include "files/cv_list_file.h"
 #include "gui/handlers/cv_list_handlers.h"
 #include "gui/handlers/handler_context.h"
 #include "gui/handlers/loco_list_handlers.h"
@@ -19,15 +17,9 @@ std::optional<CvImage> ReferenceFromFile(HandlerContext& window) {
     const std::string path = window.dialogs.OpenFileName("Vergleichskurve aus CV-Liste laden",
                                                          CvListOpenFolder(), "", kCvListFilter);
     if (path.empty()) return std::nullopt;
-    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
-    if (!lines) {
-        window.dialogs.MessageBox(kReferenceTitle, "Die CV-Liste lässt sich nicht lesen: " + path +
-                                                       ": " + FailureWords(lines.Why()));
-        return std::nullopt;
-    }
-    CvImage reference;
-    ApplyCvListLines(reference, lines.Value());
-    return reference;
+    const std::optional<CvListContent> content = CvListOrSay(window, kReferenceTitle, path);
+    if (!content) return std::nullopt;
+    return content->image;
 }
 
 // Another loco's curve: from a CV list, or from a Lokliste entry (its newest known state)
@@ -45,17 +37,14 @@ std::optional<CvImage> ChosenReference(HandlerContext& window) {
     if (chosen < 0 || chosen >= static_cast<int>(items.size())) return std::nullopt;
     if (chosen == 0) return ReferenceFromFile(window);
     const LocoEntry& entry = store.Entries()[static_cast<std::size_t>(chosen - 1)];
-    const Timeline timeline = LocoTimeline(store.History(), entry);
-    // Newest first: the first event's state is everything known of the loco so far.
-    const CvListContent* state = timeline.events.empty() ? nullptr : &timeline.events.front().state;
-    for (int cv = Cv::CurveFirst; state && cv < Cv::CurveFirst + CurveStepCount; ++cv)
-        if (!state->named.test(static_cast<std::size_t>(cv))) state = nullptr;
-    if (!state) {
-        window.dialogs.MessageBox(kReferenceTitle,
-                                  "Von " + entry.name + " ist keine Motorkennlinie bekannt.");
-        return std::nullopt;
-    }
-    return state->image;
+    const CvListContent state = NewestState(store.History(), entry);
+    for (int cv = Cv::CurveFirst; cv < Cv::CurveFirst + CurveStepCount; ++cv)
+        if (!state.named.test(static_cast<std::size_t>(cv))) {
+            window.dialogs.MessageBox(kReferenceTitle,
+                                      "Von " + entry.name + " ist keine Motorkennlinie bekannt.");
+            return std::nullopt;
+        }
+    return state.image;
 }
 
 }  // namespace

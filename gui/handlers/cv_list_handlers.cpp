@@ -96,6 +96,17 @@ Status LoadCvListFrom(HandlerContext& window, const std::string& path) {
     return Done{};
 }
 
+std::optional<CvListContent> CvListOrSay(HandlerContext& window, const std::string& title,
+                                         const std::string& path) {
+    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
+    if (!lines) {
+        window.dialogs.MessageBox(title, "Die CV-Liste lässt sich nicht lesen: " + path + ": " +
+                                             FailureWords(lines.Why()));
+        return std::nullopt;
+    }
+    return ContentOfCvList(lines.Value());
+}
+
 void ShowCvList(EditorState& editor, const std::vector<std::string>& lines,
                 const std::string& toolTip) {
     Controls& controls = editor.controls;

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "core/system_reason.h"
 #include "core/text_ops.h"
 #include "editor/views.h"
 #include "files/cv_list_file.h"
@@ -33,10 +32,7 @@ std::optional<TakeOverSource> SourceOfEntry(HandlerContext& window, const LocoSt
                                             const std::string& id) {
     const std::optional<LocoEntry> entry = store.ById(id);
     if (!entry) return std::nullopt;
-    const Timeline timeline = LocoTimeline(store.History(), *entry);
-    // Newest first: the first event's state is everything known of the loco so far.
-    CvListContent state;
-    if (!timeline.events.empty()) state = timeline.events.front().state;
+    const CvListContent state = NewestState(store.History(), *entry);
     if (state.named.none()) {
         window.dialogs.MessageBox(kTakeOverTitle, "Von " + entry->name +
                                                       " ist noch kein Stand bekannt: die Lokliste "
@@ -48,14 +44,10 @@ std::optional<TakeOverSource> SourceOfEntry(HandlerContext& window, const LocoSt
 }
 
 std::optional<TakeOverSource> SourceOfFile(HandlerContext& window, const std::string& path) {
-    const Result<std::vector<std::string>> lines = LoadCvListFile(path);
-    if (!lines) {
-        window.dialogs.MessageBox(kTakeOverTitle, "Die CV-Liste lässt sich nicht lesen: " + path +
-                                                      ": " + FailureWords(lines.Why()));
-        return std::nullopt;
-    }
+    const std::optional<CvListContent> content = CvListOrSay(window, kTakeOverTitle, path);
+    if (!content) return std::nullopt;
     TakeOverSource source;
-    source.content.named = ApplyCvListLines(source.content.image, lines.Value());
+    source.content = *content;
     source.name = DefaultLocoName(LocoNumber(source.content.image));
     // The question names the list as diff names a file: by its name.
     source.side = std::filesystem::path(path).filename().string();
